@@ -1,0 +1,42 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and build.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+missing_packages() {
+    local pkg
+    while read -r pkg; do
+        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            printf '%s\n' "$pkg"
+        fi
+    done <"$ROOT/scripts/packages.txt"
+}
+
+ensure_packages() {
+    local missing
+    missing="$(missing_packages | tr '\n' ' ')"
+    missing="${missing% }"
+    [[ -z "$missing" ]] && return 0
+    if [[ "$(id -u)" -eq 0 ]]; then
+        echo "Installing: $missing"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update
+        # shellcheck disable=SC2086
+        apt-get install -y --no-install-recommends $missing
+    else
+        echo "Some packages are missing. Install them with:"
+        echo "  sudo apt-get install -y --no-install-recommends $missing"
+        exit 1
+    fi
+}
+
+# build DIR [extra cmake args...]
+build() {
+    local dir="$1"
+    shift
+    if [[ ! -f "$dir/build.ninja" ]]; then
+        cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+    fi
+    cmake --build "$dir" --parallel "$(nproc)"
+}

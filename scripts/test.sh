@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice:
+# a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer build.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+ensure_packages
+
+jobs="$(nproc)"
+
+echo "== normal build =="
+build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir "$ROOT/build" --output-on-failure -j "$jobs"
+
+echo "== sanitizer build (ASan + UBSan) =="
+build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVETROSLOV_SANITIZE=ON
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$jobs"

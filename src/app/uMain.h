@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QWidget>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class FocusTracker;
+class TKWizard;
+class TKWizardPage;
+class TKWizardWelcomePage;
+class TKWizardInteriorPage;
+class TMemo;
+class TRichEdit;
+
+// The main window: the six-page wizard, the clue editors and every operation of the wizard's
+// steps. The operations of recognition, the field and the output are members of this class
+// defined in their own folders.
+class TMainForm final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    Dialogs& dialogs() const { return dialogs_; }
+
+    // Controls outside the pages.
+    QLabel* Image1;
+    QToolButton* sbAbout;
+    QWidget* Panel1;
+    TKWizard* KWizard1;
+    QPushButton* btCheck;
+
+    // Pages.
+    TKWizardWelcomePage* KWizardWelcomePage1;
+    TKWizardInteriorPage* KWizardInteriorPage1;
+    TKWizardInteriorPage* KWizardInteriorPage2;
+    TKWizardInteriorPage* KWizardInteriorPage3;
+    TKWizardInteriorPage* KWizardInteriorPage4;
+    TKWizardInteriorPage* KWizardInteriorPage5;
+
+    // Welcome page.
+    QLabel* Label1;
+    QLabel* Label17;
+    QLineEdit* edName;
+    QLabel* Label8;
+    TMemo* mInfo;
+
+    // Clue pages.
+    QLabel* Label16;
+    QLabel* Label2;
+    TRichEdit* reTextQ_G;
+    QLabel* Label18;
+    QLabel* Label3;
+    TRichEdit* reTextQ_V;
+    QLabel* Label6;
+    QLabel* Label4;
+    TRichEdit* reTextA_G;
+    QLabel* Label10;
+    QLabel* Label5;
+    TRichEdit* reTextA_V;
+
+    // Field page.
+    QLabel* Label9;
+    QLabel* Label7;
+    QLineEdit* edPath;
+    QToolButton* sbOpenImage;
+    QGroupBox* GroupBox1;
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label15;
+    QTableView* dxDBGrid1;
+    QPushButton* btCrossField;
+    QPushButton* btClear;
+
+    // Components without a place of their own.
+    OpenDialogSettings OpenPictureDialog1;
+    SaveDialogSettings SaveDialog1;
+    QMenu* PopupMenu1;
+    QAction* N1;
+    QAction* N2;
+    QAction* N3;
+
+    // Flags.
+    bool HasAnswers = false;
+    bool ValidQ_G = false;
+    bool ValidQ_V = false;
+    bool ValidA_G = false;
+    bool ValidA_V = false;
+
+    // The window's active control and the enter handlers of its controls.
+    FocusTracker* Focus;
+
+    // Handlers.
+    void FormShow(QObject* Sender);
+    void btCrossFieldClick(QObject* Sender);
+    void sbAboutClick(QObject* Sender);
+    void btCheckClick(QObject* Sender);
+    void reTextQ_GEnter(QObject* Sender);
+    void reTextQ_VEnter(QObject* Sender);
+    void reTextA_GEnter(QObject* Sender);
+    void reTextA_VEnter(QObject* Sender);
+    void KWizardWelcomePage1EnterPage(QObject* Sender, TKWizardPage* Page);
+    void KWizardWelcomePage1ExitPage(QObject* Sender, TKWizardPage* Page);
+    void KWizardWelcomePage1NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizard1CancelButtonClick(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createSideControls();
+    void createWizard();
+    void createWelcomePage();
+    void createCluePages();
+    void createFieldPage();
+    void bindHandlers();
+    // The enter rule shared by the four clue editors.
+    void enterClueEditor(TRichEdit* editor, bool& flag);
+    // Connects a click to a handler through the error guard.
+    template <class Button> void onClick(Button* button, void (TMainForm::*handler)(QObject*));
+
+    Dialogs& dialogs_;
+};
+
+extern TMainForm* MainForm;

@@ -1,0 +1,108 @@
+#include "field/uCrossField.h"
+
+#include "platform/Fonts.h"
+#include "platform/RadioGroup.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TCrossFieldForm* CrossFieldForm = nullptr;
+
+namespace {
+constexpr int TopBandHeight = 65;
+constexpr int StatusBarHeight = 19;
+constexpr int CountGroupWidth = 257;
+} // namespace
+
+TCrossFieldForm::TCrossFieldForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("CrossFieldForm"));
+    setWindowTitle(QStringLiteral("Изображение поля кроссворда"));
+    setFont(fonts::msSansSerif(11));
+    // Closing this window only hides it; the main window alone ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumSize(530, 150);
+    // 587 x 524 outside with an ordinary frame.
+    resize(579, 497);
+    move(667, 23);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(TopBandHeight);
+    layout->addWidget(Panel1);
+
+    rgWordType = new TRadioGroup(QStringLiteral(" Расположение слов "),
+                                 {QStringLiteral("По горизонтали"), QStringLiteral("По вертикали")},
+                                 2, Panel1);
+    rgWordType->setObjectName(QStringLiteral("rgWordType"));
+    rgWordType->setGeometry(4, 2, 253, 58);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Количество клеток по "), Panel1);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Label16 = new QLabel(QStringLiteral("Горизонтали"), GroupBox1);
+    Label16->setObjectName(QStringLiteral("Label16"));
+    Label16->setGeometry(10, 26, 66, 16);
+    seCount_G = new QSpinBox(GroupBox1);
+    seCount_G->setObjectName(QStringLiteral("seCount_G"));
+    seCount_G->setGeometry(76, 22, 49, 22);
+    seCount_G->setAccessibleName(QStringLiteral("Горизонтали"));
+    Label9 = new QLabel(QStringLiteral("Вертикали"), GroupBox1);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->setGeometry(136, 26, 60, 16);
+    seCount_V = new QSpinBox(GroupBox1);
+    seCount_V->setObjectName(QStringLiteral("seCount_V"));
+    seCount_V->setGeometry(196, 22, 49, 22);
+    seCount_V->setAccessibleName(QStringLiteral("Вертикали"));
+    for (QSpinBox* s : {seCount_G, seCount_V}) {
+        s->setRange(1, 100);
+        s->setValue(1);
+    }
+    Label16->setBuddy(seCount_G);
+    Label9->setBuddy(seCount_V);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    iCrossWord = new QLabel;
+    iCrossWord->setObjectName(QStringLiteral("iCrossWord"));
+    iCrossWord->setAccessibleName(windowTitle());
+    iCrossWord->resize(240, 230);
+    ScrollBox1->setWidget(iCrossWord);
+    layout->addWidget(ScrollBox1, 1);
+
+    sbCrossField = new QStatusBar(this);
+    sbCrossField->setObjectName(QStringLiteral("sbCrossField"));
+    sbCrossField->setFixedHeight(StatusBarHeight);
+    sbCrossField->setSizeGripEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+        sbCrossFieldPanels[i] = new QLabel(sbCrossField);
+        sbCrossFieldPanels[i]->setObjectName(QStringLiteral("panel%1").arg(i));
+        sbCrossFieldPanels[i]->setFixedWidth(50);
+        sbCrossFieldPanels[i]->setFrameShape(QFrame::StyledPanel);
+        sbCrossField->addWidget(sbCrossFieldPanels[i]);
+    }
+    layout->addWidget(sbCrossField);
+    layoutTopBand();
+}
+
+void TCrossFieldForm::layoutTopBand() {
+    // The count group keeps to the top right corner of the band.
+    GroupBox1->setGeometry(Panel1->width() - CountGroupWidth - 4, 2, CountGroupWidth, 58);
+}
+
+void TCrossFieldForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutTopBand();
+}

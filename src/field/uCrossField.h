@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QStatusBar;
+class TRadioGroup;
+
+// The field's geometry, shared by the field window and the main form.
+inline double CellWidth = 0.0;  // width of one cell in picture pixels
+inline double CellHeight = 0.0; // height of one cell in picture pixels
+inline int CountG = 1;          // cells across
+inline int CountV = 1;          // cells down
+inline int StartX = -1;         // column of a word start whose end click is awaited; -1: none
+inline int StartY = 0;          // its row
+
+// The window with the picture of the empty grid, the cell counts and the direction selector.
+class TCrossFieldForm final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCrossFieldForm(QWidget* parent = nullptr);
+
+    QWidget* Panel1;
+    TRadioGroup* rgWordType;
+    QGroupBox* GroupBox1;
+    QLabel* Label16;
+    QSpinBox* seCount_G;
+    QLabel* Label9;
+    QSpinBox* seCount_V;
+    QScrollArea* ScrollBox1;
+    QLabel* iCrossWord;
+    QStatusBar* sbCrossField;
+    QLabel* sbCrossFieldPanels[3];
+
+    bool ImageLoaded = false;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutTopBand();
+};
+
+extern TCrossFieldForm* CrossFieldForm;

@@ -1,0 +1,104 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+QList<FileFilter> parseFilterText(const QString& text) {
+    QList<FileFilter> result;
+    const QStringList parts = text.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        result.append({parts[i], parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    }
+    return result;
+}
+
+QString dialogtext::reportCaption() { return QApplication::applicationName(); }
+
+namespace {
+
+QWidget* boxParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// Button texts are set explicitly so that the boxes speak Russian whatever the system's
+// language and whether or not Qt's own translation is installed.
+void setRussianText(QMessageBox& box, QMessageBox::StandardButton which, const QString& text) {
+    if (QAbstractButton* b = box.button(which))
+        b->setText(text);
+}
+
+QString qtFilter(const FileFilter& f) {
+    const QString patterns = f.patterns.join(QLatin1Char(' '));
+    // Qt reads the patterns from the parentheses; a description that has them already is
+    // followed by the patterns actually applied.
+    return f.description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+QStringList qtFilters(const QList<FileFilter>& filters) {
+    QStringList list;
+    for (const FileFilter& f : filters)
+        list.append(qtFilter(f));
+    return list;
+}
+
+} // namespace
+
+void QtDialogs::error(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, dialogtext::errorCaption, text, QMessageBox::Ok,
+                    boxParent());
+    setRussianText(box, QMessageBox::Ok, QStringLiteral("OK"));
+    box.exec();
+}
+
+Answer QtDialogs::question(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, dialogtext::questionCaption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, boxParent());
+    setRussianText(box, QMessageBox::Yes, QStringLiteral("&Да"));
+    setRussianText(box, QMessageBox::No, QStringLiteral("&Нет"));
+    setRussianText(box, QMessageBox::Cancel, QStringLiteral("Отмена"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int result = box.exec();
+    if (result == QMessageBox::Yes)
+        return Answer::Yes;
+    if (result == QMessageBox::No)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+std::optional<QString> QtDialogs::openFile(const OpenDialogSettings& settings) {
+    QFileDialog dialog(boxParent(), settings.title, settings.initialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(qtFilters(settings.filters));
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtDialogs::saveFile(const SaveDialogSettings& settings) {
+    QFileDialog dialog(boxParent(), settings.title, settings.initialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(qtFilters(settings.filters));
+    dialog.setDefaultSuffix(settings.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmOverwrite);
+    dialog.setSizeGripEnabled(true);
+    if (!settings.fileName.isEmpty())
+        dialog.selectFile(settings.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtDialogs::errorReport(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, dialogtext::reportCaption(), text, QMessageBox::Ok,
+                    boxParent());
+    setRussianText(box, QMessageBox::Ok, QStringLiteral("OK"));
+    box.exec();
+}

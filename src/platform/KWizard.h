@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QFlags>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QKeyEvent;
+class Dialogs;
+class FocusTracker;
+
+enum class WizardButton : unsigned { Back = 0x1, Next = 0x2, Finish = 0x4, Cancel = 0x8 };
+Q_DECLARE_FLAGS(WizardButtons, WizardButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(WizardButtons)
+
+class TKWizard;
+
+// The band across the top of a page: title, word-wrapped subtitle, and on interior pages a
+// divider along its lower edge.
+class WizardHeader final : public QWidget {
+    Q_OBJECT
+public:
+    WizardHeader(bool welcome, QWidget* parent);
+
+    QLabel* titleLabel() const { return title_; }
+    QLabel* subtitleLabel() const { return subtitle_; }
+    void relayout();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool welcome_;
+    QLabel* title_;
+    QLabel* subtitle_;
+};
+
+class TKWizardPage : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Welcome, Interior };
+
+    using PageEvent = std::function<void(QObject* sender, TKWizardPage* page)>;
+    using ButtonEvent = std::function<void(QObject* sender, bool& Stop)>;
+
+    TKWizardPage(Kind kind, TKWizard* wizard);
+
+    Kind kind() const { return kind_; }
+
+    QString title() const;
+    void setTitle(const QString& title);
+    QString subtitle() const;
+    void setSubtitle(const QString& subtitle);
+    int headerHeight() const;
+    void setHeaderHeight(int height);
+    WizardHeader* header() const { return header_; }
+
+    WizardButtons VisibleButtons = {WizardButton::Back, WizardButton::Next, WizardButton::Cancel};
+    WizardButtons EnabledButtons = {WizardButton::Back, WizardButton::Next, WizardButton::Finish,
+                                    WizardButton::Cancel};
+
+    PageEvent OnEnterPage;
+    PageEvent OnExitPage;
+    ButtonEvent OnBackButtonClick;
+    ButtonEvent OnNextButtonClick;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Kind kind_;
+    WizardHeader* header_;
+};
+
+class TKWizardWelcomePage final : public TKWizardPage {
+    Q_OBJECT
+public:
+    explicit TKWizardWelcomePage(TKWizard* wizard) : TKWizardPage(Kind::Welcome, wizard) {}
+};
+
+class TKWizardInteriorPage final : public TKWizardPage {
+    Q_OBJECT
+public:
+    explicit TKWizardInteriorPage(TKWizard* wizard) : TKWizardPage(Kind::Interior, wizard) {}
+};
+
+// The wizard control: an ordered list of pages above a band with Back, Next / Finish and
+// Cancel at its right end.
+//
+// Button protocol: a press first calls the active page's own event for the button with Stop
+// false; when the event sets Stop the press ends there, otherwise Back and Next move to the
+// neighbouring page and Finish and Cancel call the wizard's events.
+//
+// Page change protocol (B replacing A): the focus is taken off A; A's exit event runs and A is
+// hidden; B's enter event runs; B is shown and becomes active; the buttons follow B; the focus
+// goes to B's first control in tab order, which runs that control's enter handler.
+class TKWizard final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ButtonBandHeight = 40;
+    static constexpr int ButtonWidth = 75;
+    static constexpr int ButtonHeight = 25;
+
+    TKWizard(QWidget* parent, Dialogs& dialogs, FocusTracker& focus);
+
+    void addPage(TKWizardPage* page);
+    int pageCount() const { return int(pages_.size()); }
+    TKWizardPage* page(int index) const;
+    int indexOf(const TKWizardPage* page) const;
+
+    int activePageIndex() const { return active_; }
+    TKWizardPage* activePage() const { return page(active_); }
+    void setActivePageIndex(int index);
+    void setActivePage(TKWizardPage* page);
+
+    // Presses, as by a click (each runs its page's event first).
+    void pressBack();
+    void pressNext();
+    void pressFinish();
+    void pressCancel();
+    // Enter and Esc that no control used: the default button (Next while shown and enabled,
+    // else Finish) and Cancel. Returns whether the key was taken.
+    bool handleDialogKey(QKeyEvent* event);
+
+    // Shows and enables the buttons as the active page asks.
+    void updateButtons();
+
+    std::function<void(QObject* sender)> OnFinishButtonClick;
+    std::function<void(QObject* sender)> OnCancelButtonClick;
+
+    QPushButton* BackButton;
+    QPushButton* NextButton;
+    QPushButton* FinishButton;
+    QPushButton* CancelButton;
+
+    int pageAreaHeight() const { return height() - ButtonBandHeight; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool pageEvent(const TKWizardPage::ButtonEvent& event, QObject* sender);
+    void layoutButtons();
+
+    Dialogs& dialogs_;
+    FocusTracker& focus_;
+    QList<TKWizardPage*> pages_;
+    int active_ = -1;
+};

@@ -1,0 +1,34 @@
+#include "MainWindowFixture.h"
+
+#include "app/Windows.h"
+#include "app/uMain.h"
+#include "platform/KWizard.h"
+
+#include <QApplication>
+#include <QTest>
+
+void MainWindowTest::SetUp() {
+    createApplicationWindows(dialogs);
+    form = MainForm;
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+}
+
+void MainWindowTest::TearDown() {
+    destroyApplicationWindows();
+    form = nullptr;
+}
+
+void MainWindowTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the focus";
+    QTest::keyClick(target, key, modifiers);
+}
+
+void MainWindowTest::click(QWidget* widget) {
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString() << " is not visible";
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void MainWindowTest::goToPage(int index) { form->KWizard1->setActivePageIndex(index); }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+class TMainForm;
+
+// Creates the program's three windows as the program does, with the scripted dialogs, shows
+// the main window and waits until it is active. Destroys them after the test.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Presses a key in the widget that has the focus, as the user would.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Clicks a button with the mouse.
+    static void click(QWidget* widget);
+    // Walks the wizard to `index` by setting the pages' gates aside; only for pages whose own
+    // rules are not under test.
+    void goToPage(int index);
+
+    ScriptedDialogs dialogs;
+    TMainForm* form = nullptr;
+};
