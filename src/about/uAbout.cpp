@@ -64,7 +64,9 @@ TAboutForm::TAboutForm(QWidget* parent)
     Button1->setObjectName(QStringLiteral("Button1"));
 }
 
-void TAboutForm::Button1Click(QObject*) { accept(); }
+void TAboutForm::Button1Click(QObject*) {
+    accept();
+}
 
 void TAboutForm::showEvent(QShowEvent* event) {
     // Centred on the desktop each time it is shown.

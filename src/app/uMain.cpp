@@ -28,7 +28,9 @@ namespace {
 constexpr int SidePictureWidth = 161;
 
 // Texts are written with CR LF line breaks as the user reads them; labels break on LF.
-QString labelText(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString labelText(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 QLabel* label(const QString& text, QWidget* parent, const char* name, QPoint at) {
     auto* l = new QLabel(labelText(text), parent);
@@ -161,8 +163,8 @@ void TMainForm::createWelcomePage() {
     KWizard1->addPage(page);
     page->setHeaderHeight(124);
     page->setTitle(QStringLiteral("Добро пожаловать!"));
-    page->setSubtitle(QStringLiteral(
-        "в мастер создания файла кроссворда для программы Zyndra (Palm OS)."));
+    page->setSubtitle(
+        QStringLiteral("в мастер создания файла кроссворда для программы Zyndra (Palm OS)."));
 
     Label1 = instruction(
         QStringLiteral("Данный мастер поможет Вам достаточно легко создать готовый файл "
@@ -199,21 +201,23 @@ void TMainForm::createCluePages() {
     const QString across = QStringLiteral("ГОРИЗОНТАЛИ");
     const QString down = QStringLiteral("ВЕРТИКАЛИ");
 
-    KWizardInteriorPage1 = interior("KWizardInteriorPage1", 140,
-                                    QStringLiteral("Вопросы по горизонтали"),
-                                    questionsSubtitle(across));
+    KWizardInteriorPage1 =
+        interior("KWizardInteriorPage1", 140, QStringLiteral("Вопросы по горизонтали"),
+                 questionsSubtitle(across));
     Label16 = instruction(QuestionsInstruction, KWizardInteriorPage1, "Label16", {4, 84, 389, 53});
     Label2 = label(QuestionsLabel, KWizardInteriorPage1, "Label2", {8, 148});
     reTextQ_G = clueEditor(KWizardInteriorPage1, "reTextQ_G", QuestionsLabel, {8, 164, 381, 309});
 
-    KWizardInteriorPage2 = interior("KWizardInteriorPage2", 140,
-                                    QStringLiteral("Вопросы по вертикали"), questionsSubtitle(down));
+    KWizardInteriorPage2 =
+        interior("KWizardInteriorPage2", 140, QStringLiteral("Вопросы по вертикали"),
+                 questionsSubtitle(down));
     Label18 = instruction(QuestionsInstruction, KWizardInteriorPage2, "Label18", {4, 84, 389, 53});
     Label3 = label(QuestionsLabel, KWizardInteriorPage2, "Label3", {8, 148});
     reTextQ_V = clueEditor(KWizardInteriorPage2, "reTextQ_V", QuestionsLabel, {8, 164, 381, 309});
 
-    KWizardInteriorPage3 = interior("KWizardInteriorPage3", 178,
-                                    QStringLiteral("Ответы по горизонтали"), answersSubtitle(across));
+    KWizardInteriorPage3 =
+        interior("KWizardInteriorPage3", 178, QStringLiteral("Ответы по горизонтали"),
+                 answersSubtitle(across));
     Label6 = instruction(AnswersInstruction +
                              QStringLiteral("\r\n\r\nЕсли ответов для формируемого кроссворда "
                                             "нет, то просто нажмите кнопку \"Далее\"."),
@@ -301,8 +305,7 @@ void TMainForm::createFieldPage() {
     btCrossField = new QPushButton(QStringLiteral("Окно поля"), GroupBox1);
     btCrossField->setObjectName(QStringLiteral("btCrossField"));
     btCrossField->setGeometry(284, 48, 79, 25);
-    btCrossField->setToolTip(
-        QStringLiteral("Вывод на экран окна с изображением поля кроссворда"));
+    btCrossField->setToolTip(QStringLiteral("Вывод на экран окна с изображением поля кроссворда"));
     btCrossField->setAutoDefault(true);
 
     btClear = new QPushButton(QStringLiteral("Очистить"), GroupBox1);
@@ -321,8 +324,9 @@ void TMainForm::createFieldPage() {
     N3 = PopupMenu1->addAction(QStringLiteral("Очистить"));
     N3->setObjectName(QStringLiteral("N3"));
     dxDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dxDBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(dxDBGrid1->viewport()->mapToGlobal(at)); });
+    connect(dxDBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1->popup(dxDBGrid1->viewport()->mapToGlobal(at));
+    });
 
     OpenPictureDialog1.title = QStringLiteral("Изображение поля кроссворда");
     OpenPictureDialog1.filters = parseFilterText(QStringLiteral(
@@ -349,7 +353,9 @@ void TMainForm::bindHandlers() {
     KWizardWelcomePage1->OnNextButtonClick = [this](QObject* s, bool& stop) {
         KWizardWelcomePage1NextButtonClick(s, stop);
     };
-    KWizard1->OnCancelButtonClick = [this](QObject* s) { KWizard1CancelButtonClick(s); };
+    KWizard1->OnCancelButtonClick = [this](QObject* s) {
+        KWizard1CancelButtonClick(s);
+    };
 
     Focus->onEnter(reTextQ_G, [this] { reTextQ_GEnter(reTextQ_G); });
     Focus->onEnter(reTextQ_V, [this] { reTextQ_VEnter(reTextQ_V); });
@@ -397,7 +403,9 @@ void TMainForm::btCrossFieldClick(QObject*) {
     CrossFieldForm->activateWindow();
 }
 
-void TMainForm::sbAboutClick(QObject*) { AboutForm->exec(); }
+void TMainForm::sbAboutClick(QObject*) {
+    AboutForm->exec();
+}
 
 void TMainForm::btCheckClick(QObject*) {
     switch (KWizard1->activePageIndex()) {
@@ -416,14 +424,26 @@ void TMainForm::enterClueEditor(TRichEdit* editor, bool& flag) {
     editor->resetLook();
 }
 
-void TMainForm::reTextQ_GEnter(QObject*) { enterClueEditor(reTextQ_G, ValidQ_G); }
-void TMainForm::reTextQ_VEnter(QObject*) { enterClueEditor(reTextQ_V, ValidQ_V); }
-void TMainForm::reTextA_GEnter(QObject*) { enterClueEditor(reTextA_G, ValidA_G); }
-void TMainForm::reTextA_VEnter(QObject*) { enterClueEditor(reTextA_V, ValidA_V); }
+void TMainForm::reTextQ_GEnter(QObject*) {
+    enterClueEditor(reTextQ_G, ValidQ_G);
+}
+void TMainForm::reTextQ_VEnter(QObject*) {
+    enterClueEditor(reTextQ_V, ValidQ_V);
+}
+void TMainForm::reTextA_GEnter(QObject*) {
+    enterClueEditor(reTextA_G, ValidA_G);
+}
+void TMainForm::reTextA_VEnter(QObject*) {
+    enterClueEditor(reTextA_V, ValidA_V);
+}
 
-void TMainForm::KWizardWelcomePage1EnterPage(QObject*, TKWizardPage*) { btCheck->hide(); }
+void TMainForm::KWizardWelcomePage1EnterPage(QObject*, TKWizardPage*) {
+    btCheck->hide();
+}
 
-void TMainForm::KWizardWelcomePage1ExitPage(QObject*, TKWizardPage*) { btCheck->show(); }
+void TMainForm::KWizardWelcomePage1ExitPage(QObject*, TKWizardPage*) {
+    btCheck->show();
+}
 
 void TMainForm::KWizardWelcomePage1NextButtonClick(QObject*, bool& Stop) {
     if (edName->text().isEmpty()) {

@@ -14,7 +14,9 @@ QList<FileFilter> parseFilterText(const QString& text) {
     return result;
 }
 
-QString dialogtext::reportCaption() { return QApplication::applicationName(); }
+QString dialogtext::reportCaption() {
+    return QApplication::applicationName();
+}
 
 namespace {
 

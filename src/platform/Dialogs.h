@@ -14,7 +14,7 @@ class QWidget;
 enum class Answer { Yes, No, Cancel };
 
 struct FileFilter {
-    QString description; // the text the dialog shows
+    QString description;  // the text the dialog shows
     QStringList patterns; // what it applies, e.g. "*.gif"
 };
 
@@ -32,7 +32,7 @@ struct SaveDialogSettings {
     QString initialDir;
     QString fileName;
     QList<FileFilter> filters;
-    QString defaultSuffix;       // added when the user types a name without extension
+    QString defaultSuffix;        // added when the user types a name without extension
     bool confirmOverwrite = true; // asks before replacing an existing file
 };
 

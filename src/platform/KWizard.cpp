@@ -47,7 +47,9 @@ void WizardHeader::paintEvent(QPaintEvent*) {
     }
 }
 
-void WizardHeader::resizeEvent(QResizeEvent*) { relayout(); }
+void WizardHeader::resizeEvent(QResizeEvent*) {
+    relayout();
+}
 
 TKWizardPage::TKWizardPage(Kind kind, TKWizard* wizard)
     : QWidget(wizard), kind_(kind), header_(new WizardHeader(kind == Kind::Welcome, this)) {
@@ -56,17 +58,25 @@ TKWizardPage::TKWizardPage(Kind kind, TKWizard* wizard)
     hide();
 }
 
-QString TKWizardPage::title() const { return header_->titleLabel()->text(); }
+QString TKWizardPage::title() const {
+    return header_->titleLabel()->text();
+}
 void TKWizardPage::setTitle(const QString& title) {
     header_->titleLabel()->setText(title);
     header_->relayout();
 }
-QString TKWizardPage::subtitle() const { return header_->subtitleLabel()->text(); }
+QString TKWizardPage::subtitle() const {
+    return header_->subtitleLabel()->text();
+}
 void TKWizardPage::setSubtitle(const QString& subtitle) {
     header_->subtitleLabel()->setText(subtitle);
 }
-int TKWizardPage::headerHeight() const { return header_->height(); }
-void TKWizardPage::setHeaderHeight(int height) { header_->setGeometry(0, 0, width(), height); }
+int TKWizardPage::headerHeight() const {
+    return header_->height();
+}
+void TKWizardPage::setHeaderHeight(int height) {
+    header_->setGeometry(0, 0, width(), height);
+}
 
 void TKWizardPage::resizeEvent(QResizeEvent*) {
     header_->setGeometry(0, 0, width(), header_->height());
@@ -110,7 +120,9 @@ int TKWizard::indexOf(const TKWizardPage* page) const {
     return int(pages_.indexOf(const_cast<TKWizardPage*>(page)));
 }
 
-void TKWizard::setActivePage(TKWizardPage* page) { setActivePageIndex(indexOf(page)); }
+void TKWizard::setActivePage(TKWizardPage* page) {
+    setActivePageIndex(indexOf(page));
+}
 
 void TKWizard::setActivePageIndex(int index) {
     TKWizardPage* to = page(index);

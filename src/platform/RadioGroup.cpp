@@ -40,4 +40,6 @@ QRadioButton* TRadioGroup::item(int index) const {
     return qobject_cast<QRadioButton*>(group_->button(index));
 }
 
-int TRadioGroup::count() const { return int(group_->buttons().size()); }
+int TRadioGroup::count() const {
+    return int(group_->buttons().size());
+}

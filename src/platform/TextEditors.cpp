@@ -51,11 +51,17 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
     setTabChangesFocus(false);
 }
 
-QString TRichEdit::text() const { return crlf::textOf(document()); }
+QString TRichEdit::text() const {
+    return crlf::textOf(document());
+}
 
-void TRichEdit::setText(const QString& text) { crlf::setTextOf(document(), text); }
+void TRichEdit::setText(const QString& text) {
+    crlf::setTextOf(document(), text);
+}
 
-bool TRichEdit::isEmpty() const { return document()->isEmpty(); }
+bool TRichEdit::isEmpty() const {
+    return document()->isEmpty();
+}
 
 void TRichEdit::select(int offset, int length) {
     QTextCursor c(document());
@@ -110,7 +116,9 @@ void TRichEdit::resetLook() {
     ensureCursorVisible();
 }
 
-bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
 
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
@@ -129,9 +137,13 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-QString TMemo::text() const { return crlf::textOf(document()); }
+QString TMemo::text() const {
+    return crlf::textOf(document());
+}
 
-void TMemo::setText(const QString& text) { crlf::setTextOf(document(), text); }
+void TMemo::setText(const QString& text) {
+    crlf::setTextOf(document(), text);
+}
 
 void TMemo::insertFromMimeData(const QMimeData* source) {
     if (source->hasText())

@@ -26,9 +26,27 @@ void MainWindowTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(target, key, modifiers);
 }
 
+void MainWindowTest::type(const QString& text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the focus";
+    for (QChar c : text) {
+        const Qt::Key key = c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, target, key, QString(c), Qt::NoModifier);
+    }
+}
+
+void MainWindowTest::pressLetter(QChar letter, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the focus";
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key(letter.toUpper().unicode()),
+                        QString(letter.toLower()), modifiers);
+}
+
 void MainWindowTest::click(QWidget* widget) {
     ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString() << " is not visible";
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
-void MainWindowTest::goToPage(int index) { form->KWizard1->setActivePageIndex(index); }
+void MainWindowTest::goToPage(int index) {
+    form->KWizard1->setActivePageIndex(index);
+}

@@ -15,6 +15,10 @@ protected:
 
     // Presses a key in the widget that has the focus, as the user would.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Types text into the focused widget through key events, Cyrillic included.
+    static void type(const QString& text);
+    // A key with a Cyrillic letter (for mnemonics), e.g. letterKey(u'Д', Qt::AltModifier).
+    static void pressLetter(QChar letter, Qt::KeyboardModifiers modifiers);
     // Clicks a button with the mouse.
     static void click(QWidget* widget);
     // Walks the wizard to `index` by setting the pages' gates aside; only for pages whose own

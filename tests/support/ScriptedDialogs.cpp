@@ -18,7 +18,9 @@ void ScriptedDialogs::clear() {
     unscripted_ = 0;
 }
 
-void ScriptedDialogs::error(const QString& text) { calls_.append({Kind::Error, text}); }
+void ScriptedDialogs::error(const QString& text) {
+    calls_.append({Kind::Error, text});
+}
 
 Answer ScriptedDialogs::question(const QString& text) {
     calls_.append({Kind::Question, text});

@@ -1,0 +1,175 @@
+// The wizard control on its own: the button protocol with Stop, the page change protocol in
+// its order, the buttons per page, and the keyboard.
+#include "platform/FocusTracker.h"
+#include "platform/Guard.h"
+#include "platform/KWizard.h"
+#include "platform/TextEditors.h"
+
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window that passes the keys its controls leave alone to the wizard, as the main window does.
+class Host final : public QWidget {
+public:
+    TKWizard* wizard = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (wizard == nullptr || !wizard->handleDialogKey(e))
+            QWidget::keyPressEvent(e);
+    }
+};
+
+class Wizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.resize(395, 522);
+        focus = new FocusTracker(&host);
+        wizard = new TKWizard(&host, dialogs, *focus);
+        host.wizard = wizard;
+        wizard->setGeometry(0, 0, 395, 522);
+        for (int i = 0; i < 3; ++i) {
+            TKWizardPage* page = i == 0
+                                     ? static_cast<TKWizardPage*>(new TKWizardWelcomePage(wizard))
+                                     : new TKWizardInteriorPage(wizard);
+            wizard->addPage(page);
+            auto* edit = new QLineEdit(page);
+            edit->setObjectName(QStringLiteral("edit%1").arg(i));
+            edits.append(edit);
+            page->OnEnterPage = [this, i](QObject*, TKWizardPage*) {
+                log << QStringLiteral("enter %1").arg(i);
+            };
+            page->OnExitPage = [this, i](QObject*, TKWizardPage*) {
+                log << QStringLiteral("exit %1").arg(i);
+            };
+            focus->onEnter(edit, [this, i] { log << QStringLiteral("focus %1").arg(i); });
+        }
+        memo = new TMemo(wizard->page(1));
+        memo->move(0, 60);
+        wizard->page(2)->VisibleButtons = {WizardButton::Back, WizardButton::Finish,
+                                           WizardButton::Cancel};
+        wizard->OnFinishButtonClick = [this](QObject*) {
+            log << QStringLiteral("finish");
+        };
+        wizard->OnCancelButtonClick = [this](QObject*) {
+            log << QStringLiteral("cancel");
+        };
+        wizard->setActivePageIndex(0);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        log.clear();
+    }
+
+    void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    ScriptedDialogs dialogs;
+    Host host;
+    FocusTracker* focus = nullptr;
+    TKWizard* wizard = nullptr;
+    QList<QLineEdit*> edits;
+    TMemo* memo = nullptr;
+    QStringList log;
+};
+
+} // namespace
+
+TEST_F(Wizard, PageChangeRunsExitEnterThenFocusesTheFirstControl) {
+    click(wizard->NextButton);
+    EXPECT_EQ(log, (QStringList{"exit 0", "enter 1", "focus 1"}));
+    EXPECT_EQ(wizard->activePageIndex(), 1);
+    EXPECT_TRUE(wizard->page(1)->isVisible());
+    EXPECT_FALSE(wizard->page(0)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+}
+
+TEST_F(Wizard, StopKeepsThePageAndAnEventMayRedirect) {
+    wizard->page(0)->OnNextButtonClick = [](QObject*, bool& stop) {
+        stop = true;
+    };
+    click(wizard->NextButton);
+    EXPECT_EQ(wizard->activePageIndex(), 0);
+    EXPECT_TRUE(log.isEmpty());
+
+    wizard->page(0)->OnNextButtonClick = [this](QObject*, bool& stop) {
+        stop = true;
+        wizard->setActivePageIndex(2);
+    };
+    click(wizard->NextButton);
+    EXPECT_EQ(wizard->activePageIndex(), 2);
+    EXPECT_EQ(log, (QStringList{"exit 0", "enter 2", "focus 2"}));
+}
+
+TEST_F(Wizard, ButtonsFollowThePage) {
+    // Back is disabled on the first page whatever its set says.
+    EXPECT_TRUE(wizard->page(0)->EnabledButtons.testFlag(WizardButton::Back));
+    EXPECT_FALSE(wizard->BackButton->isEnabled());
+    EXPECT_TRUE(wizard->NextButton->isVisible());
+    EXPECT_FALSE(wizard->FinishButton->isVisible());
+    wizard->setActivePageIndex(2);
+    EXPECT_TRUE(wizard->BackButton->isEnabled());
+    EXPECT_FALSE(wizard->NextButton->isVisible());
+    EXPECT_TRUE(wizard->FinishButton->isVisible());
+    for (QPushButton* b : {wizard->BackButton, wizard->FinishButton, wizard->CancelButton})
+        EXPECT_EQ(b->width(), 75);
+    // Back, Finish and Cancel stand at the right end in that order.
+    EXPECT_LT(wizard->BackButton->x(), wizard->FinishButton->x());
+    EXPECT_LT(wizard->FinishButton->x(), wizard->CancelButton->x());
+    EXPECT_EQ(wizard->CancelButton->geometry().right(), 395 - 8 - 1);
+}
+
+TEST_F(Wizard, EnterPressesTheDefaultButtonUnlessTheControlUsesIt) {
+    QTest::keyClick(edits[0], Qt::Key_Return);
+    EXPECT_EQ(wizard->activePageIndex(), 1);
+    // A multi-line control keeps Enter for itself.
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(wizard->activePageIndex(), 1);
+    EXPECT_EQ(memo->text(), QStringLiteral("\r\n"));
+    wizard->setActivePageIndex(2);
+    log.clear();
+    QTest::keyClick(edits[2], Qt::Key_Enter);
+    EXPECT_EQ(log, QStringList{"finish"});
+    QTest::keyClick(edits[2], Qt::Key_Escape);
+    EXPECT_EQ(log, (QStringList{"finish", "cancel"}));
+}
+
+TEST_F(Wizard, FinishHasItsMnemonic) {
+    wizard->setActivePageIndex(2);
+    log.clear();
+    QTest::sendKeyEvent(QTest::Click, edits[2], Qt::Key(0x0413), QString(QChar(0x0433)),
+                        Qt::AltModifier); // Alt+Г
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log == QStringList{"finish"}; }));
+}
+
+TEST_F(Wizard, AnExceptionInAPageEventEndsThePressOnly) {
+    wizard->page(0)->OnNextButtonClick = [](QObject*, bool&) {
+        throw AppError(QStringLiteral("Значение имеет неверный тип."));
+    };
+    click(wizard->NextButton);
+    EXPECT_EQ(wizard->activePageIndex(), 0);
+    EXPECT_EQ(dialogs.reports(), QList<QString>{QStringLiteral("Значение имеет неверный тип.")});
+    // The program goes on.
+    wizard->page(0)->OnNextButtonClick = nullptr;
+    click(wizard->NextButton);
+    EXPECT_EQ(wizard->activePageIndex(), 1);
+}
+
+TEST_F(Wizard, ReturningToAControlRunsItsEnterHandlerAgain) {
+    click(wizard->NextButton);
+    click(wizard->BackButton);
+    click(wizard->NextButton);
+    EXPECT_EQ(log.count(QStringLiteral("focus 1")), 2);
+    // Moving the focus inside the same control runs nothing.
+    edits[1]->setFocus();
+    EXPECT_EQ(log.count(QStringLiteral("focus 1")), 2);
+}
