@@ -1,12 +1,15 @@
 #include "field/uCrossField.h"
 
+#include "field/Geometry.h"
+
 #include "platform/Fonts.h"
+#include "platform/Image.h"
 #include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -52,18 +55,18 @@ TCrossFieldForm::TCrossFieldForm(QWidget* parent)
     Label16 = new QLabel(QStringLiteral("Горизонтали"), GroupBox1);
     Label16->setObjectName(QStringLiteral("Label16"));
     Label16->setGeometry(10, 26, 66, 16);
-    seCount_G = new QSpinBox(GroupBox1);
+    seCount_G = new TSpinEdit(GroupBox1);
     seCount_G->setObjectName(QStringLiteral("seCount_G"));
     seCount_G->setGeometry(76, 22, 49, 22);
     seCount_G->setAccessibleName(QStringLiteral("Горизонтали"));
     Label9 = new QLabel(QStringLiteral("Вертикали"), GroupBox1);
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setGeometry(136, 26, 60, 16);
-    seCount_V = new QSpinBox(GroupBox1);
+    seCount_V = new TSpinEdit(GroupBox1);
     seCount_V->setObjectName(QStringLiteral("seCount_V"));
     seCount_V->setGeometry(196, 22, 49, 22);
     seCount_V->setAccessibleName(QStringLiteral("Вертикали"));
-    for (QSpinBox* s : {seCount_G, seCount_V}) {
+    for (TSpinEdit* s : {seCount_G, seCount_V}) {
         s->setRange(1, 100);
         s->setValue(1);
     }
@@ -75,11 +78,14 @@ TCrossFieldForm::TCrossFieldForm(QWidget* parent)
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    iCrossWord = new QLabel;
+    iCrossWord = new TImage;
     iCrossWord->setObjectName(QStringLiteral("iCrossWord"));
     iCrossWord->setAccessibleName(windowTitle());
-    iCrossWord->resize(240, 230);
     ScrollBox1->setWidget(iCrossWord);
+    connect(iCrossWord, &TImage::mouseMove, this,
+            [this](Qt::KeyboardModifiers shift, int x, int y) {
+                iCrossWordMouseMove(iCrossWord, shift, x, y);
+            });
     layout->addWidget(ScrollBox1, 1);
 
     sbCrossField = new QStatusBar(this);
@@ -105,4 +111,12 @@ void TCrossFieldForm::layoutTopBand() {
 void TCrossFieldForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutTopBand();
+}
+
+void TCrossFieldForm::iCrossWordMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
+    if (!ImageLoaded)
+        return;
+    const CellAddress cell = cellAt(X, Y, CellWidth, CellHeight);
+    sbCrossFieldPanels[0]->setText(QStringLiteral("  X: ") + QString::number(cell.column));
+    sbCrossFieldPanels[1]->setText(QStringLiteral("  Y: ") + QString::number(cell.row));
 }

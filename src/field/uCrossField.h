@@ -5,9 +5,10 @@
 class QGroupBox;
 class QLabel;
 class QScrollArea;
-class QSpinBox;
 class QStatusBar;
+class TImage;
 class TRadioGroup;
+class TSpinEdit;
 
 // The field's geometry, shared by the field window and the main form.
 inline double CellWidth = 0.0;  // width of one cell in picture pixels
@@ -27,15 +28,18 @@ public:
     TRadioGroup* rgWordType;
     QGroupBox* GroupBox1;
     QLabel* Label16;
-    QSpinBox* seCount_G;
+    TSpinEdit* seCount_G;
     QLabel* Label9;
-    QSpinBox* seCount_V;
+    TSpinEdit* seCount_V;
     QScrollArea* ScrollBox1;
-    QLabel* iCrossWord;
+    TImage* iCrossWord;
     QStatusBar* sbCrossField;
     QLabel* sbCrossFieldPanels[3];
 
     bool ImageLoaded = false;
+
+    // Shows the cell under the pointer in the status bar.
+    void iCrossWordMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

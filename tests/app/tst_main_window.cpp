@@ -6,15 +6,16 @@
 #include "app/Windows.h"
 #include "app/uMain.h"
 #include "field/uCrossField.h"
+#include "platform/Image.h"
 #include "platform/KWizard.h"
 #include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
 #include "platform/TextEditors.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>

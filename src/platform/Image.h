@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// The picture control: shows a picture at its own size and takes that size (240 x 230 while
+// empty). Reports the mouse in picture pixels; its hint is shown as a tooltip.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize EmptySize{240, 230};
+
+    explicit TImage(QWidget* parent = nullptr);
+
+    const QImage& picture() const { return picture_; }
+    bool hasPicture() const { return !picture_.isNull(); }
+    void setPicture(const QImage& picture);
+
+    QString hint() const { return toolTip(); }
+    void setHint(const QString& hint) { setToolTip(hint); }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void mouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+};
