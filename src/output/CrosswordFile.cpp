@@ -160,14 +160,6 @@ CrosswordFileResult composeCrosswordFile(const CrosswordFileData& data) {
     }
     const QString information = cleanInformation(data.information);
 
-    QList<CheckedText> texts;
-    texts.append({data.title, QStringLiteral("в названии кроссворда")});
-    texts.append({information, QStringLiteral("в общей информации")});
-    addClueTexts(texts, data.cluesG, true, data.hasAnswers);
-    addClueTexts(texts, data.cluesV, false, data.hasAnswers);
-    if (QString message = unencodableMessage(texts); !message.isEmpty())
-        return CrosswordFileResult{{}, message};
-
     QStringList lines;
     lines.reserve(18 + data.cluesG.size() + data.cluesV.size());
     lines << QStringLiteral("rTQN#") + data.title << QStringLiteral("info#") + information;
@@ -189,12 +181,19 @@ CrosswordFileResult composeCrosswordFile(const CrosswordFileData& data) {
         text += line + lineEnd;
 
     const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError()) {
-        // Every text was checked above; this guards against a check that missed one.
-        return CrosswordFileResult{
-            {},
-            QStringLiteral("Текст кроссворда не удалось перевести в кодировку "
-                           "Windows-1251.")};
+    if (!encoder.hasError())
+        return CrosswordFileResult{bytes, {}};
+
+    // Only now look for the text that holds the character, to tell the user where it stands.
+    QList<CheckedText> texts;
+    texts.append({data.title, QStringLiteral("в названии кроссворда")});
+    texts.append({information, QStringLiteral("в общей информации")});
+    addClueTexts(texts, data.cluesG, true, data.hasAnswers);
+    addClueTexts(texts, data.cluesV, false, data.hasAnswers);
+    QString message = unencodableMessage(texts);
+    if (message.isEmpty()) {
+        message = QStringLiteral("Текст кроссворда не удалось перевести в кодировку "
+                                 "Windows-1251, и файл кроссворда не может быть записан.");
     }
-    return CrosswordFileResult{bytes, {}};
+    return CrosswordFileResult{{}, message};
 }
