@@ -1,0 +1,199 @@
+#include "output/CrosswordFile.h"
+
+#include <QStringEncoder>
+#include <QStringList>
+
+namespace {
+
+constexpr char encodingName[] = "windows-1251";
+
+// Every text is converted whole. Stateless makes a lone surrogate at the end an error instead
+// of pending input that is silently dropped.
+QStringEncoder newEncoder() {
+    return QStringEncoder(encodingName, QStringConverter::Flag::Stateless);
+}
+
+const QString lineEnd = QStringLiteral("\r\n");
+
+// The first character of the text that Windows-1251 lacks, as its full code point (a pair of
+// surrogates counts as one character; a lone surrogate is reported as itself).
+std::optional<char32_t> firstUnencodable(QStringView text) {
+    // encode() converts lazily: the bytes must be taken for the error to be known.
+    QStringEncoder whole = newEncoder();
+    const QByteArray wholeBytes = whole.encode(text);
+    if (!whole.hasError())
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype width = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            width = 2;
+        const QStringView character = text.mid(i, width);
+        QStringEncoder single = newEncoder();
+        const QByteArray singleBytes = single.encode(character);
+        if (single.hasError())
+            return width == 2 ? QChar::surrogateToUcs4(character[0], character[1])
+                              : char32_t(character[0].unicode());
+        i += width;
+    }
+    return std::nullopt;
+}
+
+QString describeCharacter(char32_t codePoint) {
+    QString code = QString::number(quint32(codePoint), 16).toUpper();
+    if (code.size() < 4)
+        code = code.rightJustified(4, u'0');
+    QString shown;
+    if (QChar::requiresSurrogates(codePoint)) {
+        shown.append(QChar(QChar::highSurrogate(codePoint)));
+        shown.append(QChar(QChar::lowSurrogate(codePoint)));
+    } else if (!QChar::isSurrogate(codePoint)) {
+        shown.append(QChar(char16_t(codePoint)));
+    }
+    return QStringLiteral("U+") + code + QStringLiteral(" «") + shown + QStringLiteral("»");
+}
+
+// One text headed for the file, with the words that say where the user finds it.
+struct CheckedText {
+    QStringView text;
+    QString place;
+};
+
+QString clueDirection(bool across) {
+    return across ? QStringLiteral("по горизонтали") : QStringLiteral("по вертикали");
+}
+
+void addClueTexts(QList<CheckedText>& texts, const QList<ClueEntry>& clues, bool across,
+                  bool withAnswers) {
+    for (const ClueEntry& clue : clues) {
+        texts.append(
+            {clue.question,
+             QStringLiteral("в вопросе номер %1 %2").arg(clue.number).arg(clueDirection(across))});
+        if (withAnswers)
+            texts.append({clue.answer, QStringLiteral("в ответе номер %1 %2")
+                                           .arg(clue.number)
+                                           .arg(clueDirection(across))});
+    }
+}
+
+QString unencodableMessage(const QList<CheckedText>& texts) {
+    for (const CheckedText& checked : texts) {
+        if (const std::optional<char32_t> codePoint = firstUnencodable(checked.text)) {
+            return QStringLiteral("Символ %1 %2 отсутствует в кодировке Windows-1251, и файл "
+                                  "кроссворда не может быть записан. Замените или удалите "
+                                  "этот символ.")
+                .arg(describeCharacter(*codePoint), checked.place);
+        }
+    }
+    return {};
+}
+
+// Without answers, the k-th clue takes the mask of the k-th placement row: both lists stand in
+// the same order, so clues with equal numbers each keep their own length. Should the lists
+// ever disagree, the first row with the clue's number serves.
+int maskLength(const QList<PlacementEntry>& placements, qsizetype k, int number) {
+    if (k < placements.size() && placements[k].number == number)
+        return placements[k].lword.value_or(0);
+    for (const PlacementEntry& placement : placements) {
+        if (placement.number == number)
+            return placement.lword.value_or(0);
+    }
+    return 0;
+}
+
+QString answerLine(const QList<ClueEntry>& clues, const QList<PlacementEntry>& placements,
+                   bool hasAnswers) {
+    QString line;
+    for (qsizetype k = 0; k < clues.size(); ++k) {
+        line +=
+            hasAnswers ? clues[k].answer : LengthMask(maskLength(placements, k, clues[k].number));
+        line += u' ';
+    }
+    return line;
+}
+
+QString positionLine(const QList<PlacementEntry>& placements) {
+    QStringList entries;
+    entries.reserve(placements.size());
+    for (const PlacementEntry& placement : placements) {
+        const QString x = placement.x ? QString::number(*placement.x) : QString();
+        const QString y = placement.y ? QString::number(*placement.y) : QString();
+        entries.append(x + u'.' + y);
+    }
+    return entries.join(u' ');
+}
+
+} // namespace
+
+QString LengthMask(int count) {
+    return count > 0 ? QString(count, u'X') : QString();
+}
+
+QString cleanInformation(const QString& information) {
+    const auto isEdge = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u' ';
+    };
+    qsizetype first = 0;
+    qsizetype last = information.size();
+    while (first < last && isEdge(information[first]))
+        ++first;
+    while (last > first && isEdge(information[last - 1]))
+        --last;
+
+    QString cleaned;
+    cleaned.reserve(last - first);
+    for (qsizetype i = first; i < last; ++i) {
+        const QChar c = information[i];
+        if (c == u'\n' && !cleaned.isEmpty() && cleaned.back() == u'\r')
+            continue;
+        cleaned.append(c);
+    }
+    return cleaned;
+}
+
+CrosswordFileResult composeCrosswordFile(const CrosswordFileData& data) {
+    QStringEncoder encoder = newEncoder();
+    if (!encoder.isValid()) {
+        return CrosswordFileResult{
+            {},
+            QStringLiteral("Кодировка Windows-1251 недоступна: файл кроссворда не может "
+                           "быть записан.")};
+    }
+    const QString information = cleanInformation(data.information);
+
+    QStringList lines;
+    lines.reserve(18 + data.cluesG.size() + data.cluesV.size());
+    lines << QStringLiteral("rTQN#") + data.title << QStringLiteral("info#") + information;
+    lines << QString() << QStringLiteral("(qh)");
+    for (const ClueEntry& clue : data.cluesG)
+        lines << clue.question;
+    lines << QString() << QStringLiteral("(qv)");
+    for (const ClueEntry& clue : data.cluesV)
+        lines << clue.question;
+    lines << QString() << QStringLiteral("(ah)")
+          << answerLine(data.cluesG, data.coorG, data.hasAnswers);
+    lines << QString() << QStringLiteral("(av)")
+          << answerLine(data.cluesV, data.coorV, data.hasAnswers);
+    lines << QString() << QStringLiteral("(ph)") << positionLine(data.coorG);
+    lines << QString() << QStringLiteral("(pv)") << positionLine(data.coorV);
+
+    QString text;
+    for (const QString& line : std::as_const(lines))
+        text += line + lineEnd;
+
+    const QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return CrosswordFileResult{bytes, {}};
+
+    // Only now look for the text that holds the character, to tell the user where it stands.
+    QList<CheckedText> texts;
+    texts.append({data.title, QStringLiteral("в названии кроссворда")});
+    texts.append({information, QStringLiteral("в общей информации")});
+    addClueTexts(texts, data.cluesG, true, data.hasAnswers);
+    addClueTexts(texts, data.cluesV, false, data.hasAnswers);
+    QString message = unencodableMessage(texts);
+    if (message.isEmpty()) {
+        message = QStringLiteral("Текст кроссворда не удалось перевести в кодировку "
+                                 "Windows-1251, и файл кроссворда не может быть записан.");
+    }
+    return CrosswordFileResult{{}, message};
+}
