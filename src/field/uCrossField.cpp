@@ -1,6 +1,6 @@
 #include "field/uCrossField.h"
 
-#include "field/Geometry.h"
+#include "field/Placement.h"
 
 #include "platform/Fonts.h"
 #include "platform/Image.h"
@@ -116,7 +116,7 @@ void TCrossFieldForm::resizeEvent(QResizeEvent* event) {
 void TCrossFieldForm::iCrossWordMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
     if (!ImageLoaded)
         return;
-    const CellAddress cell = cellAt(X, Y, CellWidth, CellHeight);
+    const Cell cell = cellAt(X, Y, CellWidth, CellHeight);
     sbCrossFieldPanels[0]->setText(QStringLiteral("  X: ") + QString::number(cell.column));
     sbCrossFieldPanels[1]->setText(QStringLiteral("  Y: ") + QString::number(cell.row));
 }
