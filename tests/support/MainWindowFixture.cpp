@@ -8,7 +8,7 @@
 #include <QTest>
 
 void MainWindowTest::SetUp() {
-    createApplicationWindows(dialogs);
+    createApplicationWindows(dialogs, &settings);
     form = MainForm;
     form->show();
     form->activateWindow();
@@ -31,4 +31,6 @@ void MainWindowTest::click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
-void MainWindowTest::goToPage(int index) { form->KWizard1->setActivePageIndex(index); }
+void MainWindowTest::goToPage(int index) {
+    form->KWizard1->setActivePageIndex(index);
+}
