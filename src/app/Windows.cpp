@@ -3,9 +3,21 @@
 #include "about/uAbout.h"
 #include "app/uMain.h"
 #include "field/uCrossField.h"
+#include "settings/SettingsStore.h"
 
-void createApplicationWindows(Dialogs& dialogs) {
+#include <memory>
+
+namespace {
+std::unique_ptr<SettingsStore> userSettings;
+}
+
+void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
+    if (!settings) {
+        userSettings = makeUserSettingsStore();
+        settings = userSettings.get();
+    }
     MainForm = new TMainForm(dialogs);
+    MainForm->Settings = settings;
     AboutForm = new TAboutForm(MainForm);
     CrossFieldForm = new TCrossFieldForm;
 }
@@ -16,4 +28,5 @@ void destroyApplicationWindows() {
     delete MainForm; // owns the About box
     AboutForm = nullptr;
     MainForm = nullptr;
+    userSettings.reset();
 }

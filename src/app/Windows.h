@@ -1,10 +1,12 @@
 #pragma once
 
 class Dialogs;
+class SettingsStore;
 
 // Creates the three windows, hidden and in this order: the main window, the About box, the
 // field window; sets the global references. The main window's show handler needs the field
-// window, so all exist before any is shown.
-void createApplicationWindows(Dialogs& dialogs);
+// window, so all exist before any is shown. The main form keeps its settings in `settings`;
+// without one it uses the user's own store, which lives until the windows are destroyed.
+void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings = nullptr);
 // Destroys them in the reverse order and clears the references.
 void destroyApplicationWindows();

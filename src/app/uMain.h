@@ -19,6 +19,7 @@ class TKWizardWelcomePage;
 class TKWizardInteriorPage;
 class TMemo;
 class TRichEdit;
+class SettingsStore;
 
 // The main window: the six-page wizard, the clue editors and every operation of the wizard's
 // steps. The operations of recognition, the field and the output are members of this class
@@ -95,6 +96,9 @@ public:
     bool ValidQ_V = false;
     bool ValidA_G = false;
     bool ValidA_V = false;
+
+    // Where the image loading and the saving keep their settings; set on creation.
+    SettingsStore* Settings = nullptr;
 
     // The window's active control and the enter handlers of its controls.
     FocusTracker* Focus;

@@ -8,7 +8,7 @@
 #include <QTest>
 
 void MainWindowTest::SetUp() {
-    createApplicationWindows(dialogs);
+    createApplicationWindows(dialogs, &settings);
     form = MainForm;
     form->show();
     form->activateWindow();

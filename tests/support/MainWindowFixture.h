@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
+#include "settings/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -26,5 +27,7 @@ protected:
     void goToPage(int index);
 
     ScriptedDialogs dialogs;
+    // The main form's settings: the tests never touch the user's own.
+    MemorySettingsStore settings;
     TMainForm* form = nullptr;
 };

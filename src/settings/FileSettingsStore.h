@@ -1,0 +1,39 @@
+#pragma once
+
+#include "settings/SettingsStore.h"
+
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// The settings key as a file of typed values in a folder of the user's configuration, for
+// systems without a registry. The file is JSON: one object whose members are the values, each
+// {"type": "sz" | "expand_sz" | "dword", "value": ...}, so a text and a 32-bit integer stay
+// as distinguishable as in the registry; a member of any other shape is a value of another
+// type. Every write reads the file anew and replaces it atomically, so a crash or a full disk
+// leaves the previous file, and of two running copies the last writer wins. A damaged file
+// reads as a key without values; the next write leaves a valid file.
+class FileSettingsStore final : public SettingsStore {
+public:
+    // Writes `bytes` to the temporary file of a write; returns the count written, or -1.
+    using Writer = std::function<qint64(QIODevice& device, const QByteArray& bytes)>;
+
+    // `folder` stands for the key; an empty folder is a key that cannot be opened.
+    explicit FileSettingsStore(const QString& folder);
+
+    // The user's own folder: "Tolvenix" in the XDG configuration location.
+    static QString defaultFolder();
+    static QString fileName() { return QStringLiteral("settings.json"); }
+
+    QString filePath() const;
+    // Lets a test fail a write midway, as a full disk would.
+    void setWriter(Writer writer) { writer_ = std::move(writer); }
+
+    std::unique_ptr<SettingsKey> openKey() override;
+
+private:
+    QString folder_;
+    Writer writer_;
+};

@@ -1,0 +1,74 @@
+#include "settings/SettingsStore.h"
+
+#include "platform/Guard.h"
+#include "settings/FileSettingsStore.h"
+#include "settings/RegistrySettingsStore.h"
+
+std::unique_ptr<SettingsStore> makeUserSettingsStore() {
+#ifdef Q_OS_WIN
+    return std::make_unique<RegistrySettingsStore>();
+#else
+    return std::make_unique<FileSettingsStore>(FileSettingsStore::defaultFolder());
+#endif
+}
+
+QString textUpToZero(const QString& text) {
+    const qsizetype zero = text.indexOf(QChar(u'\0'));
+    return zero < 0 ? text : text.left(zero);
+}
+
+QString textOfValue(const QString& name, const std::optional<SettingsValue>& value) {
+    if (!value)
+        return {};
+    switch (value->type) {
+    case SettingsValue::Type::Text:
+    case SettingsValue::Type::ExpandableText:
+        return textUpToZero(value->text);
+    case SettingsValue::Type::Integer:
+        throw AppError(settingstext::notText(name));
+    case SettingsValue::Type::Other:
+        // A value of size 0 reads as empty text whatever its type, as in the registry.
+        if (value->data.isEmpty())
+            return {};
+        throw AppError(settingstext::notText(name));
+    }
+    throw AppError(settingstext::notText(name));
+}
+
+qint32 integerOfValue(const QString& name, const std::optional<SettingsValue>& value) {
+    if (!value)
+        throw AppError(settingstext::missing(name));
+    if (value->type != SettingsValue::Type::Integer)
+        throw AppError(settingstext::notInteger(name));
+    return value->integer;
+}
+
+namespace settingstext {
+
+QString notText(const QString& name) {
+    return QStringLiteral("Значение \"%1\" в настройках программы имеет неверный тип: "
+                          "ожидался текст.")
+        .arg(name);
+}
+
+QString notInteger(const QString& name) {
+    return QStringLiteral("Значение \"%1\" в настройках программы имеет неверный тип: "
+                          "ожидалось 32-битное целое число.")
+        .arg(name);
+}
+
+QString missing(const QString& name) {
+    return QStringLiteral("Значение \"%1\" в настройках программы отсутствует.").arg(name);
+}
+
+QString readFailed(const QString& name, const QString& reason) {
+    return QStringLiteral("Не удалось прочитать значение \"%1\" из настроек программы: %2")
+        .arg(name, reason);
+}
+
+QString writeFailed(const QString& name, const QString& reason) {
+    return QStringLiteral("Не удалось записать значение \"%1\" в настройки программы: %2")
+        .arg(name, reason);
+}
+
+} // namespace settingstext
