@@ -42,8 +42,13 @@ int MemTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
+bool MemTableModel::holds(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && !index.parent().isValid() &&
+           index.row() < int(rows_.size()) && index.column() < columns_.size();
+}
+
 QVariant MemTableModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!holds(index))
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -65,7 +70,7 @@ QVariant MemTableModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 Qt::ItemFlags MemTableModel::flags(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!holds(index))
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }

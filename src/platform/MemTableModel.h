@@ -36,6 +36,7 @@ public:
 
 private:
     void refresh();
+    bool holds(const QModelIndex& index) const;
 
     QList<Column> columns_;
     QPointer<MemTable> table_;
