@@ -111,6 +111,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
 
     createSideControls();
     createWizard();
+    createTables();
     bindHandlers();
 
     // The wizard starts on its first page, before the window is visible.
@@ -361,6 +362,7 @@ void TMainForm::bindHandlers() {
     Focus->onEnter(reTextQ_V, [this] { reTextQ_VEnter(reTextQ_V); });
     Focus->onEnter(reTextA_G, [this] { reTextA_GEnter(reTextA_G); });
     Focus->onEnter(reTextA_V, [this] { reTextA_VEnter(reTextA_V); });
+    bindRecognitionHandlers();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -410,9 +412,17 @@ void TMainForm::sbAboutClick(QObject*) {
 void TMainForm::btCheckClick(QObject*) {
     switch (KWizard1->activePageIndex()) {
     case 1:
+        CheckQuestions_G();
+        break;
     case 2:
+        CheckQuestions_V();
+        break;
     case 3:
+        CheckAnswers_G();
+        break;
     case 4:
+        CheckAnswers_V();
+        break;
     case 5:
     default:
         break;

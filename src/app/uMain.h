@@ -13,6 +13,7 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class FocusTracker;
+class MemTable;
 class TKWizard;
 class TKWizardPage;
 class TKWizardWelcomePage;
@@ -116,6 +117,28 @@ public:
     void KWizardWelcomePage1ExitPage(QObject* Sender, TKWizardPage* Page);
     void KWizardWelcomePage1NextButtonClick(QObject* Sender, bool& Stop);
     void KWizard1CancelButtonClick(QObject* Sender);
+
+    // ---- Clue tables and the recognition of questions and answers (src/recognition) ----
+    MemTable* mdText_G; // clues across: Number, Question, Answer
+    MemTable* mdText_V; // clues down
+    MemTable* mdCoor_G; // placements across: Number, X, Y, LWord
+    MemTable* mdCoor_V; // placements down
+
+    static QString SkipToFirstDigit(const QString& text);
+    void CheckQuestions_G();
+    void CheckQuestions_V();
+    void CheckAnswers_G();
+    void CheckAnswers_V();
+    void KWizardInteriorPage1NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizardInteriorPage2NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizardInteriorPage3NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizardInteriorPage4NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizardInteriorPage5BackButtonClick(QObject* Sender, bool& Stop);
+
+private:
+    void createTables();
+    void bindRecognitionHandlers();
+    // ---- end of recognition ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -87,14 +87,59 @@ int TRichEdit::selectionLength() const {
                selected.count(QChar::LineSeparator));
 }
 
-void TRichEdit::setSelectionLook(const QColor& colour, bool bold) {
+namespace {
+QTextCharFormat look(const QColor& colour, bool bold) {
     QTextCharFormat f;
     f.setForeground(colour);
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(false);
     f.setFontUnderline(false);
     f.setFontStrikeOut(false);
-    textCursor().mergeCharFormat(f);
+    return f;
+}
+} // namespace
+
+void TRichEdit::setSelectionLook(const QColor& colour, bool bold) {
+    textCursor().mergeCharFormat(look(colour, bold));
+}
+
+void TRichEdit::setRangeLooks(const std::vector<TextRange>& ranges, const QColor& colour,
+                              bool bold) {
+    if (ranges.empty())
+        return;
+    const QString raw = document()->toRawText();
+    // A document position and the text() offset it stands for, moved only forwards.
+    struct Mark {
+        qsizetype position = 0;
+        qsizetype offset = 0;
+    };
+    const auto advance = [&raw](Mark& m, qsizetype offset) {
+        while (m.position < raw.size() && m.offset < offset) {
+            m.offset += isBreak(raw[m.position]) ? 2 : 1;
+            ++m.position;
+        }
+    };
+    const QTextCharFormat format = look(colour, bold);
+    QTextCursor c(document());
+    c.beginEditBlock();
+    Mark start;
+    Mark end;
+    for (const TextRange& r : ranges) {
+        if (r.offset < start.offset)
+            start = Mark{};
+        advance(start, r.offset);
+        end = start;
+        advance(end, r.offset + r.length);
+        if (end.position > start.position) {
+            c.setPosition(int(start.position));
+            c.setPosition(int(end.position), QTextCursor::KeepAnchor);
+            c.mergeCharFormat(format);
+        }
+    }
+    c.endEditBlock();
+    c.setPosition(int(start.position));
+    c.setPosition(int(end.position), QTextCursor::KeepAnchor);
+    setTextCursor(c);
 }
 
 void TRichEdit::resetLook() {

@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <vector>
+
 class QTextDocument;
 
 // The editors' text as the program's algorithms see it: line breaks are CR LF, two characters,
@@ -15,6 +17,12 @@ void setTextOf(QTextDocument* document, const QString& text);
 // The document position of an offset into textOf(document).
 int documentPosition(const QTextDocument* document, int offset);
 } // namespace crlf
+
+// A range of an editor's text(): offset and length, both counted with CR LF line breaks.
+struct TextRange {
+    qsizetype offset = 0;
+    qsizetype length = 0;
+};
 
 // The rich edit of the clue pages: per-character colour and style, and pasting inserts plain
 // text only, so no foreign colours, fonts or pictures arrive.
@@ -34,6 +42,10 @@ public:
     int selectionLength() const;
     // Gives the selection a colour and the bold or the plain style.
     void setSelectionLook(const QColor& colour, bool bold);
+    // Gives every range the colour and the bold or plain style and selects the last range.
+    // Ranges come in ascending order of offset (they may overlap); one pass over the text
+    // serves them all, so that thousands of ranges cost no more than a walk through the text.
+    void setRangeLooks(const std::vector<TextRange>& ranges, const QColor& colour, bool bold);
     // The neutral look: the whole text in the window-text colour and plain, caret at the start.
     void resetLook();
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The text rules shared by question and answer recognition. Positions are 0-based indexes into
+// the working text S (the editor's text, CR LF line breaks, trimmed).
+
+// The text from its first ASCII digit on; empty when it holds no digit.
+QString SkipToFirstDigit(const QString& text);
+
+// The length of the answer word in a stored answer: blanks, quotes ("), apostrophes, points and
+// digits are dropped at both ends, everything else counts.
+int AnswerLength(const QString& answer);
+
+namespace recognition {
+
+// Removes from both ends every character whose code is 0x20 or below.
+QString trimControls(const QString& text);
+
+// Where items begin: at the first digit of every longest run of ASCII digits that is directly
+// followed by a point. One pass; the list grows as needed.
+std::vector<qsizetype> findItemStarts(QStringView s);
+
+// One item of S: its text is [start, limit). The walk for its number may also look at the
+// character at `limit` (the first digit of the next item); for the last item limit is the
+// length of S.
+struct ItemSpan {
+    qsizetype start = 0;
+    qsizetype limit = 0;
+    friend bool operator==(const ItemSpan&, const ItemSpan&) = default;
+};
+
+// Cuts S at the item starts. Without any start the whole of S is one item. Text before the
+// first start belongs to no item.
+std::vector<ItemSpan> cutIntoItems(qsizetype length, const std::vector<qsizetype>& starts);
+
+QStringView itemText(QStringView s, ItemSpan item);
+
+// The walk over an item's leading digits and points: the digits make the number text, digits
+// and points together the length of the highlight.
+struct NumberWalk {
+    QString digits;
+    qsizetype highlightLength = 0;
+    friend bool operator==(const NumberWalk&, const NumberWalk&) = default;
+};
+NumberWalk walkNumber(QStringView s, ItemSpan item);
+
+// The value of a number text, or nothing when it is empty or exceeds 2147483647.
+std::optional<qint32> numberValue(QStringView digits);
+
+// A copy of `text` without any of the characters in `drop`.
+QString withoutCharacters(QStringView text, QStringView drop);
+
+} // namespace recognition

@@ -1,0 +1,39 @@
+#pragma once
+
+// Reading the clue tables in tests, and readable failure output for Qt strings.
+
+#include "platform/MemTable.h"
+#include "recognition/Recognition.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+#include <utility>
+#include <vector>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{';
+    for (const QString& s : l) {
+        PrintTo(s, os);
+        *os << ' ';
+    }
+    *os << '}';
+}
+
+namespace recognition {
+inline void PrintTo(const Highlight& h, std::ostream* os) {
+    *os << '(' << h.offset << ", " << h.length << ')';
+}
+} // namespace recognition
+
+// Number and the text of one field of every row, walking from the first row to the end.
+inline std::vector<std::pair<qint32, QString>> rowsOf(MemTable& table, const QString& field) {
+    std::vector<std::pair<qint32, QString>> rows;
+    for (table.first(); !table.eof(); table.next())
+        rows.emplace_back(table.asInteger(recognition::field::Number), table.asString(field));
+    return rows;
+}

@@ -1,0 +1,36 @@
+#include "TableRows.h"
+
+#include "recognition/ClueText.h"
+
+#include <gtest/gtest.h>
+
+struct LengthCase {
+    const char* name;
+    QString answer;
+    int length;
+};
+
+class AnswerLengthTest : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(AnswerLengthTest, CountsTheWordBetweenTheDroppedEnds) {
+    EXPECT_EQ(AnswerLength(GetParam().answer), GetParam().length)
+        << GetParam().answer.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnswerLengthTest,
+    ::testing::Values(LengthCase{"PointAndBlankAtBothEnds", QStringLiteral("12. Париж. "), 5},
+                      LengthCase{"Apostrophes", QStringLiteral("3.'Нива' "), 4},
+                      LengthCase{"DoubleQuotes", QStringLiteral("2.\"Нива\""), 4},
+                      LengthCase{"HyphenInside", QStringLiteral("7.Нью-Йорк"), 8},
+                      LengthCase{"DigitsAtTheEnd", QStringLiteral("4.Ту154"), 2},
+                      LengthCase{"NumberOnly", QStringLiteral("9."), 0},
+                      LengthCase{"Empty", QString(), 0},
+                      LengthCase{"TrailingBlank", QStringLiteral("1.Париж "), 5},
+                      LengthCase{"BlankInsideCounts", QStringLiteral("2.Нил Волга"), 9},
+                      LengthCase{"GuillemetsCount", QStringLiteral("5.«Ока»"), 5},
+                      LengthCase{"OtherPunctuationAtTheEndCounts", QStringLiteral("6.Да!"), 3},
+                      LengthCase{"DigitsInsideCount", QStringLiteral("8.Ту154М"), 6},
+                      LengthCase{"OnlyDroppedCharacters", QStringLiteral(" \"'.0123456789"), 0},
+                      LengthCase{"NonBreakingSpaceCounts", QStringLiteral("1.\u00A0Ока"), 4}),
+    [](const auto& info) { return std::string(info.param.name); });
