@@ -78,12 +78,13 @@ QImage quarters(int width, int height) {
     return image;
 }
 
-QByteArray encoded(const QImage& image, const char* format) {
+QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
     EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
     return data;
 }
@@ -379,6 +380,7 @@ TEST_F(PictureLoaderTest, RasterKindsLoadAtTheirSizeWithTheirColours) {
         {"grid.bmp", encoded(picture, "bmp"), 0},
         {"grid.jpg", encoded(picture, "jpeg"), 40},
         {"grid.jpeg", encoded(picture, "jpeg"), 40},
+        {"progressive.jpg", encoded(picture, "jpeg", true), 40}, // several scans
         {"grid.ico", encoded(picture, "ico"), 0},
         {"grid.gif", gifBytes(60, 40, palette, {gifFrame}), 0},
         // The extension decides, whatever its case.
@@ -621,7 +623,7 @@ TEST_F(PictureLoaderTest, EmptyGarbledAndCutFilesOfEveryKindAreRefused) {
     const QList<Kind> kinds = {
         {"gif", gifBytes(60, 40, palette, {halves(60, 40, 0, 1)}), Truncated, Truncated},
         {"jpg", encoded(picture, "jpeg"), Truncated, Truncated},
-        {"jpeg", encoded(picture, "jpeg"), Truncated, Truncated},
+        {"jpeg", encoded(picture, "jpeg", true), Truncated, Truncated},
         {"bmp", encoded(picture, "bmp"), Truncated, Truncated},
         {"ico", encoded(picture, "ico"), Truncated, Truncated},
         {"emf", emfBytes(Emf()), Damaged, Damaged},
