@@ -1,0 +1,36 @@
+#pragma once
+
+#include "metafile/MetafileProtocol.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cmath>
+#include <cstdint>
+
+namespace metafile {
+
+// Draws an enhanced metafile at its frame's size; returns an ExitCode.
+int renderEmf(QByteArray data, QImage& picture);
+
+// Draws a Windows metafile at its placeable header's size; returns an ExitCode.
+int renderWmf(const QByteArray& data, QImage& picture);
+
+// Pixels for a length given in units of which `unitsPerInch` make an inch.
+inline std::int64_t lengthInPixels(std::int64_t units, double unitsPerInch) {
+    return std::llround(static_cast<double>(units) * PixelsPerInch / unitsPerInch);
+}
+
+// Checks a picture size before anything is allocated for it; returns an ExitCode.
+inline int checkSize(std::int64_t width, std::int64_t height) {
+    if (width < 1 || height < 1)
+        return ZeroSize;
+    if (width > MaxPixels || height > MaxPixels || width * height > MaxPixels)
+        return TooLarge;
+    return Rendered;
+}
+
+// A white picture of the size checkSize() accepted; NoMemory when it cannot be had.
+int whitePicture(int width, int height, QImage& picture);
+
+} // namespace metafile

@@ -1,0 +1,806 @@
+// The picture loader: the six kinds chosen by extension, their sizes and a few of their pixels,
+// every refusal with its text, the size limit, and the metafile helper kept in its own process.
+// All files are made here: raster ones through Qt's writers, the rest byte by byte.
+
+#include "field/PictureLoader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <ostream>
+
+// Failures show the Russian texts as they are.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+
+namespace {
+
+// Little-endian bytes, as the picture formats want them (JPEG's big-endian lengths aside).
+class Bytes {
+public:
+    Bytes& u8(int v) {
+        data_.append(char(v));
+        return *this;
+    }
+    Bytes& u16(int v) {
+        char b[2];
+        qToLittleEndian<quint16>(quint16(v), b);
+        data_.append(b, 2);
+        return *this;
+    }
+    Bytes& u32(qint64 v) {
+        char b[4];
+        qToLittleEndian<quint32>(quint32(v), b);
+        data_.append(b, 4);
+        return *this;
+    }
+    Bytes& be16(int v) {
+        char b[2];
+        qToBigEndian<quint16>(quint16(v), b);
+        data_.append(b, 2);
+        return *this;
+    }
+    Bytes& raw(const QByteArray& v) {
+        data_.append(v);
+        return *this;
+    }
+    const QByteArray& data() const { return data_; }
+
+private:
+    QByteArray data_;
+};
+
+const QColor Red(255, 0, 0);
+const QColor Green(0, 160, 0);
+const QColor Blue(0, 0, 255);
+const QColor White(255, 255, 255);
+
+// Four coloured quarters: red, green / blue, white. Their places show size and orientation.
+QImage quarters(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(0, 0, width / 2, height / 2, Red);
+    p.fillRect(width / 2, 0, width - width / 2, height / 2, Green);
+    p.fillRect(0, height / 2, width / 2, height - height / 2, Blue);
+    p.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, White);
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    return data;
+}
+
+// A GIF with a 256-colour palette and one image per frame (palette indices, row by row).
+// The codes are literal LZW codes; a clear code every 254 of them keeps them 9 bits wide.
+QByteArray gifBytes(int width, int height, const QList<QRgb>& palette,
+                    const QList<QByteArray>& frames) {
+    Bytes gif;
+    gif.raw("GIF89a").u16(width).u16(height).u8(0xF7).u8(0).u8(0);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < palette.size() ? palette[i] : qRgb(0, 0, 0);
+        gif.u8(qRed(c)).u8(qGreen(c)).u8(qBlue(c));
+    }
+    for (const QByteArray& frame : frames) {
+        gif.u8(0x21).u8(0xF9).u8(4).u8(0).u16(10).u8(0).u8(0); // 0.1 s per frame
+        gif.u8(0x2C).u16(0).u16(0).u16(width).u16(height).u8(0);
+        gif.u8(8);
+        QByteArray packed;
+        quint32 bits = 0;
+        int bitCount = 0;
+        const auto put = [&](int code) {
+            bits |= quint32(code) << bitCount;
+            bitCount += 9;
+            while (bitCount >= 8) {
+                packed.append(char(bits & 0xFF));
+                bits >>= 8;
+                bitCount -= 8;
+            }
+        };
+        put(256);
+        for (qsizetype i = 0; i < frame.size(); ++i) {
+            if (i > 0 && i % 254 == 0)
+                put(256);
+            put(uchar(frame[i]));
+        }
+        put(257);
+        if (bitCount > 0)
+            packed.append(char(bits & 0xFF));
+        for (qsizetype at = 0; at < packed.size(); at += 255) {
+            const QByteArray block = packed.mid(at, 255);
+            gif.u8(int(block.size())).raw(block);
+        }
+        gif.u8(0);
+    }
+    gif.u8(0x3B);
+    return gif.data();
+}
+
+// Indices for a frame whose left half has colour `left` and right half colour `right`.
+QByteArray halves(int width, int height, char left, char right) {
+    QByteArray frame;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            frame.append(x < width / 2 ? left : right);
+    return frame;
+}
+
+// An icon with several images, put together from Qt's one-image icons.
+QByteArray icoWith(const QList<QImage>& images) {
+    QList<QByteArray> entries, bodies;
+    for (const QImage& image : images) {
+        const QByteArray single = encoded(image, "ico");
+        entries.append(single.mid(6, 12)); // the entry up to its data's offset
+        bodies.append(single.mid(22));
+    }
+    Bytes ico;
+    ico.u16(0).u16(1).u16(int(images.size()));
+    qint64 offset = 6 + 16 * images.size();
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        ico.raw(entries[i]).u32(offset);
+        offset += bodies[i].size();
+    }
+    for (const QByteArray& body : bodies)
+        ico.raw(body);
+    return ico.data();
+}
+
+// The same JPEG with an Exif APP1 segment holding only the orientation tag.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
+    Bytes tiff;
+    tiff.raw("II").u16(42).u32(8);
+    tiff.u16(1).u16(0x0112).u16(3).u32(1).u16(orientation).u16(0).u32(0);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff.data();
+    Bytes segment;
+    segment.u8(0xFF).u8(0xE1).be16(int(exif.size()) + 2).raw(exif);
+    return jpeg.left(2) + segment.data() + jpeg.mid(2);
+}
+
+// A JPEG with its frame header's size replaced.
+QByteArray withJpegSize(QByteArray jpeg, int width, int height) {
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    EXPECT_GT(sof, 0);
+    qToBigEndian<quint16>(quint16(height), jpeg.data() + sof + 5);
+    qToBigEndian<quint16>(quint16(width), jpeg.data() + sof + 7);
+    return jpeg;
+}
+
+// The headers of a 24-bit BMP of the given size, without its pixels.
+QByteArray bmpHeaderOnly(qint32 width, qint32 height) {
+    Bytes bmp;
+    bmp.raw("BM").u32(54).u16(0).u16(0).u32(54);
+    bmp.u32(40).u32(width).u32(height).u16(1).u16(24).u32(0).u32(0).u32(2835).u32(2835);
+    bmp.u32(0).u32(0);
+    return bmp.data();
+}
+
+// An enhanced metafile: its header, a red brush, no pen, and red rectangles.
+struct Emf {
+    qint32 frame[4] = {0, 0, 2540, 1693}; // hundredths of a millimetre: 96 by 64 pixels
+    qint32 bounds[4] = {0, 0, 95, 63};    // reference device pixels, inclusive
+    qint32 device[2] = {960, 960};        // the reference device: 96 dots per inch ...
+    qint32 millimetres[2] = {254, 254};   // ... over 254 mm
+    QList<QRect> red = {QRect(QPoint(0, 0), QPoint(47, 63))};
+};
+
+QByteArray emfRecord(int type, const QByteArray& payload) {
+    return Bytes().u32(type).u32(8 + payload.size()).raw(payload).data();
+}
+
+QByteArray emfBytes(const Emf& emf) {
+    QByteArray records;
+    // A solid brush in handle 1; colours in metafiles are 0x00BBGGRR.
+    records += emfRecord(39, Bytes().u32(1).u32(0).u32(0x0000FF).u32(0).data());
+    records += emfRecord(37, Bytes().u32(1).data());          // select the brush
+    records += emfRecord(37, Bytes().u32(0x80000008).data()); // and the stock null pen
+    for (const QRect& r : emf.red)
+        records += emfRecord(
+            43, Bytes().u32(r.left()).u32(r.top()).u32(r.right() + 1).u32(r.bottom() + 1).data());
+    records += emfRecord(14, Bytes().u32(0).u32(16).u32(20).data());
+    Bytes header;
+    header.u32(1).u32(88);
+    for (qint32 v : emf.bounds)
+        header.u32(v);
+    for (qint32 v : emf.frame)
+        header.u32(v);
+    header.u32(0x464D4520).u32(0x10000).u32(88 + records.size()).u32(4 + emf.red.size() + 1);
+    header.u16(2).u16(0).u32(0).u32(0).u32(0);
+    header.u32(emf.device[0]).u32(emf.device[1]).u32(emf.millimetres[0]).u32(emf.millimetres[1]);
+    return header.data() + records;
+}
+
+// A Windows metafile: optional placeable header, mapping records, a red brush, no pen and one
+// red rectangle (left, top, right, bottom in metafile units).
+struct Wmf {
+    bool placeable = true;
+    qint16 box[4] = {0, 0, 1440, 960}; // 96 by 64 pixels ...
+    int inch = 1440;                   // ... at 1440 units per inch
+    QByteArray mapping;
+    qint16 red[4] = {0, 0, 720, 960};
+};
+
+QByteArray wmfRecord(int function, const QList<int>& params) {
+    Bytes r;
+    r.u32(3 + params.size()).u16(function);
+    for (int p : params)
+        r.u16(p);
+    return r.data();
+}
+
+QByteArray windowOf(int x, int y, int width, int height) {
+    return wmfRecord(0x020B, {y, x}) + wmfRecord(0x020C, {height, width});
+}
+
+QByteArray wmfBytes(const Wmf& wmf) {
+    QByteArray records = wmf.mapping;
+    // Colours in metafiles are 0x00BBGGRR.
+    records += wmfRecord(0x02FC, {0, 0x00FF, 0x0000, 0}); // solid red brush
+    records += wmfRecord(0x012D, {0});
+    records += wmfRecord(0x02FA, {5, 0, 0, 0, 0}); // null pen
+    records += wmfRecord(0x012D, {1});
+    records += wmfRecord(0x041B, {wmf.red[3], wmf.red[2], wmf.red[1], wmf.red[0]});
+    records += wmfRecord(0, {});
+    int largest = 0;
+    for (qsizetype at = 0; at < records.size();) {
+        const int words = qFromLittleEndian<quint32>(records.constData() + at);
+        largest = std::max(largest, words);
+        at += 2 * words;
+    }
+    Bytes standard;
+    standard.u16(1).u16(9).u16(0x0300).u32((18 + records.size()) / 2).u16(2).u32(largest).u16(0);
+    if (!wmf.placeable)
+        return standard.data() + records;
+    Bytes placeable;
+    placeable.u32(0x9AC6CDD7).u16(0);
+    for (qint16 v : wmf.box)
+        placeable.u16(v);
+    placeable.u16(wmf.inch).u32(0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= qFromLittleEndian<quint16>(placeable.data().constData() + i);
+    placeable.u16(checksum);
+    return placeable.data() + standard.data() + records;
+}
+
+const QString Prefix = QStringLiteral("Не удалось загрузить изображение поля кроссворда.\nФайл: ");
+const QString Unsupported =
+    QStringLiteral("Изображения этого типа не загружаются. Поддерживаются файлы GIF, JPEG (.jpg, "
+                   ".jpeg), BMP, ICO, EMF и WMF.");
+const QString NotFound = QStringLiteral("Файл не найден.");
+const QString Unreadable = QStringLiteral("Файл не удаётся прочитать.");
+const QString Empty = QStringLiteral("Файл пуст.");
+const QString Damaged = QStringLiteral("Файл повреждён или не является изображением этого типа.");
+const QString Truncated =
+    QStringLiteral("Файл обрезан: данные изображения обрываются раньше конца.");
+const QString ZeroSize = QStringLiteral("Ширина или высота изображения равна нулю.");
+const QString TooLarge =
+    QStringLiteral("Изображение слишком велико: в нём больше 100 миллионов точек.");
+QString tooLarge(int width, int height) {
+    return QStringLiteral("Изображение слишком велико: %1 × %2 точек, больше 100 миллионов.")
+        .arg(width)
+        .arg(height);
+}
+const QString NoMemory = QStringLiteral("Недостаточно памяти для изображения.");
+const QString HelperCrashed =
+    QStringLiteral("Программа чтения метафайлов аварийно завершилась: файл, вероятно, повреждён.");
+const QString HelperBadOutput =
+    QStringLiteral("Программа чтения метафайлов вернула неверный результат.");
+
+QString errorFor(const QString& path, const QString& reason) {
+    return Prefix + QDir::toNativeSeparators(path) + u'\n' + reason;
+}
+
+struct Probe {
+    QPoint at;
+    QColor colour;
+};
+
+// JPEG moves colours a little; everything else must match exactly.
+void expectPixels(const QImage& image, const QList<Probe>& probes, int tolerance = 0) {
+    for (const Probe& probe : probes) {
+        const QColor got = image.pixelColor(probe.at);
+        EXPECT_LE(std::abs(got.red() - probe.colour.red()), tolerance)
+            << "at " << probe.at.x() << "," << probe.at.y() << ": " << got.name().toStdString();
+        EXPECT_LE(std::abs(got.green() - probe.colour.green()), tolerance)
+            << "at " << probe.at.x() << "," << probe.at.y() << ": " << got.name().toStdString();
+        EXPECT_LE(std::abs(got.blue() - probe.colour.blue()), tolerance)
+            << "at " << probe.at.x() << "," << probe.at.y() << ": " << got.name().toStdString();
+    }
+}
+
+class PictureLoaderTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+        return path;
+    }
+
+    // A shell script standing in for the metafile helper.
+    QString fakeHelper(const QString& name, const QString& body) {
+        const QString path = write(name, ("#!/bin/sh\n" + body + u'\n').toUtf8());
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
+        return path;
+    }
+
+    static PictureLoaderOptions builtHelper() {
+        PictureLoaderOptions options;
+        options.metafileHelper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
+        return options;
+    }
+
+    void expectRefused(const QString& path, const QString& reason,
+                       const PictureLoaderOptions& options = builtHelper()) {
+        const PictureLoadResult result = loadPicture(path, options);
+        EXPECT_FALSE(result.ok()) << path.toStdString();
+        EXPECT_TRUE(result.image.isNull()) << path.toStdString();
+        EXPECT_EQ(result.error, errorFor(path, reason));
+    }
+
+    QTemporaryDir dir;
+};
+
+// --- The raster kinds ------------------------------------------------------------------------
+
+TEST_F(PictureLoaderTest, RasterKindsLoadAtTheirSizeWithTheirColours) {
+    const QImage picture = quarters(60, 40);
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        int tolerance;
+    };
+    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 160, 0), qRgb(0, 0, 255),
+                                 qRgb(255, 255, 255)};
+    QByteArray gifFrame;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            gifFrame.append(char((y < 20 ? 0 : 2) + (x < 30 ? 0 : 1)));
+    const QList<Case> cases = {
+        {"grid.bmp", encoded(picture, "bmp"), 0},
+        {"grid.jpg", encoded(picture, "jpeg"), 40},
+        {"grid.jpeg", encoded(picture, "jpeg"), 40},
+        {"progressive.jpg", encoded(picture, "jpeg", true), 40}, // several scans
+        {"grid.ico", encoded(picture, "ico"), 0},
+        {"grid.gif", gifBytes(60, 40, palette, {gifFrame}), 0},
+        // The extension decides, whatever its case.
+        {"GRID.BMP", encoded(picture, "bmp"), 0},
+        {"Grid.JPG", encoded(picture, "jpeg"), 40},
+        {"grid.JpEg", encoded(picture, "jpeg"), 40},
+        {"grid.Ico", encoded(picture, "ico"), 0},
+        {"grid.GIF", gifBytes(60, 40, palette, {gifFrame}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const PictureLoadResult result = loadPicture(write(c.name, c.bytes));
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.image.size(), QSize(60, 40));
+        expectPixels(result.image,
+                     {{{10, 8}, Red}, {{50, 8}, Green}, {{10, 32}, Blue}, {{50, 32}, White}},
+                     c.tolerance);
+    }
+}
+
+TEST_F(PictureLoaderTest, GifGivesItsFirstFrame) {
+    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 255)};
+    const QString path = write("animated.gif", gifBytes(40, 20, palette,
+                                                        {halves(40, 20, 0, 1), // red | white
+                                                         halves(40, 20, 2, 2)}));
+    const PictureLoadResult result = loadPicture(path);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.image.size(), QSize(40, 20));
+    expectPixels(result.image, {{{5, 10}, Red}, {{35, 10}, White}});
+}
+
+TEST_F(PictureLoaderTest, JpegIsTurnedAsItsOrientationTagSays) {
+    // Stored 64 wide and 32 high: red left half, blue right half.
+    QImage stored(64, 32, QImage::Format_RGB32);
+    stored.fill(Blue);
+    QPainter(&stored).fillRect(0, 0, 32, 32, Red);
+    const QByteArray jpeg = encoded(stored, "jpeg");
+    struct Case {
+        int orientation;
+        QSize size;
+        QList<Probe> probes;
+    };
+    const QList<Case> cases = {
+        {1, {64, 32}, {{{8, 16}, Red}, {{56, 16}, Blue}}}, // as stored
+        {3, {64, 32}, {{{8, 16}, Blue}, {{56, 16}, Red}}}, // half a turn
+        {6, {32, 64}, {{{16, 8}, Red}, {{16, 56}, Blue}}}, // a quarter turn clockwise
+        {8, {32, 64}, {{{16, 8}, Blue}, {{16, 56}, Red}}}, // a quarter turn back
+        {2, {64, 32}, {{{8, 16}, Blue}, {{56, 16}, Red}}}, // mirrored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QString path = write(QStringLiteral("photo%1.jpg").arg(c.orientation),
+                                   withOrientation(jpeg, c.orientation));
+        const PictureLoadResult result = loadPicture(path);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.image.size(), c.size);
+        expectPixels(result.image, c.probes, 40);
+    }
+}
+
+TEST_F(PictureLoaderTest, IconGivesItsLargestImage) {
+    QImage small(16, 16, QImage::Format_ARGB32), large(48, 40, QImage::Format_ARGB32),
+        middle(32, 32, QImage::Format_ARGB32);
+    small.fill(Red);
+    large.fill(Blue);
+    middle.fill(Green);
+    const PictureLoadResult result =
+        loadPicture(write("sizes.ico", icoWith({small, large, middle})));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.image.size(), QSize(48, 40));
+    expectPixels(result.image, {{{24, 20}, Blue}});
+}
+
+// --- The metafiles ---------------------------------------------------------------------------
+
+TEST_F(PictureLoaderTest, EmfIsDrawnAtItsFrameSize) {
+    struct Case {
+        const char* what;
+        Emf emf;
+        QSize size;
+        QList<Probe> probes;
+    };
+    Emf atOrigin;
+    Emf at300Dpi; // two by one inches, drawn on a 300 dots per inch device
+    at300Dpi.frame[2] = 5080;
+    at300Dpi.frame[3] = 2540;
+    at300Dpi.device[0] = at300Dpi.device[1] = 3000;
+    at300Dpi.bounds[2] = 599;
+    at300Dpi.bounds[3] = 299;
+    at300Dpi.red = {QRect(0, 0, 300, 300)};
+    Emf inMargins; // the drawing covers only the middle of the frame
+    inMargins.bounds[0] = 24;
+    inMargins.bounds[1] = 16;
+    inMargins.bounds[2] = 71;
+    inMargins.bounds[3] = 47;
+    inMargins.red = {QRect(QPoint(24, 16), QPoint(71, 47))};
+    Emf frameMoved; // the frame starts an inch to the right
+    frameMoved.frame[0] = 2540;
+    frameMoved.frame[2] = 5080;
+    frameMoved.bounds[0] = 96;
+    frameMoved.bounds[2] = 191;
+    frameMoved.red = {QRect(QPoint(96, 0), QPoint(143, 63))};
+    Emf nothingDrawn;
+    nothingDrawn.bounds[2] = nothingDrawn.bounds[3] = -1;
+    nothingDrawn.red = {};
+    const QList<Case> cases = {
+        {"96 dpi", atOrigin, {96, 64}, {{{10, 30}, Red}, {{80, 30}, White}}},
+        {"300 dpi", at300Dpi, {192, 96}, {{{40, 48}, Red}, {{150, 48}, White}}},
+        {"margins", inMargins, {96, 64}, {{{5, 5}, White}, {{48, 32}, Red}, {{90, 60}, White}}},
+        {"frame moved", frameMoved, {96, 64}, {{{10, 30}, Red}, {{80, 30}, White}}},
+        {"nothing drawn", nothingDrawn, {96, 64}, {{{10, 30}, White}, {{80, 30}, White}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PictureLoadResult result = loadPicture(
+            write(QStringLiteral("%1.emf").arg(c.what), emfBytes(c.emf)), builtHelper());
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.image.size(), c.size);
+        expectPixels(result.image, c.probes);
+    }
+}
+
+TEST_F(PictureLoaderTest, PlaceableWmfIsDrawnAtItsBoxSize) {
+    struct Case {
+        const char* what;
+        Wmf wmf;
+        QSize size;
+        QList<Probe> probes;
+    };
+    const QList<Probe> leftHalf = {{{10, 30}, Red}, {{80, 30}, White}};
+    Wmf window;
+    window.mapping = windowOf(0, 0, 1440, 960);
+    Wmf noMapping;
+    Wmf anisotropic;
+    anisotropic.mapping = wmfRecord(0x0103, {8}) + windowOf(0, 0, 1440, 960);
+    Wmf viewport;
+    viewport.mapping =
+        wmfRecord(0x0103, {8}) + windowOf(0, 0, 1440, 960) + wmfRecord(0x020E, {64, 96});
+    Wmf boxMoved;
+    boxMoved.box[0] = 1000;
+    boxMoved.box[1] = 500;
+    boxMoved.box[2] = 2440;
+    boxMoved.box[3] = 1460;
+    boxMoved.mapping = windowOf(1000, 500, 1440, 960);
+    boxMoved.red[0] = 1000;
+    boxMoved.red[1] = 500;
+    boxMoved.red[2] = 1720;
+    boxMoved.red[3] = 1460;
+    Wmf inMargins;
+    inMargins.mapping = windowOf(0, 0, 1440, 960);
+    inMargins.red[0] = 360;
+    inMargins.red[1] = 240;
+    inMargins.red[2] = 1080;
+    inMargins.red[3] = 720;
+    Wmf otherUnits; // 576 units per inch: two by one inches
+    otherUnits.inch = 576;
+    otherUnits.box[2] = 1152;
+    otherUnits.box[3] = 576;
+    otherUnits.mapping = windowOf(0, 0, 1152, 576);
+    otherUnits.red[2] = 576;
+    otherUnits.red[3] = 576;
+    const QList<Case> cases = {
+        {"window", window, {96, 64}, leftHalf},
+        {"no mapping", noMapping, {96, 64}, leftHalf},
+        {"anisotropic", anisotropic, {96, 64}, leftHalf},
+        {"viewport", viewport, {96, 64}, leftHalf},
+        {"box moved", boxMoved, {96, 64}, leftHalf},
+        {"margins", inMargins, {96, 64}, {{{5, 5}, White}, {{48, 32}, Red}, {{90, 60}, White}}},
+        {"576 per inch", otherUnits, {192, 96}, {{{40, 48}, Red}, {{150, 48}, White}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PictureLoadResult result = loadPicture(
+            write(QStringLiteral("%1.wmf").arg(c.what), wmfBytes(c.wmf)), builtHelper());
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.image.size(), c.size);
+        expectPixels(result.image, c.probes);
+    }
+}
+
+TEST_F(PictureLoaderTest, WmfWithoutPlaceableHeaderTakesTheBoxAroundItsDrawing) {
+    struct Case {
+        const char* what;
+        QByteArray mapping;
+        qint16 red[4];
+        QSize size; // give or take the pen's width
+    };
+    const QList<Case> cases = {
+        // One unit per pixel where the mapping has no physical unit.
+        {"text mode", windowOf(0, 0, 200, 100), {0, 0, 100, 100}, {100, 100}},
+        {"anisotropic",
+         wmfRecord(0x0103, {8}) + windowOf(0, 0, 200, 100),
+         {0, 0, 100, 50},
+         {100, 50}},
+        // Hundredths of a millimetre: one inch by half an inch.
+        {"himetric", wmfRecord(0x0103, {3}), {0, 0, 2540, 1270}, {96, 48}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Wmf wmf;
+        wmf.placeable = false;
+        wmf.mapping = c.mapping;
+        std::copy(std::begin(c.red), std::end(c.red), std::begin(wmf.red));
+        const PictureLoadResult result =
+            loadPicture(write(QStringLiteral("%1.wmf").arg(c.what), wmfBytes(wmf)), builtHelper());
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_NEAR(result.image.width(), c.size.width(), 2);
+        EXPECT_NEAR(result.image.height(), c.size.height(), 2);
+        expectPixels(result.image, {{{c.size.width() / 2, c.size.height() / 2}, Red}});
+    }
+}
+
+// --- Refusals --------------------------------------------------------------------------------
+
+TEST_F(PictureLoaderTest, UnknownExtensionIsRefusedWhateverTheContent) {
+    const QByteArray png = encoded(quarters(20, 20), "png");
+    for (const char* name : {"grid.png", "grid", "grid.bmp.txt", "grid.tif", "grid."})
+        expectRefused(write(name, png), Unsupported);
+}
+
+TEST_F(PictureLoaderTest, ContentOfAnotherKindIsDamaged) {
+    const QImage picture = quarters(20, 20);
+    expectRefused(write("png.bmp", encoded(picture, "png")), Damaged);
+    expectRefused(write("bmp.gif", encoded(picture, "bmp")), Damaged);
+    expectRefused(write("bmp.jpg", encoded(picture, "bmp")), Damaged);
+    expectRefused(write("jpeg.ico", encoded(picture, "jpeg")), Damaged);
+    expectRefused(write("wmf.emf", wmfBytes(Wmf())), Damaged);
+    expectRefused(write("emf.wmf", emfBytes(Emf())), Damaged);
+}
+
+TEST_F(PictureLoaderTest, EmptyGarbledAndCutFilesOfEveryKindAreRefused) {
+    const QImage picture = quarters(60, 40);
+    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(255, 255, 255)};
+    struct Kind {
+        QString extension;
+        QByteArray valid;
+        QString cutReason;  // cut after 60 per cent
+        QString headReason; // only the first 8 bytes left
+    };
+    const QList<Kind> kinds = {
+        {"gif", gifBytes(60, 40, palette, {halves(60, 40, 0, 1)}), Truncated, Truncated},
+        {"jpg", encoded(picture, "jpeg"), Truncated, Truncated},
+        {"jpeg", encoded(picture, "jpeg", true), Truncated, Truncated},
+        {"bmp", encoded(picture, "bmp"), Truncated, Truncated},
+        {"ico", encoded(picture, "ico"), Truncated, Truncated},
+        {"emf", emfBytes(Emf()), Damaged, Damaged},
+        {"wmf", wmfBytes(Wmf()), Damaged, Damaged},
+    };
+    const QByteArray garbage = QByteArray("Это не картинка, а просто текст.\r\n").repeated(20);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.extension.toStdString());
+        // The valid file loads, so what follows is refused for the damage alone.
+        ASSERT_TRUE(loadPicture(write("valid." + k.extension, k.valid), builtHelper()).ok());
+        expectRefused(write("empty." + k.extension, {}), Empty);
+        expectRefused(write("garbage." + k.extension, garbage), Damaged);
+        expectRefused(write("cut." + k.extension, k.valid.left(k.valid.size() * 6 / 10)),
+                      k.cutReason);
+        expectRefused(write("head." + k.extension, k.valid.left(8)), k.headReason);
+    }
+}
+
+TEST_F(PictureLoaderTest, MissingFileAndFolderAreRefused) {
+    expectRefused(dir.filePath("missing.bmp"), NotFound);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    expectRefused(dir.filePath("folder.jpg"), Unreadable);
+}
+
+TEST_F(PictureLoaderTest, PictureWithoutWidthOrHeightIsRefused) {
+    const QList<QRgb> palette = {qRgb(255, 0, 0)};
+    const QByteArray jpeg = encoded(quarters(20, 20), "jpeg");
+    Emf flatEmf;
+    flatEmf.frame[3] = 0;
+    Emf narrowEmf; // a tenth of a pixel wide
+    narrowEmf.frame[2] = 3;
+    Wmf flatWmf;
+    flatWmf.box[2] = 0;
+    expectRefused(write("zero.bmp", bmpHeaderOnly(0, 20)), ZeroSize);
+    expectRefused(write("zero.gif", gifBytes(0, 10, palette, {})), ZeroSize);
+    expectRefused(write("zero.jpg", withJpegSize(jpeg, 20, 0)), ZeroSize);
+    expectRefused(write("flat.emf", emfBytes(flatEmf)), ZeroSize);
+    expectRefused(write("narrow.emf", emfBytes(narrowEmf)), ZeroSize);
+    expectRefused(write("flat.wmf", wmfBytes(flatWmf)), ZeroSize);
+}
+
+// --- Large scans -----------------------------------------------------------------------------
+
+TEST_F(PictureLoaderTest, PicturesBeyondOneHundredMegapixelsAreRefusedFromTheirHeaders) {
+    const QList<QRgb> palette = {qRgb(255, 0, 0)};
+    // Headers that promise the pixels without holding them: refused before any decoding.
+    expectRefused(write("huge.bmp", bmpHeaderOnly(20000, 20000)), tooLarge(20000, 20000));
+    expectRefused(write("upside-down.bmp", bmpHeaderOnly(20000, -20000)), tooLarge(20000, 20000));
+    expectRefused(write("one-row-over.bmp", bmpHeaderOnly(10000, 10001)), tooLarge(10000, 10001));
+    expectRefused(write("long.bmp", bmpHeaderOnly(100'000'001, 1)), tooLarge(100'000'001, 1));
+    // Exactly 100 megapixels passes the size check; this one then lacks its pixels.
+    expectRefused(write("limit.bmp", bmpHeaderOnly(10000, 10000)), Truncated);
+    expectRefused(write("huge.gif", gifBytes(20000, 20000, palette, {})), tooLarge(20000, 20000));
+    expectRefused(write("huge.jpg", withJpegSize(encoded(quarters(20, 20), "jpeg"), 30000, 30000)),
+                  tooLarge(30000, 30000));
+    Emf hugeEmf; // 3 metres square
+    hugeEmf.frame[2] = hugeEmf.frame[3] = 300000;
+    expectRefused(write("huge.emf", emfBytes(hugeEmf)), TooLarge);
+    Wmf hugeWmf; // 32,000 units at 10 per inch: 307,200 pixels across
+    hugeWmf.inch = 10;
+    hugeWmf.box[2] = 32000;
+    hugeWmf.box[3] = 32000;
+    expectRefused(write("huge.wmf", wmfBytes(hugeWmf)), TooLarge);
+}
+
+TEST_F(PictureLoaderTest, ScanOfOneHundredMegapixelsLoads) {
+    QString path;
+    {
+        QImage scan(10000, 10000, QImage::Format_RGB32);
+        ASSERT_FALSE(scan.isNull());
+        scan.fill(White);
+        QPainter(&scan).fillRect(0, 0, 5000, 10000, Red);
+        path = write("scan.jpg", encoded(scan, "jpeg"));
+    } // the source is gone before the loading
+    const PictureLoadResult result = loadPicture(path);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.image.size(), QSize(10000, 10000));
+    expectPixels(result.image, {{{100, 5000}, Red}, {{9900, 5000}, White}}, 40);
+}
+
+// --- The metafile helper, contained ----------------------------------------------------------
+
+TEST_F(PictureLoaderTest, HelperThatFailsCostsOnlyThatLoading) {
+    const QString emf = write("grid.emf", emfBytes(Emf()));
+    struct Case {
+        const char* what;
+        QString script;
+        QString reason;
+        int timeoutMs;
+    };
+    const QList<Case> cases = {
+        {"hangs", "exec sleep 60",
+         QStringLiteral("Чтение метафайла прервано: оно длилось дольше 0,3 с; файл, вероятно, "
+                        "повреждён."),
+         300},
+        {"crashes", "kill -SEGV $$", HelperCrashed, 10000},
+        {"aborts", "kill -ABRT $$", HelperCrashed, 10000},
+        {"finds the file damaged", "exit 2", Damaged, 10000},
+        {"finds it too large", "exit 3", TooLarge, 10000},
+        {"finds no size", "exit 4", ZeroSize, 10000},
+        {"runs out of memory", "exit 5", NoMemory, 10000},
+        {"fails otherwise", "exit 1", HelperBadOutput, 10000},
+        {"writes nothing", "exit 0", HelperBadOutput, 10000},
+        {"writes a wrong magic",
+         R"(printf 'VMF2\002\0\0\0\001\0\0\0\0\0\377\377\0\0\377\377' > "$3")", HelperBadOutput,
+         10000},
+        {"writes a short header", R"(printf 'VMF1\002\0' > "$3")", HelperBadOutput, 10000},
+        {"promises a huge picture", R"(printf 'VMF1\040\116\0\0\040\116\0\0' > "$3")",
+         HelperBadOutput, 10000},
+        {"writes too few pixels", R"(printf 'VMF1\002\0\0\0\001\0\0\0\0\0\377\377' > "$3")",
+         HelperBadOutput, 10000},
+        {"writes too many pixels",
+         R"(printf 'VMF1\002\0\0\0\001\0\0\0\0\0\377\377\0\0\377\377\0\0\377\377' > "$3")",
+         HelperBadOutput, 10000},
+        {"writes a zero width", R"(printf 'VMF1\0\0\0\0\001\0\0\0' > "$3")", HelperBadOutput,
+         10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PictureLoaderOptions options;
+        options.metafileHelper = fakeHelper(QStringLiteral("helper-%1.sh").arg(c.what), c.script);
+        options.metafileTimeoutMs = c.timeoutMs;
+        expectRefused(emf, c.reason, options);
+    }
+    // And the next loading works as ever.
+    EXPECT_TRUE(loadPicture(emf, builtHelper()).ok());
+}
+
+TEST_F(PictureLoaderTest, HelperIsToldTheKindAndTheFiles) {
+    // A stand-in that checks its arguments and answers two pixels: red, then blue.
+    const QString script =
+        R"([ "$1" = "$KIND" ] && [ -f "$2" ] && [ -f "$3" ] || exit 1
+printf 'VMF1\002\0\0\0\001\0\0\0\0\0\377\377\377\0\0\377' > "$3")";
+    for (const char* kind : {"emf", "wmf"}) {
+        SCOPED_TRACE(kind);
+        PictureLoaderOptions options;
+        options.metafileHelper = fakeHelper(QStringLiteral("fake-%1.sh").arg(kind),
+                                            QString(script).replace("$KIND", kind));
+        const PictureLoadResult result =
+            loadPicture(write(QStringLiteral("grid.%1").arg(kind), "anything"), options);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.image.size(), QSize(2, 1));
+        expectPixels(result.image, {{{0, 0}, Red}, {{1, 0}, Blue}});
+    }
+}
+
+TEST_F(PictureLoaderTest, MissingHelperIsNamed) {
+    const QString emf = write("grid.emf", emfBytes(Emf()));
+    const QString notExecutable = write("helper.txt", "#!/bin/sh\nexit 0\n");
+    for (const QString& helper : {dir.filePath("no-such-helper"), notExecutable, dir.path()}) {
+        PictureLoaderOptions options;
+        options.metafileHelper = helper;
+        expectRefused(emf,
+                      QStringLiteral("Не найдена программа чтения метафайлов: ") +
+                          QDir::toNativeSeparators(helper),
+                      options);
+    }
+}
+
+TEST_F(PictureLoaderTest, HelperIsLookedForNextToTheProgramUnlessSetOtherwise) {
+    const QString emf = write("grid.emf", emfBytes(Emf()));
+    const QString nextToProgram =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vetroslov-metafile"));
+    setMetafileHelperPath({});
+    EXPECT_EQ(metafileHelperPath(), nextToProgram);
+
+    setMetafileHelperPath(QStringLiteral(VETROSLOV_METAFILE_HELPER));
+    EXPECT_EQ(metafileHelperPath(), QStringLiteral(VETROSLOV_METAFILE_HELPER));
+    EXPECT_TRUE(loadPicture(emf).ok());
+
+    const QString elsewhere = dir.filePath("elsewhere");
+    setMetafileHelperPath(elsewhere);
+    expectRefused(emf,
+                  QStringLiteral("Не найдена программа чтения метафайлов: ") +
+                      QDir::toNativeSeparators(elsewhere),
+                  {});
+    setMetafileHelperPath({});
+}
+
+} // namespace
