@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -372,6 +374,13 @@ inline std::vector<AnswerExample> answerExamples() {
                          "Windows-1251. Удалите или замените его.\r\nТекст ответа:\r\n2.Nguyễn ")},
          false},
     };
+}
+
+inline void PrintTo(const QuestionExample& e, std::ostream* os) {
+    *os << e.name;
+}
+inline void PrintTo(const AnswerExample& e, std::ostream* os) {
+    *os << e.name;
 }
 
 inline std::vector<recognition::Highlight> highlightsOf(const std::vector<Marked>& marked) {
