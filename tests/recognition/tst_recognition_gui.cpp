@@ -1,5 +1,6 @@
 // Recognition on the real main window: the Check button, the page gates of pages 1 to 5, the
 // highlight in the editors and the messages.
+#include "EditorLooks.h"
 #include "Examples.h"
 #include "MainWindowFixture.h"
 #include "TableRows.h"
@@ -21,51 +22,6 @@
 using namespace recognition;
 
 namespace {
-
-const QColor Blue(0, 0, 255);
-
-// Ranges of text() whose characters are bold and blue.
-std::vector<Highlight> highlightedRuns(TRichEdit* editor) {
-    std::vector<Highlight> runs;
-    const QString raw = editor->document()->toRawText();
-    QTextCursor c(editor->document());
-    qsizetype offset = 0;
-    for (int i = 0; i < raw.size(); ++i) {
-        const bool isBreak = raw[i] == QChar::ParagraphSeparator || raw[i] == QChar::LineSeparator;
-        c.setPosition(i + 1);
-        const QTextCharFormat f = c.charFormat();
-        const bool marked =
-            !isBreak && f.fontWeight() == QFont::Bold && f.foreground().color() == Blue;
-        if (marked) {
-            EXPECT_FALSE(f.fontItalic() || f.fontUnderline() || f.fontStrikeOut()) << i;
-            if (!runs.empty() && runs.back().offset + runs.back().length == offset)
-                ++runs.back().length;
-            else
-                runs.push_back({offset, 1});
-        } else if (!isBreak) {
-            EXPECT_NE(f.fontWeight(), QFont::Bold) << "bold but not blue at " << i;
-            EXPECT_NE(f.foreground().color(), Blue) << "blue but not bold at " << i;
-        }
-        offset += isBreak ? 2 : 1;
-    }
-    return runs;
-}
-
-// The union of highlights, as the editor shows them.
-std::vector<Highlight> merged(std::vector<Highlight> hs) {
-    std::vector<Highlight> out;
-    for (const Highlight& h : hs) {
-        if (h.length == 0)
-            continue;
-        if (!out.empty() && h.offset <= out.back().offset + out.back().length)
-            out.back().length =
-                std::max(out.back().offset + out.back().length, h.offset + h.length) -
-                out.back().offset;
-        else
-            out.push_back(h);
-    }
-    return out;
-}
 
 struct Direction {
     const char* name;
