@@ -71,7 +71,7 @@ private:
         case 1:
             return QString(pick(1, 40), QChar(u'0' + pick(0, 9))) + u'.'; // huge number
         case 2:
-            return QString::number(2147483640 + pick(0, 15)) + u'.'; // around the largest
+            return QString::number(qint64(2147483640) + pick(0, 15)) + u'.'; // around the largest
         case 3:
             return QStringLiteral("\r\n");
         case 4:
