@@ -106,12 +106,16 @@ std::optional<qint32> numberValue(QStringView digits) {
 }
 
 QString withoutCharacters(QStringView text, QStringView drop) {
-    QString out;
-    out.reserve(text.size());
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
     for (QChar c : text) {
-        if (!drop.contains(c))
-            out += c;
+        bool keep = true;
+        for (QChar d : drop)
+            keep = keep && c != d;
+        if (keep)
+            *to++ = c;
     }
+    out.truncate(to - out.constData());
     return out;
 }
 

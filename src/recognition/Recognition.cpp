@@ -40,7 +40,8 @@ MemTable* newPlacementTable(QObject* parent) {
                         parent);
 }
 
-ClueRun::ClueRun(QString s, MemTable& table) : s_(std::move(s)), table_(table) {}
+ClueRun::ClueRun(QString s, MemTable& table)
+    : s_(std::move(s)), fitsCodePage_(!cp1251::firstUnencodable(s_)), table_(table) {}
 
 NumberWalk ClueRun::highlight(ItemSpan item) {
     NumberWalk walk = walkNumber(s_, item);
@@ -50,6 +51,8 @@ NumberWalk ClueRun::highlight(ItemSpan item) {
 
 bool ClueRun::refuseUnencodable(const QString& stored, const QString& itemName, const QString& what,
                                 const QString& item) {
+    if (fitsCodePage_)
+        return false;
     const std::optional<qsizetype> bad = cp1251::firstUnencodable(stored);
     if (!bad)
         return false;

@@ -78,6 +78,8 @@ private:
                            const QString& item);
 
     QString s_;
+    // Whether the whole of S fits Windows-1251, so that items need no check of their own.
+    bool fitsCodePage_;
     MemTable& table_;
     Outcome outcome_;
 };

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,8 @@ inline QString failure(const QString& item) {
 
 inline std::vector<QuestionExample> questionExamples() {
     const QString long130 = QStringLiteral("1.") + QString(128, u'ж');
+    // Only what is stored must fit the code page; the cut drops the emoji with the rest.
+    const QString emojiBeyondCut = QStringLiteral("1.") + QString(98, u'ж') + QStringLiteral(" 😀");
     return {
         {"Headed",
          QStringLiteral("Вопросы:\r\n1. Столица Франции. 2. Река в Египте.\r\n3.Планета"),
@@ -145,6 +149,13 @@ inline std::vector<QuestionExample> questionExamples() {
          long130,
          long130,
          {{1, long130.left(100)}},
+         {{0, QStringLiteral("1.")}},
+         {},
+         true},
+        {"UnencodableBeyondTheCut",
+         emojiBeyondCut,
+         emojiBeyondCut,
+         {{1, emojiBeyondCut.left(100)}},
          {{0, QStringLiteral("1.")}},
          {},
          true},
@@ -372,6 +383,13 @@ inline std::vector<AnswerExample> answerExamples() {
                          "Windows-1251. Удалите или замените его.\r\nТекст ответа:\r\n2.Nguyễn ")},
          false},
     };
+}
+
+inline void PrintTo(const QuestionExample& e, std::ostream* os) {
+    *os << e.name;
+}
+inline void PrintTo(const AnswerExample& e, std::ostream* os) {
+    *os << e.name;
 }
 
 inline std::vector<recognition::Highlight> highlightsOf(const std::vector<Marked>& marked) {

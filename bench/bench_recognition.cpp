@@ -1,0 +1,112 @@
+// Question recognition with highlighting on the real main window, against merely setting the
+// same text into the editor, for texts of 1,000 to 100,000 items.
+#include "app/uMain.h"
+#include "platform/Dialogs.h"
+#include "platform/KWizard.h"
+#include "platform/TextEditors.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class SilentDialogs final : public Dialogs {
+public:
+    void error(const QString&) override {}
+    Answer question(const QString&) override { return Answer::Cancel; }
+    std::optional<QString> openFile(const OpenDialogSettings&) override { return {}; }
+    std::optional<QString> saveFile(const SaveDialogSettings&) override { return {}; }
+    void errorReport(const QString&) override {}
+};
+
+QString clueText(int items) {
+    QString s = QStringLiteral("Вопросы по горизонтали:\r\n");
+    for (int i = 1; i <= items; ++i)
+        s += QString::number(i) + QStringLiteral(". Город на реке, столица края.\r\n");
+    return s;
+}
+
+struct Window {
+    SilentDialogs dialogs;
+    TMainForm form{dialogs};
+    Window() {
+        form.show();
+        form.KWizard1->setActivePageIndex(1);
+        QApplication::processEvents();
+    }
+};
+
+Window& window() {
+    static Window w;
+    return w;
+}
+
+void BM_SetText(benchmark::State& state) {
+    const QString text = clueText(int(state.range(0)));
+    TRichEdit* editor = window().form.reTextQ_G;
+    for (auto _ : state) {
+        editor->setText(text);
+        benchmark::DoNotOptimize(editor->document());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// Setting the text and laying all of it out, which the editor otherwise finishes in the
+// background to size its scroll bar; the recognition does it at once, because it leaves the
+// last number selected and scrolled into view.
+void BM_SetTextLaidOut(benchmark::State& state) {
+    const QString text = clueText(int(state.range(0)));
+    TRichEdit* editor = window().form.reTextQ_G;
+    for (auto _ : state) {
+        editor->setText(text);
+        benchmark::DoNotOptimize(editor->document()->documentLayout()->documentSize());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_RecognizeQuestions(benchmark::State& state) {
+    const QString text = clueText(int(state.range(0)));
+    TMainForm& form = window().form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.reTextQ_G->setText(text);
+        state.ResumeTiming();
+        form.CheckQuestions_G();
+        benchmark::DoNotOptimize(form.reTextQ_G->document()->documentLayout()->documentSize());
+        if (!form.ValidQ_G)
+            state.SkipWithError("recognition failed");
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_SetText)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SetTextLaidOut)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_RecognizeQuestions)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the clue editors show: the ranges of their text that are bold and blue.
+
+#include "platform/TextEditors.h"
+#include "recognition/Recognition.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+inline const QColor Blue(0, 0, 255);
+
+// Ranges of text() whose characters are bold and blue.
+inline std::vector<recognition::Highlight> highlightedRuns(TRichEdit* editor) {
+    std::vector<recognition::Highlight> runs;
+    const QString raw = editor->document()->toRawText();
+    QTextCursor c(editor->document());
+    qsizetype offset = 0;
+    for (int i = 0; i < raw.size(); ++i) {
+        const bool isBreak = raw[i] == QChar::ParagraphSeparator || raw[i] == QChar::LineSeparator;
+        c.setPosition(i + 1);
+        const QTextCharFormat f = c.charFormat();
+        const bool marked =
+            !isBreak && f.fontWeight() == QFont::Bold && f.foreground().color() == Blue;
+        if (marked) {
+            EXPECT_FALSE(f.fontItalic() || f.fontUnderline() || f.fontStrikeOut()) << i;
+            if (!runs.empty() && runs.back().offset + runs.back().length == offset)
+                ++runs.back().length;
+            else
+                runs.push_back({offset, 1});
+        } else if (!isBreak) {
+            EXPECT_NE(f.fontWeight(), QFont::Bold) << "bold but not blue at " << i;
+            EXPECT_NE(f.foreground().color(), Blue) << "blue but not bold at " << i;
+        }
+        offset += isBreak ? 2 : 1;
+    }
+    return runs;
+}
+
+// The union of highlights, as the editor shows them.
+inline std::vector<recognition::Highlight> merged(std::vector<recognition::Highlight> hs) {
+    std::vector<recognition::Highlight> out;
+    for (const recognition::Highlight& h : hs) {
+        if (h.length == 0)
+            continue;
+        if (!out.empty() && h.offset <= out.back().offset + out.back().length)
+            out.back().length =
+                std::max(out.back().offset + out.back().length, h.offset + h.length) -
+                out.back().offset;
+        else
+            out.push_back(h);
+    }
+    return out;
+}

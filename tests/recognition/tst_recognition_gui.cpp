@@ -1,0 +1,385 @@
+// Recognition on the real main window: the Check button, the page gates of pages 1 to 5, the
+// highlight in the editors and the messages.
+#include "EditorLooks.h"
+#include "Examples.h"
+#include "MainWindowFixture.h"
+#include "TableRows.h"
+
+#include "app/uMain.h"
+#include "platform/KWizard.h"
+#include "platform/MemTable.h"
+#include "platform/TextEditors.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace recognition;
+
+namespace {
+
+struct Direction {
+    const char* name;
+    int questionPage;
+    TRichEdit* TMainForm::*questions;
+    TRichEdit* TMainForm::*answers;
+    MemTable* TMainForm::*table;
+    bool TMainForm::*validQ;
+    bool TMainForm::*validA;
+};
+
+const Direction Across{"Across",
+                       1,
+                       &TMainForm::reTextQ_G,
+                       &TMainForm::reTextA_G,
+                       &TMainForm::mdText_G,
+                       &TMainForm::ValidQ_G,
+                       &TMainForm::ValidA_G};
+const Direction Down{"Down",
+                     2,
+                     &TMainForm::reTextQ_V,
+                     &TMainForm::reTextA_V,
+                     &TMainForm::mdText_V,
+                     &TMainForm::ValidQ_V,
+                     &TMainForm::ValidA_V};
+
+class RecognitionGui : public MainWindowTest {
+protected:
+    // Types text key by key; QTest's own keyClicks takes only ASCII.
+    static void type(QWidget* widget, const QString& text) {
+        for (QChar ch : text) {
+            if (ch == u'\n')
+                QTest::keyClick(widget, Qt::Key_Return);
+            else if (ch.unicode() < 0x80)
+                QTest::keyClick(widget, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+        }
+    }
+
+    int page() const { return form->KWizard1->activePageIndex(); }
+    void next() { click(form->KWizard1->NextButton); }
+    void back() { click(form->KWizard1->BackButton); }
+    void check() { click(form->btCheck); }
+    void clickInto(TRichEdit* editor) { click(editor->viewport()); }
+
+    // Recognises `text` as the questions of a direction with the Check button.
+    void recognizeQuestions(const Direction& d, const QString& text) {
+        goToPage(d.questionPage);
+        (form->*d.questions)->setText(text);
+        check();
+        ASSERT_TRUE(form->*d.validQ) << dialogs.errors().join(u'|').toStdString();
+        dialogs.clear();
+    }
+
+    // Replaces the Question of the row with `number`: a later run of the recognition removes
+    // this mark, so it tells whether the recognition ran.
+    void markRow(MemTable* table, qint32 number) {
+        ASSERT_TRUE(table->locate(number));
+        table->edit();
+        table->setString(field::Question, QStringLiteral("marked"));
+        table->post();
+    }
+    bool rowMarked(MemTable* table, qint32 number) {
+        return table->locate(number) && table->asString(field::Question) == u"marked";
+    }
+};
+
+struct QuestionGuiCase {
+    examples::QuestionExample example;
+    const Direction* direction;
+};
+
+void PrintTo(const QuestionGuiCase& c, std::ostream* os) {
+    *os << c.example.name << ' ' << c.direction->name;
+}
+
+class QuestionExamplesGui : public RecognitionGui,
+                            public ::testing::WithParamInterface<QuestionGuiCase> {};
+
+std::vector<QuestionGuiCase> questionGuiCases() {
+    std::vector<QuestionGuiCase> cases;
+    for (const auto& ex : examples::questionExamples()) {
+        cases.push_back({ex, &Across});
+        cases.push_back({ex, &Down});
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST_P(QuestionExamplesGui, CheckShowsTextHighlightRowsFlagAndMessages) {
+    const examples::QuestionExample& ex = GetParam().example;
+    const Direction& d = *GetParam().direction;
+    goToPage(d.questionPage);
+    TRichEdit* editor = form->*d.questions;
+    editor->setText(ex.editor);
+    check();
+
+    EXPECT_EQ(page(), d.questionPage) << "Check never changes the page";
+    EXPECT_EQ(editor->text(), ex.editorAfter);
+    EXPECT_EQ(highlightedRuns(editor), merged(examples::highlightsOf(ex.marked)));
+    EXPECT_EQ(rowsOf(*(form->*d.table), field::Question), ex.rows);
+    EXPECT_EQ(form->*d.validQ, ex.valid);
+    EXPECT_EQ(dialogs.errors(), ex.errors);
+    EXPECT_TRUE(dialogs.reports().isEmpty());
+    if (!ex.marked.empty()) {
+        // The selection covers the number of the last item handled.
+        EXPECT_EQ(editor->selectionStart(), ex.marked.back().offset);
+        EXPECT_EQ(editor->selectionLength(), ex.marked.back().text.size());
+    }
+    // The other direction is untouched.
+    const Direction& other = &d == &Across ? Down : Across;
+    EXPECT_FALSE(form->*other.validQ);
+    EXPECT_FALSE((form->*other.table)->isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, QuestionExamplesGui, ::testing::ValuesIn(questionGuiCases()),
+                         [](const auto& info) {
+                             return std::string(info.param.example.name) +
+                                    info.param.direction->name;
+                         });
+
+namespace {
+class AnswerExamplesGui : public RecognitionGui,
+                          public ::testing::WithParamInterface<examples::AnswerExample> {};
+} // namespace
+
+// Across examples run on page 3, down examples (an empty text is refused) on page 4.
+TEST_P(AnswerExamplesGui, CheckShowsTextHighlightAnswersFlagAndMessages) {
+    const examples::AnswerExample& ex = GetParam();
+    const bool across = ex.empty == EmptyAnswers::Accepted;
+    const Direction& d = across ? Across : Down;
+    recognizeQuestions(d, examples::AnswerQuestions);
+    goToPage(across ? 3 : 4);
+    TRichEdit* editor = form->*d.answers;
+    editor->setText(ex.editor);
+    check();
+
+    EXPECT_EQ(page(), across ? 3 : 4);
+    EXPECT_EQ(editor->text(), ex.editorAfter.value_or(ex.editor));
+    EXPECT_EQ(highlightedRuns(editor), merged(examples::highlightsOf(ex.marked)));
+    EXPECT_EQ(rowsOf(*(form->*d.table), field::Answer), ex.answers);
+    EXPECT_EQ(form->*d.validA, ex.valid);
+    EXPECT_EQ(dialogs.errors(), ex.errors);
+    EXPECT_TRUE(dialogs.reports().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, AnswerExamplesGui,
+                         ::testing::ValuesIn(examples::answerExamples()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecognitionGui, TypedQuestionsAreRecognisedByCheck) {
+    goToPage(1);
+    clickInto(form->reTextQ_G);
+    type(form->reTextQ_G, QStringLiteral("Вопросы:\n1.Река 2.Озеро\n12.Море  "));
+    check();
+    EXPECT_TRUE(form->ValidQ_G);
+    EXPECT_EQ(form->reTextQ_G->text(), QStringLiteral("1.Река 2.Озеро\r\n12.Море"));
+    EXPECT_EQ(highlightedRuns(form->reTextQ_G), (std::vector<Highlight>{{0, 2}, {7, 2}, {16, 3}}));
+    EXPECT_EQ(rowsOf(*form->mdText_G, field::Question),
+              (examples::Rows{{1, QStringLiteral("1.Река ")},
+                              {2, QStringLiteral("2.Озеро")},
+                              {12, QStringLiteral("12.Море")}}));
+}
+
+TEST_F(RecognitionGui, CheckThenNextRecognisesOnce) {
+    goToPage(1);
+    form->reTextQ_G->setText(QStringLiteral("1.Река 2.Нил"));
+    check();
+    ASSERT_TRUE(form->ValidQ_G);
+    markRow(form->mdText_G, 2);
+    next();
+    EXPECT_EQ(page(), 2);
+    EXPECT_TRUE(rowMarked(form->mdText_G, 2)) << "Next must not recognise a checked text again";
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+TEST_F(RecognitionGui, CheckThenClickIntoTheEditorThenNextRecognisesTwice) {
+    goToPage(1);
+    form->reTextQ_G->setText(QStringLiteral("1.Река 2.Нил"));
+    check();
+    ASSERT_TRUE(form->ValidQ_G);
+    markRow(form->mdText_G, 2);
+
+    clickInto(form->reTextQ_G);
+    EXPECT_FALSE(form->ValidQ_G);
+    EXPECT_TRUE(highlightedRuns(form->reTextQ_G).empty()) << "entering removes the highlight";
+    EXPECT_EQ(form->reTextQ_G->selectionLength(), 0);
+
+    next();
+    EXPECT_EQ(page(), 2);
+    EXPECT_FALSE(rowMarked(form->mdText_G, 2));
+    EXPECT_EQ(rowsOf(*form->mdText_G, field::Question),
+              (examples::Rows{{1, QStringLiteral("1.Река ")}, {2, QStringLiteral("2.Нил")}}));
+    EXPECT_EQ(highlightedRuns(form->reTextQ_G), (std::vector<Highlight>{{0, 2}, {7, 2}}));
+}
+
+TEST_F(RecognitionGui, FailingTextKeepsThePageAndShowsItsMessageOnEveryNext) {
+    for (const Direction* d : {&Across, &Down}) {
+        SCOPED_TRACE(d->name);
+        dialogs.clear();
+        goToPage(d->questionPage);
+        (form->*d->questions)->setText(QStringLiteral("Вопросов пока нет"));
+        next();
+        EXPECT_EQ(page(), d->questionPage);
+        next();
+        EXPECT_EQ(page(), d->questionPage);
+        EXPECT_EQ(dialogs.errors(), QStringList(2, examples::NoQuestions));
+        EXPECT_FALSE(form->*d->validQ);
+
+        (form->*d->questions)->setText(QStringLiteral("1.Река"));
+        next();
+        EXPECT_EQ(page(), d->questionPage + 1);
+        EXPECT_EQ(dialogs.errors().size(), 2);
+    }
+}
+
+TEST_F(RecognitionGui, UnencodableCharacterKeepsThePage) {
+    goToPage(1);
+    form->reTextQ_G->setText(QStringLiteral("1.Река 2.Смайлик 🙂"));
+    next();
+    EXPECT_EQ(page(), 1);
+    EXPECT_FALSE(form->ValidQ_G);
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral(
+        "В вопросе с номером 2 есть знак U+1F642 «🙂»")));
+    EXPECT_TRUE(dialogs.reports().isEmpty());
+}
+
+TEST_F(RecognitionGui, NextOnAnswerPagesWithAnswersGoesThroughPageFour) {
+    recognizeQuestions(Across, QStringLiteral("1.Река 2.Нил"));
+    recognizeQuestions(Down, QStringLiteral("1.Гора"));
+    goToPage(3);
+    form->reTextA_G->setText(QStringLiteral("1.Ока 2.Нил"));
+    next();
+    EXPECT_EQ(page(), 4);
+    EXPECT_TRUE(form->ValidA_G);
+    form->reTextA_V->setText(QStringLiteral("1.Эльбрус"));
+    next();
+    EXPECT_EQ(page(), 5);
+    EXPECT_TRUE(form->ValidA_V);
+    EXPECT_EQ(rowsOf(*form->mdText_V, field::Answer),
+              (examples::Rows{{1, QStringLiteral("1.Эльбрус")}}));
+    back();
+    EXPECT_EQ(page(), 4) << "with answers across, Back leads to the answers down";
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+TEST_F(RecognitionGui, EmptyAnswersAcrossSkipPageFourBothWays) {
+    recognizeQuestions(Across, QStringLiteral("1.Река"));
+    goToPage(3);
+    ASSERT_TRUE(form->reTextA_G->isEmpty());
+    next();
+    EXPECT_EQ(page(), 5);
+    EXPECT_TRUE(form->ValidA_G);
+    back();
+    EXPECT_EQ(page(), 3);
+    EXPECT_FALSE(form->ValidA_G) << "entering page 3 enters its editor";
+    next();
+    EXPECT_EQ(page(), 5);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    EXPECT_EQ(rowsOf(*form->mdText_G, field::Answer), (examples::Rows{{1, QString()}}));
+}
+
+TEST_F(RecognitionGui, EmptyAnswersDownKeepPageFourSilently) {
+    recognizeQuestions(Across, QStringLiteral("1.Река"));
+    recognizeQuestions(Down, QStringLiteral("1.Гора"));
+    goToPage(3);
+    form->reTextA_G->setText(QStringLiteral("1.Ока"));
+    next();
+    ASSERT_EQ(page(), 4);
+    next();
+    EXPECT_EQ(page(), 4);
+    form->reTextA_V->setText(QStringLiteral("  без цифр "));
+    next();
+    EXPECT_EQ(page(), 4);
+    EXPECT_TRUE(form->reTextA_V->isEmpty());
+    EXPECT_FALSE(form->ValidA_V);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+TEST_F(RecognitionGui, AnswerWithoutUsableNumberIsReportedAndStopsTheRun) {
+    recognizeQuestions(Across, QStringLiteral("1.Река"));
+    goToPage(3);
+    form->reTextA_G->setText(QStringLiteral("   \r\n  "));
+    next();
+    EXPECT_EQ(page(), 3);
+    EXPECT_FALSE(form->ValidA_G);
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral("Текст ответов не содержит ни одного номера ответа.")});
+
+    dialogs.clear();
+    form->reTextA_G->setText(QStringLiteral("1.Ока 3000000000.Дон"));
+    next();
+    EXPECT_EQ(page(), 3);
+    EXPECT_FALSE(form->ValidA_G);
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("Номер ответа 3000000000 ")));
+    EXPECT_TRUE(dialogs.reports().isEmpty());
+    EXPECT_EQ(rowsOf(*form->mdText_G, field::Answer),
+              (examples::Rows{{1, QStringLiteral("1.Ока ")}}));
+}
+
+TEST_F(RecognitionGui, RecognisingQuestionsAgainEmptiesThatDirectionsAnswers) {
+    recognizeQuestions(Across, QStringLiteral("1.Река 2.Нил"));
+    recognizeQuestions(Down, QStringLiteral("1.Гора"));
+    goToPage(3);
+    form->reTextA_G->setText(QStringLiteral("1.Ока 2.Нил"));
+    check();
+    goToPage(4);
+    form->reTextA_V->setText(QStringLiteral("1.Эльбрус"));
+    check();
+    ASSERT_TRUE(form->ValidA_G && form->ValidA_V);
+
+    goToPage(1);
+    check();
+    EXPECT_TRUE(form->ValidQ_G);
+    EXPECT_EQ(rowsOf(*form->mdText_G, field::Answer),
+              (examples::Rows{{1, QString()}, {2, QString()}}));
+    EXPECT_EQ(rowsOf(*form->mdText_V, field::Answer),
+              (examples::Rows{{1, QStringLiteral("1.Эльбрус")}}));
+    // The answer flags are not question recognition's business.
+    EXPECT_TRUE(form->ValidA_V);
+}
+
+TEST_F(RecognitionGui, CheckDoesNothingOnTheFieldPage) {
+    recognizeQuestions(Across, QStringLiteral("1.Река"));
+    goToPage(5);
+    check();
+    EXPECT_EQ(page(), 5);
+    EXPECT_EQ(rowsOf(*form->mdText_G, field::Question),
+              (examples::Rows{{1, QStringLiteral("1.Река")}}));
+}
+
+TEST_F(RecognitionGui, PastingInsertsPlainTextOnly) {
+    goToPage(1);
+    auto* mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<b><i><span style=\"color:#ff0000; font-family:Courier; "
+                                 "font-size:30pt\">1.Река</span></i></b><img src=\"x.png\">"));
+    mime->setText(QStringLiteral("1.Река\r\n2.Нил"));
+    QApplication::clipboard()->setMimeData(mime);
+    clickInto(form->reTextQ_G);
+    QTest::keyClick(form->reTextQ_G, Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(form->reTextQ_G->text(), QStringLiteral("1.Река\r\n2.Нил"));
+    const QString raw = form->reTextQ_G->document()->toRawText();
+    QTextCursor c(form->reTextQ_G->document());
+    for (int i = 1; i <= raw.size(); ++i) {
+        c.setPosition(i);
+        const QTextCharFormat f = c.charFormat();
+        EXPECT_NE(f.fontWeight(), QFont::Bold) << i;
+        EXPECT_FALSE(f.fontItalic()) << i;
+        EXPECT_NE(f.foreground().color(), QColor(255, 0, 0)) << i;
+        EXPECT_FALSE(f.isImageFormat()) << i;
+        EXPECT_NE(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier")) << i;
+    }
+    check();
+    EXPECT_TRUE(form->ValidQ_G);
+}
