@@ -2,6 +2,7 @@
 
 #include "about/uAbout.h"
 #include "field/uCrossField.h"
+#include "platform/DataGrid.h"
 #include "platform/FocusTracker.h"
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
@@ -11,14 +12,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 
 TMainForm* MainForm = nullptr;
@@ -291,16 +290,11 @@ void TMainForm::createFieldPage() {
     Label14 = heading(QStringLiteral("Коор.\r\nY"), "Label14", {136, 20, 49, 26});
     Label15 = heading(QStringLiteral("Длина слова"), "Label15", {192, 20, 61, 26});
 
-    dxDBGrid1 = new QTableView(GroupBox1);
+    dxDBGrid1 = new TDBGrid(GroupBox1);
     dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
     dxDBGrid1->setGeometry(8, 48, 269, 201);
     dxDBGrid1->setFont(fonts::arial(13, true));
-    dxDBGrid1->horizontalHeader()->hide();
-    dxDBGrid1->verticalHeader()->hide();
-    dxDBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dxDBGrid1->setColumnWeights({55, 42, 42, 55});
     dxDBGrid1->setAccessibleName(GroupBox1->title().trimmed());
 
     btCrossField = new QPushButton(QStringLiteral("Окно поля"), GroupBox1);
@@ -333,6 +327,11 @@ void TMainForm::createFieldPage() {
     OpenPictureDialog1.filters = parseFilterText(QStringLiteral(
         "All (*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.gif;*.jpg;*.bmp|CompuServe GIF Image "
         "(*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"));
+    // "All" applies every kind it names, so no file the loader reads is hidden.
+    OpenPictureDialog1.filters[0].patterns =
+        QStringList{QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                    QStringLiteral("*.bmp"), QStringLiteral("*.ico"), QStringLiteral("*.emf"),
+                    QStringLiteral("*.wmf")};
 
     SaveDialog1.title = QStringLiteral("Сохранение кроссворда");
     SaveDialog1.filters = parseFilterText(QStringLiteral("Текстовый файл|*.txt"));
@@ -363,6 +362,7 @@ void TMainForm::bindHandlers() {
     Focus->onEnter(reTextA_G, [this] { reTextA_GEnter(reTextA_G); });
     Focus->onEnter(reTextA_V, [this] { reTextA_VEnter(reTextA_V); });
     bindRecognitionHandlers();
+    bindFieldHandlers();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -10,10 +10,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableView;
 class QToolButton;
 class FocusTracker;
 class MemTable;
+class TDataSource;
+class TDBGrid;
 class TKWizard;
 class TKWizardPage;
 class TKWizardWelcomePage;
@@ -79,7 +80,7 @@ public:
     QLabel* Label13;
     QLabel* Label14;
     QLabel* Label15;
-    QTableView* dxDBGrid1;
+    TDBGrid* dxDBGrid1;
     QPushButton* btCrossField;
     QPushButton* btClear;
 
@@ -139,6 +140,39 @@ private:
     void createTables();
     void bindRecognitionHandlers();
     // ---- end of recognition ----
+
+public:
+    // ---- Field page, placement lists and the picture (src/field) ----
+    TDataSource* dsCoor = nullptr; // feeds dxDBGrid1 with the list of the chosen direction
+
+    void KWizardInteriorPage5EnterPage(QObject* Sender, TKWizardPage* Page);
+    void FillCoordinates();
+    // selector: 0 across, 1 down, 2 both
+    void ClearCoordinates(quint8 selector);
+    void btClearClick(QObject* Sender);
+    void btDeleteClick(QObject* Sender);
+    void WordTypeClick(QObject* Sender);
+    void mdCoor_GAfterScroll(MemTable* DataSet);
+    void mdCoor_VAfterScroll(MemTable* DataSet);
+    bool HasCoordinates();
+    void sbOpenImageClick(QObject* Sender);
+
+private:
+    void bindFieldHandlers();
+    // ---- end of the field page ----
+
+public:
+    // ---- Word marking (src/field) ----
+    void CrossWordMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                            int X, int Y);
+    // The clicked cell: the start cell in answer mode, the end cell in marking mode.
+    void PlaceWord_G(int column, int row);
+    void PlaceWord_V(int column, int row);
+
+private:
+    // item: 0 across, 1 down, as in rgWordType.
+    void placeWord(int item, int column, int row);
+    // ---- end of word marking ----
 
 protected:
     void showEvent(QShowEvent* event) override;

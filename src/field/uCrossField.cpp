@@ -1,12 +1,15 @@
 #include "field/uCrossField.h"
 
+#include "app/uMain.h"
 #include "field/Placement.h"
+#include "platform/Guard.h"
 
 #include "platform/Fonts.h"
 #include "platform/Image.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -70,6 +73,10 @@ TCrossFieldForm::TCrossFieldForm(QWidget* parent)
         s->setRange(1, 100);
         s->setValue(1);
     }
+    connect(seCount_G, &TSpinEdit::changed, this,
+            [this] { guarded(MainForm->dialogs(), [this] { seCount_GChange(seCount_G); }); });
+    connect(seCount_V, &TSpinEdit::changed, this,
+            [this] { guarded(MainForm->dialogs(), [this] { seCount_VChange(seCount_V); }); });
     Label16->setBuddy(seCount_G);
     Label9->setBuddy(seCount_V);
 
@@ -119,4 +126,51 @@ void TCrossFieldForm::iCrossWordMouseMove(QObject*, Qt::KeyboardModifiers, int X
     const Cell cell = cellAt(X, Y, CellWidth, CellHeight);
     sbCrossFieldPanels[0]->setText(QStringLiteral("  X: ") + QString::number(cell.column));
     sbCrossFieldPanels[1]->setText(QStringLiteral("  Y: ") + QString::number(cell.row));
+}
+
+void TCrossFieldForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && MainForm != nullptr)
+        guarded(MainForm->dialogs(), [this] { FormActivate(this); });
+}
+
+void TCrossFieldForm::FormActivate(QObject*) {
+    if (routed_)
+        return;
+    routed_ = true;
+    connect(rgWordType, &TRadioGroup::clicked, this, [this] {
+        guarded(MainForm->dialogs(), [this] { MainForm->WordTypeClick(rgWordType); });
+    });
+    connect(iCrossWord, &TImage::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                guarded(MainForm->dialogs(),
+                        [&] { MainForm->CrossWordMouseDown(iCrossWord, button, shift, x, y); });
+            });
+}
+
+void TCrossFieldForm::seCount_GChange(QObject*) {
+    countChanged(seCount_G, CountG, CellWidth, iCrossWord->width());
+}
+
+void TCrossFieldForm::seCount_VChange(QObject*) {
+    countChanged(seCount_V, CountV, CellHeight, iCrossWord->height());
+}
+
+void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize) {
+    const int value = spin->value();
+    // A text outside the range while the user types waits until the spin edit brings itself
+    // back into the range: no count of 0, no negative cell size.
+    if (value < spin->minValue() || value > spin->maxValue())
+        return;
+    if (value == count)
+        return;
+    if (MainForm->HasCoordinates() &&
+        MainForm->dialogs().question(QStringLiteral(
+            "Все введенные координаты начала слов будут удалены. Вы уверены?")) != Answer::Yes) {
+        spin->setValue(count);
+        return;
+    }
+    count = value;
+    cellSize = double(pictureSize) / count;
+    MainForm->ClearCoordinates(2);
 }

@@ -40,12 +40,21 @@ public:
 
     // Shows the cell under the pointer in the status bar.
     void iCrossWordMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    // Each time the window becomes active: routes the picture's mouse-down and the direction
+    // selector's click to the main form.
+    void FormActivate(QObject* Sender);
+    void seCount_GChange(QObject* Sender);
+    void seCount_VChange(QObject* Sender);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void layoutTopBand();
+    void countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize);
+
+    bool routed_ = false;
 };
 
 extern TCrossFieldForm* CrossFieldForm;

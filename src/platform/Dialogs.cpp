@@ -33,11 +33,15 @@ void setRussianText(QMessageBox& box, QMessageBox::StandardButton which, const Q
         b->setText(text);
 }
 
+// Qt reads the patterns from the parentheses at the end of an entry, separated by blanks. A
+// description that ends in its own list of patterns shows the applied ones in its place.
 QString qtFilter(const FileFilter& f) {
-    const QString patterns = f.patterns.join(QLatin1Char(' '));
-    // Qt reads the patterns from the parentheses; a description that has them already is
-    // followed by the patterns actually applied.
-    return f.description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    QString description = f.description.trimmed();
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (description.endsWith(QLatin1Char(')')) && open >= 0)
+        description = description.left(open).trimmed();
+    return description + QStringLiteral(" (") + f.patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
 }
 
 QStringList qtFilters(const QList<FileFilter>& filters) {

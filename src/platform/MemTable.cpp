@@ -275,6 +275,8 @@ void MemTable::bindAfterScroll(std::function<void(MemTable*)> reaction) {
 }
 
 void MemTable::afterScroll() {
+    if (suspended_ == 0)
+        emit moved();
     if (afterScrollAttached_ && afterScroll_)
         afterScroll_(this);
 }

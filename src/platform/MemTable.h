@@ -119,6 +119,9 @@ public:
 signals:
     // Rows or values changed (not announced while views are suspended).
     void changed();
+    // The current row moved (not announced while views are suspended; resuming announces
+    // changed(), after which views show the current row as it then is).
+    void moved();
 
 private:
     using Value = std::variant<std::monostate, qint32, QString>;

@@ -6,6 +6,7 @@
 #include "app/Windows.h"
 #include "app/uMain.h"
 #include "field/uCrossField.h"
+#include "platform/DataGrid.h"
 #include "platform/Image.h"
 #include "platform/KWizard.h"
 #include "platform/RadioGroup.h"

@@ -1,0 +1,128 @@
+// Word marking: clicks on the picture place the selected word of the chosen direction, in
+// answer mode with one click on its start cell, in marking mode with its start and end cells.
+#include "app/uMain.h"
+
+#include "field/Placement.h"
+#include "field/uCrossField.h"
+#include "platform/Image.h"
+#include "platform/MemTable.h"
+#include "platform/RadioGroup.h"
+#include "recognition/Recognition.h"
+
+namespace field = recognition::field;
+
+namespace {
+
+std::optional<int> optionalField(const MemTable& list, int row, int column) {
+    const QVariant v = list.value(row, column);
+    return v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+}
+
+// The placed words of a list, read without moving it, so neither the grid nor the list's
+// after-scroll reaction notices the scan.
+QList<PlacedWord> placedWords(const MemTable& list) {
+    const int number = list.fieldIndex(field::Number);
+    const int x = list.fieldIndex(field::X);
+    const int y = list.fieldIndex(field::Y);
+    const int lword = list.fieldIndex(field::LWord);
+    QList<PlacedWord> words;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        words.append({optionalField(list, row, number).value_or(0), optionalField(list, row, x),
+                      optionalField(list, row, y), optionalField(list, row, lword)});
+    }
+    return words;
+}
+
+} // namespace
+
+void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
+                                   int Y) {
+    if (Button != Qt::LeftButton)
+        return;
+    if (!CrossFieldForm->ImageLoaded)
+        return;
+    if (CountG < 3 &&
+        dialogs().question(QStringLiteral("Похоже, Вы забыли проставить размерность поля по "
+                                          "горизонтали. Продолжить?")) != Answer::Yes)
+        return;
+    if (CountV < 3 &&
+        dialogs().question(QStringLiteral("Похоже, Вы забыли проставить размерность поля по "
+                                          "вертикали. Продолжить?")) != Answer::Yes)
+        return;
+    const Cell cell = cellAt(X, Y, CellWidth, CellHeight);
+    if (HasAnswers || StartX != -1) {
+        switch (CrossFieldForm->rgWordType->itemIndex()) {
+        case 0:
+            PlaceWord_G(cell.column, cell.row);
+            break;
+        case 1:
+            PlaceWord_V(cell.column, cell.row);
+            break;
+        default:
+            break;
+        }
+        StartX = -1;
+        return;
+    }
+    StartX = cell.column;
+    StartY = cell.row;
+    TImage* picture = CrossFieldForm->iCrossWord;
+    picture->setHint(picture->hint() + QStringLiteral(" [конец]"));
+}
+
+void TMainForm::PlaceWord_G(int column, int row) {
+    placeWord(0, column, row);
+}
+void TMainForm::PlaceWord_V(int column, int row) {
+    placeWord(1, column, row);
+}
+
+void TMainForm::placeWord(int item, int column, int row) {
+    const Direction direction = item == 0 ? Direction::Across : Direction::Down;
+    MemTable& list = item == 0 ? *mdCoor_G : *mdCoor_V;
+    if (list.isEmpty()) {
+        PlacementResult empty;
+        empty.verdict = PlacementVerdict::EmptyList;
+        dialogs().error(placementMessage(empty, direction));
+        return;
+    }
+    if (!list.isNull(field::X)) {
+        if (dialogs().question(QStringLiteral("Уже введенные координаты для выделенной строки "
+                                              "будут заменены. Вы уверены?")) != Answer::Yes)
+            return;
+        // The old placement goes at once, also when the new one is then refused.
+        list.edit();
+        list.setNull(field::X);
+        list.setNull(field::Y);
+        if (!HasAnswers)
+            list.setNull(field::LWord);
+        list.post();
+    }
+
+    Cell start{column, row};
+    int length = list.asInteger(field::LWord);
+    if (!HasAnswers) {
+        const PlacementResult marked =
+            markedWord(direction, Cell{StartX, StartY}, Cell{column, row});
+        if (!marked.placed()) {
+            dialogs().error(placementMessage(marked, direction));
+            StartX = -1;
+            return;
+        }
+        start = marked.start;
+        length = marked.length;
+    }
+    const PlacementResult result =
+        checkPlacement(direction, start, length, CountG, CountV, placedWords(list));
+    if (!result.placed()) {
+        dialogs().error(placementMessage(result, direction));
+        return;
+    }
+    list.edit();
+    list.setInteger(field::X, start.column);
+    list.setInteger(field::Y, start.row);
+    if (!HasAnswers)
+        list.setInteger(field::LWord, length);
+    list.post();
+    list.next();
+}

@@ -1,0 +1,477 @@
+// The field page on the real windows: the placement lists rebuilt on entry, the grid and the
+// direction selector, the hint, clearing, the picture loading and the cell counts.
+#include "MainWindowFixture.h"
+
+#include "app/uMain.h"
+#include "field/uCrossField.h"
+#include "platform/DataGrid.h"
+#include "platform/Image.h"
+#include "platform/KWizard.h"
+#include "platform/MemTable.h"
+#include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
+#include "platform/TextEditors.h"
+#include "recognition/Recognition.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace field = recognition::field;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(VETROSLOV_FIXTURES "/pictures/");
+
+// "1.a 2.b ..." with the given numbers.
+QString items(std::initializer_list<int> numbers, const QString& word = QStringLiteral("Слово")) {
+    QString text;
+    for (int n : numbers)
+        text +=
+            QString::number(n) + QLatin1Char('.') + word + QString::number(n) + QLatin1Char(' ');
+    return text;
+}
+
+QList<int> column(MemTable& t, const QString& name) {
+    QList<int> values;
+    for (t.first(); !t.eof(); t.next())
+        values << (t.isNull(name) ? -1 : t.asInteger(name));
+    return values;
+}
+
+} // namespace
+
+class FieldPage : public MainWindowTest {
+protected:
+    // Recognises the clue texts with the real operations and enters the field page.
+    void enter(const QString& questionsG, const QString& questionsV, const QString& answersG = {},
+               const QString& answersV = {}) {
+        form->reTextQ_G->setText(questionsG);
+        form->CheckQuestions_G();
+        form->reTextQ_V->setText(questionsV);
+        form->CheckQuestions_V();
+        form->reTextA_G->setText(answersG);
+        form->CheckAnswers_G();
+        if (!answersG.isEmpty()) {
+            form->reTextA_V->setText(answersV);
+            form->CheckAnswers_V();
+        }
+        ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
+        goToPage(5);
+    }
+
+    // Loads a picture through the real button and the scripted open dialog.
+    void load(const QString& path) {
+        dialogs.chooseFile(path);
+        click(form->sbOpenImage);
+        // The loading shows the field window and makes it active, as the user then sees it.
+        if (CrossFieldForm->isVisible()) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
+        }
+    }
+
+    // A white picture of the given size in a temporary folder.
+    QString picture(int width, int height) {
+        const QString path = dir.filePath(QStringLiteral("p%1x%2.bmp").arg(width).arg(height));
+        QImage image(width, height, QImage::Format_Mono);
+        image.fill(1);
+        EXPECT_TRUE(QImageWriter(path).write(image));
+        return path;
+    }
+
+    void placeStart(MemTable& list, int number, int x, int y) {
+        ASSERT_TRUE(list.locate(number));
+        list.edit();
+        list.setInteger(field::X, x);
+        list.setInteger(field::Y, y);
+        list.post();
+    }
+
+    void moveMouse(int x, int y) { QTest::mouseMove(CrossFieldForm->iCrossWord, QPoint(x, y)); }
+    QString panel(int i) const { return CrossFieldForm->sbCrossFieldPanels[i]->text(); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FieldPage, EntryInMarkingModeRebuildsBothListsEmpty) {
+    enter(items({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), items({3, 1, 2, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_FALSE(form->HasAnswers);
+    EXPECT_EQ(column(*form->mdCoor_G, field::Number),
+              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(column(*form->mdCoor_V, field::Number), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    for (MemTable* list : {form->mdCoor_G, form->mdCoor_V}) {
+        for (const QString& f : {field::X, field::Y, field::LWord})
+            EXPECT_EQ(column(*list, f), QList<int>(list->rowCount(), -1)) << f.toStdString();
+    }
+    EXPECT_EQ(form->KWizardInteriorPage5->headerHeight(), 148);
+    EXPECT_EQ(form->Label9->y(), 84);
+    EXPECT_TRUE(form->KWizardInteriorPage5->subtitle().endsWith(
+        QStringLiteral("слова-ответы, а также клетки, где они заканчиваются")));
+    // The grid shows the across list on its first row.
+    form->mdCoor_G->first();
+    EXPECT_EQ(form->dsCoor->dataSet(), form->mdCoor_G);
+    EXPECT_EQ(CrossFieldForm->rgWordType->itemIndex(), 0);
+    EXPECT_EQ(form->dxDBGrid1->model()->rowCount(), 12);
+    EXPECT_EQ(form->dxDBGrid1->currentIndex().row(), 0);
+}
+
+TEST_F(FieldPage, EntryInAnswerModeTakesTheLengthsFromTheAnswers) {
+    enter(items({1, 2, 12}), items({1}), QStringLiteral("1.Париж 2.Нил, Волга? 12.Ока"),
+          QStringLiteral("1. 'Нива' "));
+    EXPECT_TRUE(form->HasAnswers);
+    EXPECT_EQ(column(*form->mdCoor_G, field::LWord), (QList<int>{5, 9, 3}));
+    EXPECT_EQ(column(*form->mdCoor_V, field::LWord), (QList<int>{4}));
+    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{-1, -1, -1}));
+    EXPECT_EQ(form->KWizardInteriorPage5->headerHeight(), 132);
+    EXPECT_EQ(form->Label9->y(), 68);
+    EXPECT_TRUE(form->KWizardInteriorPage5->subtitle().endsWith(QStringLiteral("слова-ответы")));
+}
+
+TEST_F(FieldPage, GoingBackAndNextAgainRemovesEveryStart) {
+    enter(items({1, 2}), items({1}));
+    placeStart(*form->mdCoor_G, 2, 3, 4);
+    click(form->KWizard1->BackButton);
+    goToPage(5);
+    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{-1, -1}));
+}
+
+TEST_F(FieldPage, FirstLoadingWithoutStoredSizeThenACountChange) {
+    enter(items({1, 2}), items({1}));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
+    EXPECT_TRUE(CrossFieldForm->isVisible());
+    EXPECT_TRUE(CrossFieldForm->ImageLoaded);
+    EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(450, 300));
+    EXPECT_EQ(CellWidth, 450);
+    EXPECT_EQ(CellHeight, 300);
+    EXPECT_EQ(CountG, 1);
+    EXPECT_EQ(CountV, 1);
+    EXPECT_EQ(CrossFieldForm->seCount_G->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->edPath->text(),
+              QDir::toNativeSeparators(Fixtures + QStringLiteral("grid.gif")));
+    EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 1"));
+    EXPECT_EQ(QApplication::focusWidget(), CrossFieldForm->seCount_G);
+    EXPECT_EQ(QApplication::activeWindow(), CrossFieldForm);
+    ASSERT_TRUE(settings.value(QStringLiteral("ImageDir")).has_value());
+    EXPECT_EQ(settings.value(QStringLiteral("ImageDir"))->text, Fixtures);
+    // The dialog started in the folder the store gave: none yet.
+    ASSERT_EQ(dialogs.openSettings().size(), 1);
+    EXPECT_EQ(dialogs.openSettings()[0].initialDir, QString());
+
+    CrossFieldForm->seCount_G->selectAll();
+    type(QStringLiteral("15"));
+    EXPECT_EQ(CountG, 15);
+    EXPECT_DOUBLE_EQ(CellWidth, 30.0);
+    moveMouse(59, 10);
+    EXPECT_EQ(panel(0), QStringLiteral("  X: 2"));
+    EXPECT_EQ(panel(1), QStringLiteral("  Y: 1"));
+    moveMouse(60, 10);
+    EXPECT_EQ(panel(0), QStringLiteral("  X: 3"));
+    EXPECT_TRUE(panel(2).isEmpty());
+}
+
+TEST_F(FieldPage, StoredCellSizeGivesTheCounts) {
+    struct Case {
+        int width, height, boxWidth, boxHeight;
+        int countG, countV, shownG;
+        double cellWidth;
+    };
+    const Case cases[] = {
+        {305, 200, 20, 20, 15, 10, 15, 20.0},
+        // 133 cells do not fit the spin edit: it shows 100, and that is taken as a change.
+        {2000, 40, 15, 40, 100, 1, 100, 20.0},
+        // A stored size below 1 counts as absent.
+        {300, 200, 0, -4, 1, 1, 1, 300.0},
+    };
+    enter(items({1}), items({1}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        settings.putInteger(QStringLiteral("BoxWidth"), c.boxWidth);
+        settings.putInteger(QStringLiteral("BoxHeight"), c.boxHeight);
+        load(picture(c.width, c.height));
+        EXPECT_TRUE(dialogs.questions().isEmpty());
+        EXPECT_EQ(CountG, c.countG);
+        EXPECT_EQ(CountV, c.countV);
+        EXPECT_EQ(CrossFieldForm->seCount_G->value(), c.shownG);
+        EXPECT_DOUBLE_EQ(CellWidth, c.cellWidth);
+    }
+    settings.putInteger(QStringLiteral("BoxWidth"), 20);
+    settings.putInteger(QStringLiteral("BoxHeight"), 20);
+    load(picture(305, 200));
+    moveMouse(302, 0);
+    EXPECT_EQ(panel(0), QStringLiteral("  X: 16"));
+}
+
+TEST_F(FieldPage, OnlyOneStoredDimensionAndACellLargerThanThePicture) {
+    enter(items({1}), items({1}));
+    settings.putInteger(QStringLiteral("BoxWidth"), 30);
+    load(picture(20, 90));
+    // 20 / 30 gives no cell; the spin edit already shows 1, so no change follows.
+    EXPECT_EQ(CountG, 0);
+    EXPECT_EQ(CrossFieldForm->seCount_G->text(), QStringLiteral("1"));
+    EXPECT_EQ(CountV, 1);
+    EXPECT_EQ(CellHeight, 90);
+}
+
+TEST_F(FieldPage, CountChangeWithStartsAsksFirst) {
+    enter(items({1, 2}), items({1, 2}));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    CrossFieldForm->seCount_V->setValue(10);
+    ASSERT_EQ(CountV, 10);
+    placeStart(*form->mdCoor_V, 2, 3, 4);
+    for (Answer a : {Answer::No, Answer::Cancel}) {
+        dialogs.answer(a);
+        CrossFieldForm->seCount_V->setValue(12);
+        EXPECT_EQ(CrossFieldForm->seCount_V->text(), QStringLiteral("10"));
+        EXPECT_EQ(CountV, 10);
+        EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1, 3}));
+    }
+    dialogs.answer(Answer::Yes);
+    CrossFieldForm->seCount_V->setValue(12);
+    EXPECT_EQ(CountV, 12);
+    EXPECT_DOUBLE_EQ(CellHeight, 25.0);
+    EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(dialogs.questions(),
+              QList<QString>(3, QStringLiteral("Все введенные координаты начала слов будут "
+                                               "удалены. Вы уверены?")));
+}
+
+TEST_F(FieldPage, TypingACountAsksOnceAndWaitsOutOfRangeTexts) {
+    enter(items({1}), items({1}));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    CrossFieldForm->seCount_G->setValue(15);
+    placeStart(*form->mdCoor_G, 1, 1, 1);
+    CrossFieldForm->seCount_G->setFocus();
+    CrossFieldForm->seCount_G->selectAll();
+    dialogs.answer(Answer::Yes);
+    press(Qt::Key_Delete);
+    type(QStringLiteral("25"));
+    EXPECT_EQ(CountG, 25);
+    EXPECT_DOUBLE_EQ(CellWidth, 450.0 / 25);
+    EXPECT_EQ(dialogs.questions().size(), 1);
+
+    CrossFieldForm->seCount_G->selectAll();
+    type(QStringLiteral("150"));
+    // "1" and "15" were taken; "150" waits for the spin edit to bring itself into range.
+    EXPECT_EQ(CountG, 15);
+    CrossFieldForm->seCount_V->setFocus();
+    EXPECT_EQ(CrossFieldForm->seCount_G->text(), QStringLiteral("100"));
+    EXPECT_EQ(CountG, 100);
+    EXPECT_DOUBLE_EQ(CellWidth, 4.5);
+    // A typed 0 never becomes a count.
+    CrossFieldForm->seCount_G->setFocus();
+    CrossFieldForm->seCount_G->selectAll();
+    type(QStringLiteral("0"));
+    EXPECT_EQ(CountG, 100);
+}
+
+TEST_F(FieldPage, SecondPictureClearsTheMarksWithoutAQuestion) {
+    enter(items({1, 2}), items({1}), QStringLiteral("1.Река 2.Нил"), QStringLiteral("1.Ока"));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    placeStart(*form->mdCoor_G, 1, 1, 1);
+    placeStart(*form->mdCoor_V, 1, 1, 1);
+    load(Fixtures + QStringLiteral("zoo.gif"));
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1}));
+    // Answer mode keeps the lengths.
+    EXPECT_EQ(column(*form->mdCoor_G, field::LWord), (QList<int>{4, 3}));
+    EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(120, 120));
+}
+
+TEST_F(FieldPage, APictureThatFailsChangesNothing) {
+    enter(items({1}), items({1}));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    CrossFieldForm->seCount_G->setValue(15);
+    placeStart(*form->mdCoor_G, 1, 2, 2);
+    const QString imageDir = settings.value(QStringLiteral("ImageDir"))->text;
+    QFile damaged(dir.filePath(QStringLiteral("damaged.jpg")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xFF\xD8\xFF\xE0 not a picture");
+    damaged.close();
+    dialogs.clear();
+
+    load(damaged.fileName());
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].contains(QDir::toNativeSeparators(damaged.fileName())));
+    EXPECT_TRUE(dialogs.reports().isEmpty());
+    EXPECT_EQ(form->edPath->text(),
+              QDir::toNativeSeparators(Fixtures + QStringLiteral("grid.gif")));
+    EXPECT_EQ(CountG, 15);
+    EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(450, 300));
+    EXPECT_EQ(column(*form->mdCoor_G, field::X), QList<int>{2});
+    EXPECT_EQ(settings.value(QStringLiteral("ImageDir"))->text, imageDir);
+    // Cancelling the dialog writes nothing either.
+    const int writes = int(settings.writes().size());
+    dialogs.cancelFile();
+    click(form->sbOpenImage);
+    EXPECT_EQ(settings.writes().size(), writes);
+}
+
+TEST_F(FieldPage, OpenDialogSettings) {
+    enter(items({1}), items({1}));
+    settings.putText(QStringLiteral("ImageDir"), dir.path() + QLatin1Char('/'));
+    dialogs.cancelFile();
+    click(form->sbOpenImage);
+    ASSERT_EQ(dialogs.openSettings().size(), 1);
+    const OpenDialogSettings& s = dialogs.openSettings()[0];
+    EXPECT_EQ(s.title, QStringLiteral("Изображение поля кроссворда"));
+    EXPECT_EQ(s.initialDir, dir.path() + QLatin1Char('/'));
+    ASSERT_EQ(s.filters.size(), 4);
+    EXPECT_EQ(s.filters[0].description,
+              QStringLiteral("All (*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)"));
+    EXPECT_EQ(s.filters[0].patterns,
+              (QStringList{"*.gif", "*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf"}));
+    EXPECT_EQ(s.filters[1].description, QStringLiteral("CompuServe GIF Image (*.gif)"));
+    EXPECT_EQ(s.filters[2].patterns, QStringList{"*.jpg"});
+    EXPECT_EQ(s.filters[3].description, QStringLiteral("Bitmaps (*.bmp)"));
+    EXPECT_FALSE(CrossFieldForm->ImageLoaded);
+}
+
+TEST_F(FieldPage, ClearingOneDirectionInAnswerMode) {
+    enter(items({1, 2}), items({3, 4}), QStringLiteral("1.Река 2.Нил"),
+          QStringLiteral("3.Ока 4.Дон"));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    placeStart(*form->mdCoor_G, 1, 1, 1);
+    placeStart(*form->mdCoor_V, 4, 2, 2);
+    QTest::mouseClick(CrossFieldForm->rgWordType->item(1), Qt::LeftButton);
+    EXPECT_EQ(form->dsCoor->dataSet(), form->mdCoor_V);
+
+    for (Answer a : {Answer::No, Answer::Cancel}) {
+        dialogs.answer(a);
+        click(form->btClear);
+        EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1, 2}));
+    }
+    dialogs.answer(Answer::Yes);
+    click(form->btClear);
+    EXPECT_EQ(dialogs.questions().last(),
+              QStringLiteral("Все введенные координаты начала слов-ответов по вертикали будут "
+                             "удалены. Вы уверены?"));
+    EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_V, field::LWord), (QList<int>{3, 3}));
+    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{1, -1}));
+    form->mdCoor_V->first();
+    EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 3"));
+}
+
+TEST_F(FieldPage, HintFollowsTheListAndIsLeftAloneBeforeAPicture) {
+    enter(items({1, 2}), items({1}));
+    form->mdCoor_G->next();
+    EXPECT_TRUE(CrossFieldForm->iCrossWord->hint().isEmpty());
+    load(Fixtures + QStringLiteral("grid.gif"));
+    form->mdCoor_G->first();
+    form->mdCoor_G->next();
+    EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 2"));
+    form->mdCoor_G->next();
+    EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("Вы обошли все поле"));
+}
+
+TEST_F(FieldPage, HasCoordinatesWithStartsOnlyDown) {
+    enter(items({1, 2, 3}), items({1, 2, 3}));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    placeStart(*form->mdCoor_V, 3, 1, 1);
+    form->mdCoor_G->locate(2);
+    form->mdCoor_V->locate(1);
+    StartX = 4;
+    EXPECT_TRUE(form->HasCoordinates());
+    EXPECT_EQ(form->mdCoor_G->asInteger(field::Number), 2);
+    EXPECT_EQ(form->mdCoor_V->asInteger(field::Number), 1);
+    EXPECT_EQ(StartX, -1);
+    form->ClearCoordinates(2);
+    EXPECT_FALSE(form->HasCoordinates());
+}
+
+TEST_F(FieldPage, ChoosingARowInTheGridMovesTheListAndDropsAPendingStart) {
+    enter(items({1, 2, 3}), items({1}));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    StartX = 5;
+    const QRect row = form->dxDBGrid1->visualRect(form->dxDBGrid1->model()->index(2, 1));
+    QTest::mouseClick(form->dxDBGrid1->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(form->mdCoor_G->asInteger(field::Number), 3);
+    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 3"));
+    // The grid follows moves of the list.
+    form->mdCoor_G->first();
+    EXPECT_EQ(form->dxDBGrid1->currentIndex().row(), 0);
+}
+
+TEST_F(FieldPage, DeleteInTheGridRemovesTheSelectedPlacement) {
+    enter(items({1, 2}), items({1}));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    placeStart(*form->mdCoor_G, 2, 4, 4);
+    form->mdCoor_G->edit();
+    form->mdCoor_G->setInteger(field::LWord, 3);
+    form->mdCoor_G->post();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    click(form->dxDBGrid1->viewport());
+    ASSERT_EQ(form->mdCoor_G->asInteger(field::Number), 2);
+    QTest::keyClick(form->dxDBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_G, field::LWord), (QList<int>{-1, -1}));
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+}
+
+TEST_F(FieldPage, LoadsTheFixturesOfEveryKind) {
+    enter(items({1}), items({1}));
+    const std::pair<const char*, QSize> fixtures[] = {
+        {"grid.gif", {450, 300}},         {"grid.jpg", {450, 300}}, {"grid.jpeg", {450, 300}},
+        {"grid-rotated.jpg", {300, 450}}, {"grid.bmp", {450, 300}}, {"zoo.ico", {120, 120}},
+        {"grid.emf", {454, 302}},         {"grid.wmf", {450, 300}},
+    };
+    for (const auto& [name, size] : fixtures) {
+        SCOPED_TRACE(name);
+        load(Fixtures + QLatin1String(name));
+        EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
+        EXPECT_EQ(CrossFieldForm->iCrossWord->size(), size);
+        EXPECT_EQ(CellWidth, size.width());
+        dialogs.clear();
+    }
+    // The grid's lines are where they were drawn: black on the first column, white inside.
+    load(Fixtures + QStringLiteral("grid.wmf"));
+    const QImage& image = CrossFieldForm->iCrossWord->picture();
+    EXPECT_LT(qGray(image.pixel(0, 150)), 100);
+    EXPECT_GT(qGray(image.pixel(15, 15)), 200);
+}
+
+TEST_F(FieldPage, DamagedAndEmptyFilesOfEveryKindChangeNothing) {
+    enter(items({1}), items({1}));
+    load(Fixtures + QStringLiteral("zoo.gif"));
+    CrossFieldForm->seCount_G->setValue(4);
+    const QString imageDir = settings.value(QStringLiteral("ImageDir"))->text;
+    for (const char* name :
+         {"grid.gif", "grid.jpg", "grid.bmp", "zoo.ico", "grid.emf", "grid.wmf"}) {
+        QFile source(Fixtures + QLatin1String(name));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        const QString suffix = QFileInfo(source.fileName()).suffix();
+        for (const QByteArray& content : {QByteArray(), bytes.left(bytes.size() / 2)}) {
+            SCOPED_TRACE(testing::Message() << name << " " << content.size());
+            const QString path =
+                dir.filePath(QStringLiteral("bad%1.").arg(content.size()) + suffix);
+            QFile bad(path);
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+            bad.write(content);
+            bad.close();
+            dialogs.clear();
+            load(path);
+            ASSERT_EQ(dialogs.errors().size(), 1);
+            EXPECT_TRUE(dialogs.errors()[0].contains(QDir::toNativeSeparators(path)));
+            EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(120, 120));
+            EXPECT_EQ(CountG, 4);
+            EXPECT_EQ(form->edPath->text(),
+                      QDir::toNativeSeparators(Fixtures + QStringLiteral("zoo.gif")));
+            EXPECT_EQ(settings.value(QStringLiteral("ImageDir"))->text, imageDir);
+        }
+    }
+    EXPECT_TRUE(form->isVisible());
+}
