@@ -20,10 +20,7 @@
 #include <iterator>
 #include <ostream>
 
-// Failures show the Russian texts as they are.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
+#include "QtPrinters.h"
 
 namespace {
 

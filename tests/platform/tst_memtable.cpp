@@ -10,11 +10,9 @@
 
 #include <stdexcept>
 
-namespace {
+#include "QtPrinters.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+namespace {
 
 class MemTableTest : public ::testing::Test {
 protected:

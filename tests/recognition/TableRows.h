@@ -2,6 +2,7 @@
 
 // Reading the clue tables in tests, and readable failure output for Qt strings.
 
+#include "QtPrinters.h"
 #include "platform/MemTable.h"
 #include "recognition/Recognition.h"
 
@@ -11,18 +12,6 @@
 #include <ostream>
 #include <utility>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (const QString& s : l) {
-        PrintTo(s, os);
-        *os << ' ';
-    }
-    *os << '}';
-}
 
 namespace recognition {
 inline void PrintTo(const Highlight& h, std::ostream* os) {
