@@ -117,7 +117,11 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     KWizard1->setActivePageIndex(0);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // Focus moves while the controls are destroyed; no enter handler may run then.
+    delete Focus;
+    Focus = nullptr;
+}
 
 void TMainForm::createSideControls() {
     Image1 = new QLabel(this);

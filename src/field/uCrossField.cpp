@@ -110,6 +110,14 @@ TCrossFieldForm::TCrossFieldForm(QWidget* parent)
     layoutTopBand();
 }
 
+TCrossFieldForm::~TCrossFieldForm() {
+    // The controls outlive this part of the window while it is destroyed: a spin edit that
+    // loses the focus then must not reach the handlers any more.
+    for (QObject* control : {static_cast<QObject*>(seCount_G), static_cast<QObject*>(seCount_V),
+                             static_cast<QObject*>(rgWordType), static_cast<QObject*>(iCrossWord)})
+        control->disconnect(this);
+}
+
 void TCrossFieldForm::layoutTopBand() {
     // The count group keeps to the top right corner of the band.
     GroupBox1->setGeometry(Panel1->width() - CountGroupWidth - 4, 2, CountGroupWidth, 58);

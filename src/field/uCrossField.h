@@ -23,6 +23,7 @@ class TCrossFieldForm final : public QWidget {
     Q_OBJECT
 public:
     explicit TCrossFieldForm(QWidget* parent = nullptr);
+    ~TCrossFieldForm() override;
 
     QWidget* Panel1;
     TRadioGroup* rgWordType;
