@@ -3,6 +3,7 @@
 #include "app/uMain.h"
 
 #include "field/PictureLoader.h"
+#include "field/PlacementLists.h"
 #include "field/uCrossField.h"
 #include "platform/DataGrid.h"
 #include "platform/Guard.h"
@@ -68,14 +69,8 @@ void fill(DirectionTables d, bool hasAnswers) {
 // stays attached, so every move runs it.
 void clear(MemTable& list, bool hasAnswers) {
     list.suspendViews();
-    for (list.first(); !list.eof(); list.next()) {
-        list.edit();
-        list.setNull(field::X);
-        list.setNull(field::Y);
-        if (!hasAnswers)
-            list.setNull(field::LWord);
-        list.post();
-    }
+    for (list.first(); !list.eof(); list.next())
+        removePlacement(list, hasAnswers);
     list.first();
     list.resumeViews();
 }
@@ -105,6 +100,15 @@ void showNextWord(MemTable& list) {
 }
 
 } // namespace
+
+void removePlacement(MemTable& list, bool hasAnswers) {
+    list.edit();
+    list.setNull(field::X);
+    list.setNull(field::Y);
+    if (!hasAnswers)
+        list.setNull(field::LWord);
+    list.post();
+}
 
 void TMainForm::bindFieldHandlers() {
     auto* model = new MemTableModel(
@@ -198,12 +202,7 @@ void TMainForm::btDeleteClick(QObject*) {
     MemTable& list = item == 0 ? *mdCoor_G : *mdCoor_V;
     if (list.isEmpty() || list.currentRow() < 0)
         return;
-    list.edit();
-    list.setNull(field::X);
-    list.setNull(field::Y);
-    if (!HasAnswers)
-        list.setNull(field::LWord);
-    list.post();
+    removePlacement(list, HasAnswers);
 }
 
 void TMainForm::WordTypeClick(QObject*) {

@@ -3,6 +3,7 @@
 #include "app/uMain.h"
 
 #include "field/Placement.h"
+#include "field/PlacementLists.h"
 #include "field/uCrossField.h"
 #include "platform/Image.h"
 #include "platform/MemTable.h"
@@ -91,12 +92,7 @@ void TMainForm::placeWord(int item, int column, int row) {
                                               "будут заменены. Вы уверены?")) != Answer::Yes)
             return;
         // The old placement goes at once, also when the new one is then refused.
-        list.edit();
-        list.setNull(field::X);
-        list.setNull(field::Y);
-        if (!HasAnswers)
-            list.setNull(field::LWord);
-        list.post();
+        removePlacement(list, HasAnswers);
     }
 
     Cell start{column, row};

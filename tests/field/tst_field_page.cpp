@@ -55,18 +55,8 @@ protected:
     // Recognises the clue texts with the real operations and enters the field page.
     void enter(const QString& questionsG, const QString& questionsV, const QString& answersG = {},
                const QString& answersV = {}) {
-        form->reTextQ_G->setText(questionsG);
-        form->CheckQuestions_G();
-        form->reTextQ_V->setText(questionsV);
-        form->CheckQuestions_V();
-        form->reTextA_G->setText(answersG);
-        form->CheckAnswers_G();
-        if (!answersG.isEmpty()) {
-            form->reTextA_V->setText(answersV);
-            form->CheckAnswers_V();
-        }
+        enterFieldPage(questionsG, questionsV, answersG, answersV);
         ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
-        goToPage(5);
     }
 
     // Loads a picture through the real button and the scripted open dialog.

@@ -46,17 +46,7 @@ protected:
     // 30 px. Answers across make answer mode.
     void prepare(const QString& questionsG, const QString& questionsV, const QString& answersG = {},
                  const QString& answersV = {}, int countG = 15, int countV = 10) {
-        form->reTextQ_G->setText(questionsG);
-        form->CheckQuestions_G();
-        form->reTextQ_V->setText(questionsV);
-        form->CheckQuestions_V();
-        form->reTextA_G->setText(answersG);
-        form->CheckAnswers_G();
-        if (!answersG.isEmpty()) {
-            form->reTextA_V->setText(answersV);
-            form->CheckAnswers_V();
-        }
-        goToPage(5);
+        enterFieldPage(questionsG, questionsV, answersG, answersV);
         dialogs.clear();
         dialogs.chooseFile(Grid);
         click(form->sbOpenImage);

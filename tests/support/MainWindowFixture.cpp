@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "app/uMain.h"
 #include "platform/KWizard.h"
+#include "platform/TextEditors.h"
 
 #include <QApplication>
 #include <QTest>
@@ -49,4 +50,19 @@ void MainWindowTest::click(QWidget* widget) {
 
 void MainWindowTest::goToPage(int index) {
     form->KWizard1->setActivePageIndex(index);
+}
+
+void MainWindowTest::enterFieldPage(const QString& questionsG, const QString& questionsV,
+                                    const QString& answersG, const QString& answersV) {
+    form->reTextQ_G->setText(questionsG);
+    form->CheckQuestions_G();
+    form->reTextQ_V->setText(questionsV);
+    form->CheckQuestions_V();
+    form->reTextA_G->setText(answersG);
+    form->CheckAnswers_G();
+    if (!answersG.isEmpty()) {
+        form->reTextA_V->setText(answersV);
+        form->CheckAnswers_V();
+    }
+    goToPage(5);
 }

@@ -26,6 +26,10 @@ protected:
     // Walks the wizard to `index` by setting the pages' gates aside; only for pages whose own
     // rules are not under test.
     void goToPage(int index);
+    // Recognises the clue texts with the form's own operations and enters the field page;
+    // an answer text across makes answer mode.
+    void enterFieldPage(const QString& questionsG, const QString& questionsV,
+                        const QString& answersG = {}, const QString& answersV = {});
 
     ScriptedDialogs dialogs;
     // The main form's settings: the tests never touch the user's own.
