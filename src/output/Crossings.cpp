@@ -1,0 +1,69 @@
+#include "output/Crossings.h"
+
+namespace {
+
+bool trimmed(QChar c) {
+    return c == u' ' || c == u'"' || c == u'\'' || c == u'.' || (c >= u'0' && c <= u'9');
+}
+
+bool sameLetter(QChar a, QChar b) {
+    return QString(a).compare(QString(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString answerWord(const QString& answer) {
+    qsizetype first = 0;
+    qsizetype last = answer.size();
+    while (first < last && trimmed(answer[first]))
+        ++first;
+    while (last > first && trimmed(answer[last - 1]))
+        --last;
+    return answer.mid(first, last - first);
+}
+
+QList<CrossingConflict> crossingConflicts(const QList<PlacedAnswer>& across,
+                                          const QList<PlacedAnswer>& down) {
+    QList<QString> downWords;
+    downWords.reserve(down.size());
+    for (const PlacedAnswer& d : down)
+        downWords.append(answerWord(d.answer));
+
+    QList<CrossingConflict> conflicts;
+    for (const PlacedAnswer& a : across) {
+        const QString wordG = answerWord(a.answer);
+        for (qsizetype j = 0; j < down.size(); ++j) {
+            const PlacedAnswer& d = down[j];
+            // The shared cell: the down word's column in the across word's row.
+            const qint64 alongG = qint64(d.x) - a.x;
+            const qint64 alongV = qint64(a.y) - d.y;
+            if (alongG < 0 || alongG >= a.length || alongV < 0 || alongV >= d.length)
+                continue;
+            const QString& wordV = downWords[j];
+            if (alongG >= wordG.size() || alongV >= wordV.size())
+                continue;
+            const QChar letterG = wordG[alongG];
+            const QChar letterV = wordV[alongV];
+            if (!sameLetter(letterG, letterV))
+                conflicts.append({a.number, d.number, d.x, a.y, letterG, letterV});
+        }
+    }
+    return conflicts;
+}
+
+QString describeConflicts(const QList<CrossingConflict>& conflicts, int limit) {
+    QStringList lines;
+    for (qsizetype i = 0; i < conflicts.size() && i < limit; ++i) {
+        const CrossingConflict& c = conflicts[i];
+        lines << QStringLiteral("%1 по горизонтали и %2 по вертикали, клетка (%3, %4): «%5» и «%6»")
+                     .arg(c.numberG)
+                     .arg(c.numberV)
+                     .arg(c.column)
+                     .arg(c.row)
+                     .arg(c.letterG)
+                     .arg(c.letterV);
+    }
+    if (conflicts.size() > limit)
+        lines << QStringLiteral("и ещё %1").arg(conflicts.size() - limit);
+    return lines.join(QStringLiteral("\r\n"));
+}
