@@ -38,10 +38,14 @@ void writePlain(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QList<int> column(MemTable& t, const QString& name) {
+// A field of every row, -1 where it is absent; read without moving the list, which would run
+// its after-scroll handler.
+QList<int> column(const MemTable& t, const QString& name) {
     QList<int> values;
-    for (t.first(); !t.eof(); t.next())
-        values << (t.isNull(name) ? -1 : t.asInteger(name));
+    for (int row = 0; row < t.rowCount(); ++row) {
+        const QVariant v = t.value(row, t.fieldIndex(name));
+        values << (v.isValid() ? v.toInt() : -1);
+    }
     return values;
 }
 
@@ -136,6 +140,10 @@ struct CheckCase {
     int item;   // the direction the field window and the grid switch to
     int number; // the word left current in that direction's list
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CompletenessCheck : public OutputForm, public testing::WithParamInterface<CheckCase> {};
 
@@ -358,6 +366,10 @@ struct UnencodableCase {
     QString named; // what the message names
 };
 
+void PrintTo(const UnencodableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnencodableText : public OutputForm, public testing::WithParamInterface<UnencodableCase> {};
 
 TEST_P(UnencodableText, IsRefusedBeforeAnythingIsWritten) {
@@ -427,6 +439,10 @@ struct FinishCase {
     Qt::KeyboardModifiers modifiers;
     bool restarts;
 };
+
+void PrintTo(const FinishCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FinishWithKeys : public OutputForm, public testing::WithParamInterface<FinishCase> {};
 

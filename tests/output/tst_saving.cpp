@@ -13,6 +13,10 @@ struct NameCase {
     QString proposal;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProposedFileName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(ProposedFileName, IsTheTitleWithTxtAndNoWayOutOfTheFolder) {
@@ -54,6 +58,10 @@ struct ShiftCase {
     Qt::MouseButtons buttons;
     bool restarts;
 };
+
+void PrintTo(const ShiftCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FinishShiftState : public testing::TestWithParam<ShiftCase> {};
 
