@@ -357,6 +357,9 @@ void TMainForm::bindHandlers() {
     KWizardWelcomePage1->OnNextButtonClick = [this](QObject* s, bool& stop) {
         KWizardWelcomePage1NextButtonClick(s, stop);
     };
+    KWizard1->OnFinishButtonClick = [this](QObject* s) {
+        KWizard1FinishButtonClick(s);
+    };
     KWizard1->OnCancelButtonClick = [this](QObject* s) {
         KWizard1CancelButtonClick(s);
     };
@@ -428,6 +431,8 @@ void TMainForm::btCheckClick(QObject*) {
         CheckAnswers_V();
         break;
     case 5:
+        CheckCoordinates();
+        break;
     default:
         break;
     }

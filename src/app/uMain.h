@@ -174,6 +174,19 @@ private:
     void placeWord(int item, int column, int row);
     // ---- end of word marking ----
 
+public:
+    // ---- Completeness check, saving and Finish (src/output) ----
+    // Every placement of both directions has a start and a length; otherwise names the first
+    // word without and puts the field window and the grid on its direction.
+    bool CheckCoordinates();
+    // Asks for the file name, writes the file and remembers the folder and the cell size.
+    bool SaveCrossword();
+    // Writes the crossword file to the path chosen in SaveDialog1 (its fileName after the
+    // dialog).
+    bool WriteCrosswordFile();
+    void KWizard1FinishButtonClick(QObject* Sender);
+    // ---- end of the output ----
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

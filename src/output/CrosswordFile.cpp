@@ -1,5 +1,7 @@
 #include "output/CrosswordFile.h"
 
+#include "platform/Cp1251.h"
+
 #include <QStringEncoder>
 #include <QStringList>
 
@@ -14,43 +16,6 @@ QStringEncoder newEncoder() {
 }
 
 const QString lineEnd = QStringLiteral("\r\n");
-
-// The first character of the text that Windows-1251 lacks, as its full code point (a pair of
-// surrogates counts as one character; a lone surrogate is reported as itself).
-std::optional<char32_t> firstUnencodable(QStringView text) {
-    // encode() converts lazily: the bytes must be taken for the error to be known.
-    QStringEncoder whole = newEncoder();
-    const QByteArray wholeBytes = whole.encode(text);
-    if (!whole.hasError())
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype width = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            width = 2;
-        const QStringView character = text.mid(i, width);
-        QStringEncoder single = newEncoder();
-        const QByteArray singleBytes = single.encode(character);
-        if (single.hasError())
-            return width == 2 ? QChar::surrogateToUcs4(character[0], character[1])
-                              : char32_t(character[0].unicode());
-        i += width;
-    }
-    return std::nullopt;
-}
-
-QString describeCharacter(char32_t codePoint) {
-    QString code = QString::number(quint32(codePoint), 16).toUpper();
-    if (code.size() < 4)
-        code = code.rightJustified(4, u'0');
-    QString shown;
-    if (QChar::requiresSurrogates(codePoint)) {
-        shown.append(QChar(QChar::highSurrogate(codePoint)));
-        shown.append(QChar(QChar::lowSurrogate(codePoint)));
-    } else if (!QChar::isSurrogate(codePoint)) {
-        shown.append(QChar(char16_t(codePoint)));
-    }
-    return QStringLiteral("U+") + code + QStringLiteral(" «") + shown + QStringLiteral("»");
-}
 
 // One text headed for the file, with the words that say where the user finds it.
 struct CheckedText {
@@ -77,11 +42,11 @@ void addClueTexts(QList<CheckedText>& texts, const QList<ClueEntry>& clues, bool
 
 QString unencodableMessage(const QList<CheckedText>& texts) {
     for (const CheckedText& checked : texts) {
-        if (const std::optional<char32_t> codePoint = firstUnencodable(checked.text)) {
+        if (const std::optional<qsizetype> at = cp1251::firstUnencodable(checked.text)) {
             return QStringLiteral("Символ %1 %2 отсутствует в кодировке Windows-1251, и файл "
                                   "кроссворда не может быть записан. Замените или удалите "
                                   "этот символ.")
-                .arg(describeCharacter(*codePoint), checked.place);
+                .arg(cp1251::describeCharacter(checked.text, *at), checked.place);
         }
     }
     return {};

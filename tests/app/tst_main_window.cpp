@@ -250,7 +250,7 @@ TEST_F(MainWindow, CloseBoxEndsWithoutAQuestion) {
     EXPECT_TRUE(dialogs.calls().isEmpty());
 }
 
-TEST_F(MainWindow, CheckOnThePagesWithoutARuleDoesNothing) {
+TEST_F(MainWindow, CheckOnTheFieldPageWithoutWordsShowsNothing) {
     goToPage(5);
     click(form->btCheck);
     EXPECT_EQ(pageIndex(form), 5);

@@ -1,5 +1,7 @@
 #include "output/CrosswordFile.h"
 
+#include "ZooExample.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -8,14 +10,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray cp1251(const QString& text) {
-    QStringEncoder encoder("windows-1251");
-    const QByteArray bytes = encoder.encode(text);
-    EXPECT_TRUE(encoder.isValid());
-    EXPECT_FALSE(encoder.hasError()) << text.toStdString();
-    return bytes;
-}
 
 // The file's lines without their CR LF; fails when the bytes do not end with CR LF.
 QStringList fileLines(const QByteArray& bytes) {
@@ -28,10 +22,10 @@ QStringList fileLines(const QByteArray& bytes) {
 }
 
 // The crossword "Зоопарк": СОВА and МУЛ across, СОМ and ВОЛК down.
-CrosswordFileData zoo(bool hasAnswers) {
+CrosswordFileData zooData(bool hasAnswers) {
     CrosswordFileData data;
-    data.title = QStringLiteral("Зоопарк");
-    data.information = QStringLiteral("  Кроссворд для детей\r\nСложность: лёгкая\r\n\r\n");
+    data.title = zoo::Title;
+    data.information = zoo::Information;
     data.hasAnswers = hasAnswers;
     data.cluesG = {{1, QStringLiteral("1. Ночная птица"), QStringLiteral("1. Сова")},
                    {3, QStringLiteral("3. Помесь осла и лошади"), QStringLiteral("3. Мул")}};
@@ -42,50 +36,22 @@ CrosswordFileData zoo(bool hasAnswers) {
     return data;
 }
 
-QByteArray zooBytes(const QString& answersAcross, const QString& answersDown) {
-    const QByteArray crlf = "\r\n";
-    return "rTQN#" + cp1251(QStringLiteral("Зоопарк")) + crlf +             // 1
-           "info#" + cp1251(QStringLiteral("Кроссворд для детей")) + "\r" + // 2
-           cp1251(QStringLiteral("Сложность: лёгкая")) + crlf +             //
-           crlf +                                                           // 3
-           "(qh)" + crlf +                                                  // 4
-           cp1251(QStringLiteral("1. Ночная птица")) + crlf +               // 5
-           cp1251(QStringLiteral("3. Помесь осла и лошади")) + crlf +       // 6
-           crlf +                                                           // 7
-           "(qv)" + crlf +                                                  // 8
-           cp1251(QStringLiteral("1. Усатая рыба")) + crlf +                // 9
-           cp1251(QStringLiteral("2. Серый хищник")) + crlf +               // 10
-           crlf +                                                           // 11
-           "(ah)" + crlf +                                                  // 12
-           cp1251(answersAcross) + crlf +                                   // 13
-           crlf +                                                           // 14
-           "(av)" + crlf +                                                  // 15
-           cp1251(answersDown) + crlf +                                     // 16
-           crlf +                                                           // 17
-           "(ph)" + crlf +                                                  // 18
-           "1.1 1.3" + crlf +                                               // 19
-           crlf +                                                           // 20
-           "(pv)" + crlf +                                                  // 21
-           "1.1 3.1" + crlf;                                                // 22
-}
-
 TEST(CrosswordFile, ZooWithAnswersByteForByte) {
-    const CrosswordFileResult result = composeCrosswordFile(zoo(true));
+    const CrosswordFileResult result = composeCrosswordFile(zooData(true));
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.bytes,
-              zooBytes(QStringLiteral("1. Сова 3. Мул "), QStringLiteral("1. Сом 2. Волк ")));
+    EXPECT_EQ(result.bytes, zoo::withAnswers());
     EXPECT_EQ(fileLines(result.bytes).size(), 22);
 }
 
 TEST(CrosswordFile, ZooWithMasksByteForByte) {
-    const CrosswordFileResult result = composeCrosswordFile(zoo(false));
+    const CrosswordFileResult result = composeCrosswordFile(zooData(false));
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.bytes, zooBytes(QStringLiteral("XXXX XXX "), QStringLiteral("XXX XXXX ")));
+    EXPECT_EQ(result.bytes, zoo::withMasks());
     EXPECT_EQ(fileLines(result.bytes).size(), 22);
 }
 
 TEST(CrosswordFile, BytesAreWindows1251WithoutByteOrderMark) {
-    const QByteArray bytes = composeCrosswordFile(zoo(false)).bytes;
+    const QByteArray bytes = composeCrosswordFile(zooData(false)).bytes;
     // "rTQN#Зоопарк" in Windows-1251, written out by hand so the encoder is not its own judge.
     EXPECT_TRUE(bytes.startsWith("rTQN#\xC7\xEE\xEE\xEF\xE0\xF0\xEA\r\n"));
     // "лёгкая": ё is 0xB8 in Windows-1251.
@@ -146,7 +112,7 @@ class FileLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(FileLayout, WritesTheLine) {
     const LayoutCase& c = GetParam();
-    CrosswordFileData data = zoo(c.hasAnswers);
+    CrosswordFileData data = zooData(c.hasAnswers);
     c.change(data);
     const CrosswordFileResult result = composeCrosswordFile(data);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
@@ -207,13 +173,13 @@ TEST(CrosswordFile, EmptyCrosswordHasEighteenLines) {
     data.title = QStringLiteral("Пусто");
     const CrosswordFileResult result = composeCrosswordFile(data);
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(result.bytes, QByteArray("rTQN#") + cp1251(QStringLiteral("Пусто")) +
+    EXPECT_EQ(result.bytes, QByteArray("rTQN#") + zoo::cp1251(QStringLiteral("Пусто")) +
                                 "\r\ninfo#\r\n\r\n(qh)\r\n\r\n(qv)\r\n\r\n(ah)\r\n\r\n\r\n(av)\r\n"
                                 "\r\n\r\n(ph)\r\n\r\n\r\n(pv)\r\n\r\n");
 }
 
 TEST(CrosswordFile, EmptyDirectionKeepsItsMarkersAndEmptyLines) {
-    CrosswordFileData data = zoo(true);
+    CrosswordFileData data = zooData(true);
     data.cluesV.clear();
     data.coorV.clear();
     const CrosswordFileResult result = composeCrosswordFile(data);
@@ -244,13 +210,13 @@ TEST(CrosswordFile, EmptyDirectionKeepsItsMarkersAndEmptyLines) {
 }
 
 TEST(CrosswordFile, EndsWithOneCRLFAfterDownPositions) {
-    const QByteArray bytes = composeCrosswordFile(zoo(true)).bytes;
+    const QByteArray bytes = composeCrosswordFile(zooData(true)).bytes;
     EXPECT_TRUE(bytes.endsWith("\r\n(pv)\r\n1.1 3.1\r\n"));
     EXPECT_FALSE(bytes.endsWith("\r\n\r\n"));
 }
 
 TEST(CrosswordFile, EqualNumbersWithoutAnswersEachTakeTheirOwnMask) {
-    CrosswordFileData data = zoo(false);
+    CrosswordFileData data = zooData(false);
     data.cluesG = {{2, QStringLiteral("2. Птица"), {}},
                    {2, QStringLiteral("2. Рыба"), {}},
                    {5, QStringLiteral("5. Зверь"), {}}};
@@ -267,7 +233,7 @@ TEST(CrosswordFile, EqualNumbersWithoutAnswersEachTakeTheirOwnMask) {
 }
 
 TEST(CrosswordFile, MaskFallsBackToTheRowOfTheNumberWhenOrdersDisagree) {
-    CrosswordFileData data = zoo(false);
+    CrosswordFileData data = zooData(false);
     data.coorG = {{3, 1, 3, 3}, {1, 1, 1, 4}};
     const QStringList lines = fileLines(composeCrosswordFile(data).bytes);
     ASSERT_EQ(lines.size(), 22);
@@ -286,7 +252,7 @@ class UnencodableText : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(UnencodableText, IsRefusedNamingCharacterAndPlace) {
     const RefusalCase& c = GetParam();
-    CrosswordFileData data = zoo(c.hasAnswers);
+    CrosswordFileData data = zooData(c.hasAnswers);
     c.change(data);
     const CrosswordFileResult result = composeCrosswordFile(data);
     EXPECT_FALSE(result.ok());
@@ -320,15 +286,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(CrosswordFile, AnswersAreNotCheckedWhenMasksAreWritten) {
-    CrosswordFileData data = zoo(false);
+    CrosswordFileData data = zooData(false);
     data.cluesV[1].answer = QStringLiteral("2. Волк 🐺");
     const CrosswordFileResult result = composeCrosswordFile(data);
     EXPECT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.bytes, zooBytes(QStringLiteral("XXXX XXX "), QStringLiteral("XXX XXXX ")));
+    EXPECT_EQ(result.bytes, zoo::withMasks());
 }
 
 TEST(CrosswordFile, CharactersOfWindows1251Pass) {
-    CrosswordFileData data = zoo(true);
+    CrosswordFileData data = zooData(true);
     data.title = QStringLiteral("Ёлка № 5 — «ёж» €");
     const CrosswordFileResult result = composeCrosswordFile(data);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();

@@ -349,7 +349,7 @@ TEST_F(RecognitionGui, RecognisingQuestionsAgainEmptiesThatDirectionsAnswers) {
     EXPECT_TRUE(form->ValidA_V);
 }
 
-TEST_F(RecognitionGui, CheckDoesNothingOnTheFieldPage) {
+TEST_F(RecognitionGui, CheckOnTheFieldPageLeavesTheClueTables) {
     recognizeQuestions(Across, QStringLiteral("1.Река"));
     goToPage(5);
     check();
