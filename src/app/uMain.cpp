@@ -431,7 +431,8 @@ void TMainForm::btCheckClick(QObject*) {
         CheckAnswers_V();
         break;
     case 5:
-        CheckCoordinates();
+        if (CheckCoordinates())
+            ReportCrossings();
         break;
     default:
         break;

@@ -13,6 +13,7 @@ class QPushButton;
 class QToolButton;
 class FocusTracker;
 class MemTable;
+struct CrossingConflict;
 class TDataSource;
 class TDBGrid;
 class TKWizard;
@@ -186,6 +187,15 @@ public:
     bool WriteCrosswordFile();
     void KWizard1FinishButtonClick(QObject* Sender);
     // ---- end of the output ----
+
+    // ---- Crossing letters (src/output) ----
+    // In answer mode: the cells where an across and a down word disagree.
+    QList<CrossingConflict> CrossingConflicts() const;
+    // Before saving: true when there is nothing to report or the user saves anyway.
+    bool ConfirmCrossings();
+    // For Check on the field page: lists the conflicts, if any; saves nothing.
+    void ReportCrossings();
+    // ---- end of crossing letters ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -154,6 +154,8 @@ void TMainForm::KWizard1FinishButtonClick(QObject*) {
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     if (!CheckCoordinates())
         return;
+    if (!ConfirmCrossings())
+        return;
     if (!SaveCrossword())
         return;
     if (restartsForNextCrossword(keys, buttons))

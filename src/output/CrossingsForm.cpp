@@ -1,0 +1,57 @@
+// The crossing letters on the main form: the placed answers read from the tables, the question
+// before saving and the list shown by Check on the field page.
+#include "app/uMain.h"
+
+#include "output/Crossings.h"
+#include "platform/MemTable.h"
+#include "recognition/Recognition.h"
+
+namespace field = recognition::field;
+
+namespace {
+
+const QString Heading = QStringLiteral("На пересечениях слов не совпадают буквы:\r\n");
+
+// The placed words of a direction with their answers: the k-th clue belongs to the k-th
+// placement row. Read without moving the tables.
+QList<PlacedAnswer> placedAnswers(const MemTable& clues, const MemTable& list) {
+    const int answer = clues.fieldIndex(field::Answer);
+    const int number = list.fieldIndex(field::Number);
+    const int x = list.fieldIndex(field::X);
+    const int y = list.fieldIndex(field::Y);
+    const int lword = list.fieldIndex(field::LWord);
+    QList<PlacedAnswer> words;
+    for (int row = 0; row < list.rowCount() && row < clues.rowCount(); ++row) {
+        const QVariant vx = list.value(row, x);
+        const QVariant vy = list.value(row, y);
+        if (!vx.isValid() || !vy.isValid())
+            continue;
+        words.append({list.value(row, number).toInt(), vx.toInt(), vy.toInt(),
+                      list.value(row, lword).toInt(), clues.value(row, answer).toString()});
+    }
+    return words;
+}
+
+} // namespace
+
+QList<CrossingConflict> TMainForm::CrossingConflicts() const {
+    if (!HasAnswers)
+        return {};
+    return crossingConflicts(placedAnswers(*mdText_G, *mdCoor_G),
+                             placedAnswers(*mdText_V, *mdCoor_V));
+}
+
+bool TMainForm::ConfirmCrossings() {
+    const QList<CrossingConflict> conflicts = CrossingConflicts();
+    if (conflicts.isEmpty())
+        return true;
+    return dialogs().question(Heading + describeConflicts(conflicts) +
+                              QStringLiteral("\r\n\r\nСохранить кроссворд несмотря на это?")) ==
+           Answer::Yes;
+}
+
+void TMainForm::ReportCrossings() {
+    const QList<CrossingConflict> conflicts = CrossingConflicts();
+    if (!conflicts.isEmpty())
+        dialogs().error(Heading + describeConflicts(conflicts));
+}
