@@ -3,6 +3,7 @@
 // loaded, the counts typed, the words marked with the mouse, Finish pressed and the file name
 // given; then the written file is compared with the example's bytes.
 #include "MainWindowFixture.h"
+#include "Tables.h"
 #include "ZooExample.h"
 
 #include "app/uMain.h"
@@ -33,17 +34,6 @@ namespace {
 
 const QString ZooPicture = QStringLiteral(VETROSLOV_FIXTURES "/pictures/zoo.gif");
 constexpr int CellPixels = 30; // zoo.gif: 4 × 4 cells of 30 pixels
-
-// A field of every row, -1 where it is absent; read without moving the list, which would run
-// its after-scroll handler.
-QList<int> column(const MemTable& t, const QString& name) {
-    QList<int> values;
-    for (int row = 0; row < t.rowCount(); ++row) {
-        const QVariant v = t.value(row, t.fieldIndex(name));
-        values << (v.isValid() ? v.toInt() : -1);
-    }
-    return values;
-}
 
 struct Cell {
     int column, row;

@@ -1,6 +1,7 @@
 // The completeness check, the saving and Finish on the real windows, with the placements set
 // in the lists directly; the whole road through the forms is in tst_crossword_road.
 #include "MainWindowFixture.h"
+#include "Tables.h"
 #include "ZooExample.h"
 
 #include "app/uMain.h"
@@ -38,17 +39,6 @@ void writePlain(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-// A field of every row, -1 where it is absent; read without moving the list, which would run
-// its after-scroll handler.
-QList<int> column(const MemTable& t, const QString& name) {
-    QList<int> values;
-    for (int row = 0; row < t.rowCount(); ++row) {
-        const QVariant v = t.value(row, t.fieldIndex(name));
-        values << (v.isValid() ? v.toInt() : -1);
-    }
-    return values;
-}
-
 // Where a placement starts and how long it is; -1 leaves a value absent.
 struct Mark {
     int number, x, y, length;
@@ -82,18 +72,8 @@ protected:
                const QString& answersV = {}) {
         form->edName->setText(zoo::Title);
         form->mInfo->setText(zoo::Information);
-        form->reTextQ_G->setText(questionsG);
-        form->CheckQuestions_G();
-        form->reTextQ_V->setText(questionsV);
-        form->CheckQuestions_V();
-        form->reTextA_G->setText(answersG);
-        form->CheckAnswers_G();
-        if (!answersG.isEmpty()) {
-            form->reTextA_V->setText(answersV);
-            form->CheckAnswers_V();
-        }
+        enterFieldPage(questionsG, questionsV, answersG, answersV);
         ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
-        goToPage(5);
     }
     void enterZoo(bool withAnswers) {
         if (withAnswers)
