@@ -23,6 +23,8 @@ void TImage::paintEvent(QPaintEvent* event) {
         return;
     QPainter p(this);
     p.drawImage(event->rect().topLeft(), picture_, event->rect());
+    if (overlay_)
+        overlay_(p);
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

@@ -3,8 +3,13 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
+class QPainter;
+
 // The picture control: shows a picture at its own size and takes that size (240 x 230 while
-// empty). Reports the mouse in picture pixels; its hint is shown as a tooltip.
+// empty). Reports the mouse in picture pixels; its hint is shown as a tooltip. An overlay may be
+// drawn over the picture; it changes neither the control's size nor its events.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +24,10 @@ public:
     QString hint() const { return toolTip(); }
     void setHint(const QString& hint) { setToolTip(hint); }
 
+    // Runs after the picture is drawn, with a painter in picture pixels clipped to the part being
+    // repainted; an empty function draws nothing.
+    void setOverlayPainter(std::function<void(QPainter&)> paint) { overlay_ = std::move(paint); }
+
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -32,4 +41,5 @@ protected:
 
 private:
     QImage picture_;
+    std::function<void(QPainter&)> overlay_;
 };
