@@ -12,30 +12,6 @@
 
 namespace field = recognition::field;
 
-namespace {
-
-std::optional<int> optionalField(const MemTable& list, int row, int column) {
-    const QVariant v = list.value(row, column);
-    return v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
-}
-
-// The placed words of a list, read without moving it, so neither the grid nor the list's
-// after-scroll reaction notices the scan.
-QList<PlacedWord> placedWords(const MemTable& list) {
-    const int number = list.fieldIndex(field::Number);
-    const int x = list.fieldIndex(field::X);
-    const int y = list.fieldIndex(field::Y);
-    const int lword = list.fieldIndex(field::LWord);
-    QList<PlacedWord> words;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        words.append({optionalField(list, row, number).value_or(0), optionalField(list, row, x),
-                      optionalField(list, row, y), optionalField(list, row, lword)});
-    }
-    return words;
-}
-
-} // namespace
-
 void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
                                    int Y) {
     if (Button != Qt::LeftButton)
