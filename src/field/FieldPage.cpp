@@ -92,6 +92,7 @@ bool hasStart(MemTable& list) {
 
 void showNextWord(MemTable& list) {
     StartX = -1;
+    fieldMarksChanged();
     if (CrossFieldForm == nullptr || !CrossFieldForm->ImageLoaded)
         return;
     CrossFieldForm->iCrossWord->setHint(
@@ -123,6 +124,11 @@ void TMainForm::bindFieldHandlers() {
 
     mdCoor_G->bindAfterScroll([this](MemTable* t) { mdCoor_GAfterScroll(t); });
     mdCoor_V->bindAfterScroll([this](MemTable* t) { mdCoor_VAfterScroll(t); });
+    // The marks on the picture follow every placement, clearing and move of either list.
+    for (MemTable* list : {mdCoor_G, mdCoor_V}) {
+        connect(list, &MemTable::changed, this, [] { fieldMarksChanged(); });
+        connect(list, &MemTable::moved, this, [] { fieldMarksChanged(); });
+    }
 
     KWizardInteriorPage5->OnEnterPage = [this](QObject* s, TKWizardPage* p) {
         KWizardInteriorPage5EnterPage(s, p);
@@ -219,6 +225,7 @@ void TMainForm::WordTypeClick(QObject*) {
         break;
     }
     StartX = -1;
+    fieldMarksChanged();
 }
 
 void TMainForm::mdCoor_GAfterScroll(MemTable*) {
@@ -265,6 +272,7 @@ void TMainForm::sbOpenImageClick(QObject*) {
 
     field.ImageLoaded = true;
     StartX = -1;
+    fieldMarksChanged();
     field.show();
     field.raise();
     field.activateWindow();

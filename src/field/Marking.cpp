@@ -39,10 +39,12 @@ void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
             break;
         }
         StartX = -1;
+        fieldMarksChanged();
         return;
     }
     StartX = cell.column;
     StartY = cell.row;
+    fieldMarksChanged();
     TImage* picture = CrossFieldForm->iCrossWord;
     picture->setHint(picture->hint() + QStringLiteral(" [конец]"));
 }

@@ -1,14 +1,18 @@
 #include "field/uCrossField.h"
 
 #include "app/uMain.h"
+#include "field/Overlay.h"
 #include "field/Placement.h"
+#include "field/PlacementLists.h"
 #include "platform/Guard.h"
+#include "platform/MemTable.h"
 
 #include "platform/Fonts.h"
 #include "platform/Image.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,7 +26,13 @@ namespace {
 constexpr int TopBandHeight = 65;
 constexpr int StatusBarHeight = 19;
 constexpr int CountGroupWidth = 257;
+constexpr int CaptionRowHeight = 18;
 } // namespace
+
+void fieldMarksChanged() {
+    if (CrossFieldForm != nullptr)
+        CrossFieldForm->iCrossWord->update();
+}
 
 TCrossFieldForm::TCrossFieldForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -52,6 +62,18 @@ TCrossFieldForm::TCrossFieldForm(QWidget* parent)
                                  2, Panel1);
     rgWordType->setObjectName(QStringLiteral("rgWordType"));
     rgWordType->setGeometry(4, 2, 253, 58);
+
+    cbShowMarks = new QCheckBox(QStringLiteral("Показывать разметку"), Panel1);
+    cbShowMarks->setObjectName(QStringLiteral("cbShowMarks"));
+    cbShowMarks->setToolTip(
+        QStringLiteral("Показывает на изображении клетки и отмеченные слова-ответы"));
+    cbShowMarks->setChecked(true);
+    {
+        const int width = cbShowMarks->sizeHint().width();
+        cbShowMarks->setGeometry(rgWordType->x() + rgWordType->width() - width - 4, 2, width,
+                                 CaptionRowHeight - 1);
+    }
+    connect(cbShowMarks, &QCheckBox::toggled, this, [] { fieldMarksChanged(); });
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Количество клеток по "), Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -88,6 +110,7 @@ TCrossFieldForm::TCrossFieldForm(QWidget* parent)
     iCrossWord = new TImage;
     iCrossWord->setObjectName(QStringLiteral("iCrossWord"));
     iCrossWord->setAccessibleName(windowTitle());
+    iCrossWord->setOverlayPainter([this](QPainter& painter) { paintMarks(painter); });
     ScrollBox1->setWidget(iCrossWord);
     connect(iCrossWord, &TImage::mouseMove, this,
             [this](Qt::KeyboardModifiers shift, int x, int y) {
@@ -114,8 +137,11 @@ TCrossFieldForm::~TCrossFieldForm() {
     // The controls outlive this part of the window while it is destroyed: a spin edit that
     // loses the focus then must not reach the handlers any more.
     for (QObject* control : {static_cast<QObject*>(seCount_G), static_cast<QObject*>(seCount_V),
-                             static_cast<QObject*>(rgWordType), static_cast<QObject*>(iCrossWord)})
+                             static_cast<QObject*>(rgWordType), static_cast<QObject*>(iCrossWord),
+                             static_cast<QObject*>(cbShowMarks)})
         control->disconnect(this);
+    // The picture's marks are read from this part of the window too.
+    iCrossWord->setOverlayPainter({});
 }
 
 void TCrossFieldForm::layoutTopBand() {
@@ -181,4 +207,36 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
     count = value;
     cellSize = double(pictureSize) / count;
     MainForm->ClearCoordinates(2);
+    fieldMarksChanged();
+}
+
+OverlayInput TCrossFieldForm::marksInput() const {
+    OverlayInput in;
+    in.cellWidth = CellWidth;
+    in.cellHeight = CellHeight;
+    in.countG = CountG;
+    in.countV = CountV;
+    in.across = placedWords(*MainForm->mdCoor_G);
+    in.down = placedWords(*MainForm->mdCoor_V);
+    switch (rgWordType->itemIndex()) {
+    case 0:
+        in.chosen = Direction::Across;
+        in.currentRow = MainForm->mdCoor_G->currentRow();
+        break;
+    case 1:
+        in.chosen = Direction::Down;
+        in.currentRow = MainForm->mdCoor_V->currentRow();
+        break;
+    default:
+        break;
+    }
+    if (StartX != -1)
+        in.pendingStart = Cell{StartX, StartY};
+    return in;
+}
+
+void TCrossFieldForm::paintMarks(QPainter& painter) const {
+    if (!ImageLoaded || !cbShowMarks->isChecked() || MainForm == nullptr)
+        return;
+    paintOverlay(painter, overlayItems(marksInput()));
 }

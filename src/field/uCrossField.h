@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QStatusBar;
 class TImage;
 class TRadioGroup;
 class TSpinEdit;
+struct OverlayInput;
 
 // The field's geometry, shared by the field window and the main form.
 inline double CellWidth = 0.0;  // width of one cell in picture pixels
@@ -17,6 +20,10 @@ inline int CountG = 1;          // cells across
 inline int CountV = 1;          // cells down
 inline int StartX = -1;         // column of a word start whose end click is awaited; -1: none
 inline int StartY = 0;          // its row
+
+// Repaints the marks over the picture. Called wherever the lists, the pending start, the counts
+// or the chosen direction change; harmless before the field window exists.
+void fieldMarksChanged();
 
 // The window with the picture of the empty grid, the cell counts and the direction selector.
 class TCrossFieldForm final : public QWidget {
@@ -27,6 +34,9 @@ public:
 
     QWidget* Panel1;
     TRadioGroup* rgWordType;
+    // In the free part of the direction selector's caption row, so that the band's own controls
+    // keep their places down to the window's smallest width.
+    QCheckBox* cbShowMarks;
     QGroupBox* GroupBox1;
     QLabel* Label16;
     TSpinEdit* seCount_G;
@@ -46,6 +56,8 @@ public:
     void FormActivate(QObject* Sender);
     void seCount_GChange(QObject* Sender);
     void seCount_VChange(QObject* Sender);
+    // The marks as they stand: the geometry, both lists, the chosen direction, the pending start.
+    OverlayInput marksInput() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,6 +66,7 @@ protected:
 private:
     void layoutTopBand();
     void countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize);
+    void paintMarks(QPainter& painter) const;
 
     bool routed_ = false;
 };
