@@ -1,6 +1,7 @@
 #include "field/uCrossField.h"
 
 #include "app/uMain.h"
+#include "field/GridDetection.h"
 #include "field/Overlay.h"
 #include "field/Placement.h"
 #include "field/PlacementLists.h"
@@ -16,6 +17,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -27,6 +29,11 @@ constexpr int TopBandHeight = 65;
 constexpr int StatusBarHeight = 19;
 constexpr int CountGroupWidth = 257;
 constexpr int CaptionRowHeight = 18;
+
+const QString NoPictureMessage = QStringLiteral("Сначала загрузите изображение поля кроссворда.");
+const QString NoGridMessage =
+    QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
+                   "клеток вручную.");
 } // namespace
 
 void fieldMarksChanged() {
@@ -102,6 +109,17 @@ TCrossFieldForm::TCrossFieldForm(QWidget* parent)
     Label16->setBuddy(seCount_G);
     Label9->setBuddy(seCount_V);
 
+    btDetect = new QPushButton(QStringLiteral("Определить"), GroupBox1);
+    btDetect->setObjectName(QStringLiteral("btDetect"));
+    btDetect->setToolTip(QStringLiteral(
+        "Определяет количество клеток по горизонтали и вертикали по линиям сетки на изображении"));
+    {
+        const int width = qMax(80, btDetect->sizeHint().width());
+        btDetect->setGeometry(CountGroupWidth - width - 8, 0, width, CaptionRowHeight);
+    }
+    connect(btDetect, &QPushButton::clicked, this,
+            [this] { guarded(MainForm->dialogs(), [this] { btDetectClick(btDetect); }); });
+
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
@@ -138,7 +156,7 @@ TCrossFieldForm::~TCrossFieldForm() {
     // loses the focus then must not reach the handlers any more.
     for (QObject* control : {static_cast<QObject*>(seCount_G), static_cast<QObject*>(seCount_V),
                              static_cast<QObject*>(rgWordType), static_cast<QObject*>(iCrossWord),
-                             static_cast<QObject*>(cbShowMarks)})
+                             static_cast<QObject*>(cbShowMarks), static_cast<QObject*>(btDetect)})
         control->disconnect(this);
     // The picture's marks are read from this part of the window too.
     iCrossWord->setOverlayPainter({});
@@ -208,6 +226,24 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
     cellSize = double(pictureSize) / count;
     MainForm->ClearCoordinates(2);
     fieldMarksChanged();
+}
+
+void TCrossFieldForm::btDetectClick(QObject*) {
+    Dialogs& dialogs = MainForm->dialogs();
+    if (!ImageLoaded || !iCrossWord->hasPicture()) {
+        dialogs.error(NoPictureMessage);
+        return;
+    }
+    const std::optional<GridCounts> counts = detectGridCounts(iCrossWord->picture());
+    if (!counts) {
+        dialogs.error(NoGridMessage);
+        return;
+    }
+    seCount_G->setValue(counts->across);
+    // Refused: the down count is not offered again with the same question.
+    if (CountG != counts->across)
+        return;
+    seCount_V->setValue(counts->down);
 }
 
 OverlayInput TCrossFieldForm::marksInput() const {

@@ -6,6 +6,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPainter;
+class QPushButton;
 class QScrollArea;
 class QStatusBar;
 class TImage;
@@ -42,6 +43,8 @@ public:
     TSpinEdit* seCount_G;
     QLabel* Label9;
     TSpinEdit* seCount_V;
+    // In the count group's caption row, for the same reason.
+    QPushButton* btDetect;
     QScrollArea* ScrollBox1;
     TImage* iCrossWord;
     QStatusBar* sbCrossField;
@@ -56,6 +59,10 @@ public:
     void FormActivate(QObject* Sender);
     void seCount_GChange(QObject* Sender);
     void seCount_VChange(QObject* Sender);
+    // Sets both counts to those of the grid found in the picture, through the spin edits and so
+    // through the count change with its question.
+    void btDetectClick(QObject* Sender);
+
     // The marks as they stand: the geometry, both lists, the chosen direction, the pending start.
     OverlayInput marksInput() const;
 

@@ -259,8 +259,8 @@ TEST_F(FieldOverlay, ANewPictureClearsTheBands) {
     }
 }
 
-// The check box sits in the free part of the direction selector's caption row, so the band's
-// controls keep their places down to the window's smallest width.
+// The check box and the button sit in the free parts of the two groups' caption rows, so the
+// band's controls keep their places down to the window's smallest width.
 TEST_F(FieldOverlay, TheNewControlsLeaveTheBandAsItWas) {
     CrossFieldForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(CrossFieldForm));
@@ -292,5 +292,17 @@ TEST_F(FieldOverlay, TheNewControlsLeaveTheBandAsItWas) {
             QWidget* item = CrossFieldForm->rgWordType->item(i);
             EXPECT_FALSE(check.intersects(QRect(item->mapTo(band, QPoint()), item->size())));
         }
+        QPushButton* button = CrossFieldForm->btDetect;
+        option.initFrom(CrossFieldForm->GroupBox1);
+        option.text = CrossFieldForm->GroupBox1->title();
+        EXPECT_FALSE(button->geometry().intersects(CrossFieldForm->style()->subControlRect(
+            QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, CrossFieldForm->GroupBox1)));
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{CrossFieldForm->Label16, CrossFieldForm->seCount_G,
+                                             CrossFieldForm->Label9, CrossFieldForm->seCount_V})
+            EXPECT_FALSE(button->geometry().intersects(w->geometry()))
+                << w->objectName().toStdString();
+        EXPECT_TRUE(QRect(QPoint(), group.size()).contains(button->geometry()));
+        EXPECT_GE(button->width(), button->sizeHint().width());
     }
 }
