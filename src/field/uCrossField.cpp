@@ -5,6 +5,7 @@
 #include "field/Overlay.h"
 #include "field/Placement.h"
 #include "field/PlacementLists.h"
+#include "output/Crossings.h"
 #include "platform/Guard.h"
 #include "platform/MemTable.h"
 
@@ -268,6 +269,9 @@ OverlayInput TCrossFieldForm::marksInput() const {
     }
     if (StartX != -1)
         in.pendingStart = Cell{StartX, StartY};
+    // Answer mode: the cells where the across and the down letters disagree, in red.
+    for (const CrossingConflict& c : MainForm->CrossingConflicts())
+        in.conflicts.append(Cell{c.column, c.row});
     return in;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/DataGrid.h"
 #include "platform/MemTable.h"
+#include "platform/TextEditors.h"
 #include "recognition/Recognition.h"
 
 #include <QCheckBox>
@@ -305,4 +306,26 @@ TEST_F(FieldOverlay, TheNewControlsLeaveTheBandAsItWas) {
         EXPECT_TRUE(QRect(QPoint(), group.size()).contains(button->geometry()));
         EXPECT_GE(button->width(), button->sizeHint().width());
     }
+}
+
+TEST_F(FieldOverlay, CellsWhereTheLettersDisagreeAreRed) {
+    // Red, not the orange of a down band (whose green stays high).
+    const auto red = [](QColor c) {
+        return c.red() > 180 && c.green() < 120 && c.blue() < 120;
+    };
+    // Answer mode: СОВА across from (1,1); the down word from (3,1) crosses its third letter.
+    prepare(items({1}), items({1}), QStringLiteral("1.Сова"), QStringLiteral("1.Рысь"));
+    clickCell(1, 1);
+    chooseDirection(1);
+    clickCell(3, 1);
+    ASSERT_TRUE(dialogs.calls().isEmpty());
+    EXPECT_TRUE(red(pixel(onScreen(), middle(3, 1))))
+        << ::testing::PrintToString(pixel(onScreen(), middle(3, 1)));
+    EXPECT_FALSE(red(pixel(onScreen(), middle(3, 2))));
+
+    // With ВОЛК as the down answer its В meets the в of СОВА: no conflict, whatever the case.
+    form->reTextA_V->setText(QStringLiteral("1.волк"));
+    form->CheckAnswers_V();
+    CrossFieldForm->iCrossWord->update();
+    EXPECT_FALSE(red(pixel(onScreen(), middle(3, 1))));
 }
