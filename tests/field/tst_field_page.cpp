@@ -1,6 +1,6 @@
 // The field page on the real windows: the placement lists rebuilt on entry, the grid and the
 // direction selector, the hint, clearing, the picture loading and the cell counts.
-#include "MainWindowFixture.h"
+#include "FieldWindowTest.h"
 
 #include "app/uMain.h"
 #include "field/uCrossField.h"
@@ -32,15 +32,6 @@ namespace {
 
 const QString Fixtures = QStringLiteral(VETROSLOV_FIXTURES "/pictures/");
 
-// "1.a 2.b ..." with the given numbers.
-QString items(std::initializer_list<int> numbers, const QString& word = QStringLiteral("Слово")) {
-    QString text;
-    for (int n : numbers)
-        text +=
-            QString::number(n) + QLatin1Char('.') + word + QString::number(n) + QLatin1Char(' ');
-    return text;
-}
-
 QList<int> column(MemTable& t, const QString& name) {
     QList<int> values;
     for (t.first(); !t.eof(); t.next())
@@ -50,25 +41,8 @@ QList<int> column(MemTable& t, const QString& name) {
 
 } // namespace
 
-class FieldPage : public MainWindowTest {
+class FieldPage : public FieldWindowTest {
 protected:
-    // Recognises the clue texts with the real operations and enters the field page.
-    void enter(const QString& questionsG, const QString& questionsV, const QString& answersG = {},
-               const QString& answersV = {}) {
-        enterFieldPage(questionsG, questionsV, answersG, answersV);
-        ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
-    }
-
-    // Loads a picture through the real button and the scripted open dialog.
-    void load(const QString& path) {
-        dialogs.chooseFile(path);
-        click(form->sbOpenImage);
-        // The loading shows the field window and makes it active, as the user then sees it.
-        if (CrossFieldForm->isVisible()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
-        }
-    }
-
     // A white picture of the given size in a temporary folder.
     QString picture(int width, int height) {
         const QString path = dir.filePath(QStringLiteral("p%1x%2.bmp").arg(width).arg(height));

@@ -1,7 +1,7 @@
 // Word marking with real mouse clicks on the field window's picture: marking mode (start and
 // end cells), answer mode (start cells), the checks and their messages, the replacement
 // question, the small-count questions and the move to the next word.
-#include "MainWindowFixture.h"
+#include "FieldWindowTest.h"
 
 #include "app/uMain.h"
 #include "field/uCrossField.h"
@@ -21,15 +21,6 @@ namespace field = recognition::field;
 
 namespace {
 
-const QString Grid = QStringLiteral(VETROSLOV_FIXTURES "/pictures/grid.gif"); // 450 x 300
-
-QString items(std::initializer_list<int> numbers) {
-    QString text;
-    for (int n : numbers)
-        text += QString::number(n) + QStringLiteral(".Слово ");
-    return text;
-}
-
 struct Placement {
     int x, y, lword; // -1: null
     friend bool operator==(const Placement&, const Placement&) = default;
@@ -40,30 +31,9 @@ struct Placement {
 
 } // namespace
 
-class Marking : public MainWindowTest {
+class Marking : public FieldWindowTest {
 protected:
-    // Enters the field page with the clues, loads the 450 x 300 grid and sets 15 x 10 cells of
-    // 30 px. Answers across make answer mode.
-    void prepare(const QString& questionsG, const QString& questionsV, const QString& answersG = {},
-                 const QString& answersV = {}, int countG = 15, int countV = 10) {
-        enterFieldPage(questionsG, questionsV, answersG, answersV);
-        dialogs.clear();
-        dialogs.chooseFile(Grid);
-        click(form->sbOpenImage);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
-        CrossFieldForm->seCount_G->setValue(countG);
-        CrossFieldForm->seCount_V->setValue(countV);
-        ASSERT_TRUE(dialogs.calls().size() == 1) << "only the open dialog so far";
-        dialogs.clear();
-    }
-
-    void down() { QTest::mouseClick(CrossFieldForm->rgWordType->item(1), Qt::LeftButton); }
-
-    // A click in the middle of the cell.
-    void clickCell(int column, int row, Qt::MouseButton button = Qt::LeftButton) {
-        const QPoint at(int((column - 0.5) * CellWidth), int((row - 0.5) * CellHeight));
-        QTest::mouseClick(CrossFieldForm->iCrossWord, button, {}, at);
-    }
+    static void down() { chooseDirection(1); }
 
     static Placement placement(MemTable& list, int number) {
         EXPECT_TRUE(list.locate(number));
@@ -174,7 +144,7 @@ TEST_F(Marking, OverlapIsRefusedOnlyWhenCellsAreShared) {
     EXPECT_EQ(placement(*form->mdCoor_V, 1), (Placement{2, 1, 5}));
 
     // Placing word 1 again after the later words of its line were marked.
-    QTest::mouseClick(CrossFieldForm->rgWordType->item(0), Qt::LeftButton);
+    chooseDirection(0);
     form->mdCoor_G->locate(1);
     dialogs.answer(Answer::Yes);
     clickCell(1, 1);
@@ -229,11 +199,7 @@ TEST_F(Marking, SmallCountsAskOnEveryClick) {
 }
 
 TEST_F(Marking, OtherButtonsAndClicksBeforeAPictureDoNothing) {
-    form->reTextQ_G->setText(items({1}));
-    form->CheckQuestions_G();
-    form->reTextQ_V->setText(items({1}));
-    form->CheckQuestions_V();
-    goToPage(5);
+    enter(items({1}), items({1}));
     click(form->btCrossField);
     ASSERT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
     CountG = CountV = 10;
@@ -241,8 +207,7 @@ TEST_F(Marking, OtherButtonsAndClicksBeforeAPictureDoNothing) {
     QTest::mouseClick(CrossFieldForm->iCrossWord, Qt::LeftButton, {}, QPoint(30, 30));
     EXPECT_EQ(StartX, -1);
 
-    dialogs.chooseFile(Grid);
-    click(form->sbOpenImage);
+    load(grid());
     CrossFieldForm->seCount_G->setValue(15);
     CrossFieldForm->seCount_V->setValue(10);
     dialogs.clear();
@@ -253,15 +218,19 @@ TEST_F(Marking, OtherButtonsAndClicksBeforeAPictureDoNothing) {
 }
 
 TEST_F(Marking, EmptyDownListAndTheEndOfAList) {
-    prepare(items({1, 2}), QString(), QStringLiteral("1.Сова 2.Мул"));
-    // The down text was empty: no question across was placed in the down list.
+    // The down text is empty: its recognition fails and the down list has no rows.
+    enterFieldPage(items({1, 2}), QString(), QStringLiteral("1.Сова 2.Мул"));
+    load(grid());
+    CrossFieldForm->seCount_G->setValue(15);
+    CrossFieldForm->seCount_V->setValue(10);
+    dialogs.clear();
     down();
     clickCell(1, 1);
     EXPECT_EQ(dialogs.errors(),
               QList<QString>{QStringLiteral(
                   "Нет выделенной записи в списке координат начала слов-ответов по вертикали.")});
 
-    QTest::mouseClick(CrossFieldForm->rgWordType->item(0), Qt::LeftButton);
+    chooseDirection(0);
     clickCell(1, 1);
     clickCell(1, 3);
     EXPECT_EQ(hint(), QStringLiteral("Вы обошли все поле"));

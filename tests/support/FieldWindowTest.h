@@ -46,21 +46,24 @@ protected:
         ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
     }
 
-    // Loads a picture through the real button and the scripted open dialog; the field window
-    // then is the active window and routes the picture's clicks.
+    // Loads a picture through the real button and the scripted open dialog; a loaded picture
+    // shows the field window as the active window, which then routes the picture's clicks.
     void load(const QString& path) {
         dialogs.chooseFile(path);
         click(form->sbOpenImage);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
+        if (CrossFieldForm->isVisible()) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
+        }
     }
 
-    // Enters the page, loads the 450 x 300 grid and sets 15 x 10 cells of 30 px.
+    // Enters the page, loads the 450 x 300 grid and sets its cells (15 x 10 of 30 px unless
+    // told otherwise).
     void prepare(const QString& questionsG, const QString& questionsV, const QString& answersG = {},
-                 const QString& answersV = {}) {
+                 const QString& answersV = {}, int countG = 15, int countV = 10) {
         enter(questionsG, questionsV, answersG, answersV);
         load(grid());
-        CrossFieldForm->seCount_G->setValue(15);
-        CrossFieldForm->seCount_V->setValue(10);
+        CrossFieldForm->seCount_G->setValue(countG);
+        CrossFieldForm->seCount_V->setValue(countV);
         ASSERT_EQ(dialogs.calls().size(), 1) << "only the open dialog so far";
         dialogs.clear();
     }
@@ -74,8 +77,8 @@ protected:
         return QPoint(int((column - 0.5) * CellWidth) + dx, int((row - 0.5) * CellHeight) + dy);
     }
 
-    static void clickCell(int column, int row) {
-        QTest::mouseClick(CrossFieldForm->iCrossWord, Qt::LeftButton, {}, middle(column, row));
+    static void clickCell(int column, int row, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(CrossFieldForm->iCrossWord, button, {}, middle(column, row));
     }
 
     // What the field window shows of the picture, as painted into the window: the repaints
