@@ -2,6 +2,7 @@
 // before saving and the list shown by Check on the field page.
 #include "app/uMain.h"
 
+#include "field/PlacementLists.h"
 #include "output/Crossings.h"
 #include "platform/MemTable.h"
 #include "recognition/Recognition.h"
@@ -16,18 +17,14 @@ const QString Heading = QStringLiteral("На пересечениях слов �
 // placement row. Read without moving the tables.
 QList<PlacedAnswer> placedAnswers(const MemTable& clues, const MemTable& list) {
     const int answer = clues.fieldIndex(field::Answer);
-    const int number = list.fieldIndex(field::Number);
-    const int x = list.fieldIndex(field::X);
-    const int y = list.fieldIndex(field::Y);
-    const int lword = list.fieldIndex(field::LWord);
+    const QList<PlacedWord> placed = placedWords(list);
     QList<PlacedAnswer> words;
-    for (int row = 0; row < list.rowCount() && row < clues.rowCount(); ++row) {
-        const QVariant vx = list.value(row, x);
-        const QVariant vy = list.value(row, y);
-        if (!vx.isValid() || !vy.isValid())
+    for (int row = 0; row < placed.size() && row < clues.rowCount(); ++row) {
+        const PlacedWord& w = placed[row];
+        if (!w.x || !w.y)
             continue;
-        words.append({list.value(row, number).toInt(), vx.toInt(), vy.toInt(),
-                      list.value(row, lword).toInt(), clues.value(row, answer).toString()});
+        words.append(
+            {w.number, *w.x, *w.y, w.lword.value_or(0), clues.value(row, answer).toString()});
     }
     return words;
 }

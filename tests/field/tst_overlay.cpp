@@ -44,6 +44,14 @@ OverlayInput field() {
     return in;
 }
 
+// The field with two placed words across (1 and 3), one down (2) and one unplaced of each.
+OverlayInput fieldWithWords() {
+    OverlayInput in = field();
+    in.across = {placed(1, 2, 3, 4), unplaced(2), placed(3, 1, 8, 2)};
+    in.down = {unplaced(1), placed(2, 2, 1, 5)};
+    return in;
+}
+
 TEST(Overlay, CellLinesFollowTheCountsAndTheCellSize) {
     OverlayInput in = field();
     in.countG = 3;
@@ -136,9 +144,7 @@ TEST(Overlay, BandsOfBothDirectionsWithTheChosenOneStrongerAndOnTop) {
     ASSERT_NE(overlay::AcrossColour.rgb(), overlay::DownColour.rgb());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OverlayInput in = field();
-        in.across = {placed(1, 2, 3, 4), unplaced(2), placed(3, 1, 8, 2)};
-        in.down = {unplaced(1), placed(2, 2, 1, 5)};
+        OverlayInput in = fieldWithWords();
         in.chosen = c.chosen;
         const OverlayFill acrossBands[] = {
             {QRectF(20, 20, 80, 10), alpha(overlay::AcrossColour, c.acrossAlpha)},
@@ -197,9 +203,7 @@ TEST(Overlay, TheCurrentRowOfTheChosenListIsOutlinedWhenPlaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OverlayInput in = field();
-        in.across = {placed(1, 2, 3, 4), unplaced(2), placed(3, 1, 8, 2)};
-        in.down = {unplaced(1), placed(2, 2, 1, 5)};
+        OverlayInput in = fieldWithWords();
         in.chosen = c.chosen;
         in.currentRow = c.currentRow;
         const QList<OverlayFrame> frames = overlayItems(in).frames;
