@@ -1,6 +1,6 @@
 #include "platform/Cp1251.h"
 
-#include "platform/Guard.h"
+#include "platform/AppError.h"
 
 #include <QStringEncoder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Guard.h"
+#include "platform/AppError.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "settings/FileSettingsStore.h"
 
-#include "platform/Guard.h"
+#include "platform/AppError.h"
 
 #include <QDir>
 #include <QFile>

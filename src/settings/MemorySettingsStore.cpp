@@ -1,6 +1,6 @@
 #include "settings/MemorySettingsStore.h"
 
-#include "platform/Guard.h"
+#include "platform/AppError.h"
 
 #include <cassert>
 

@@ -2,7 +2,7 @@
 
 #ifdef Q_OS_WIN
 
-#include "platform/Guard.h"
+#include "platform/AppError.h"
 
 #include <qt_windows.h>
 

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "platform/Guard.h"
+#include "platform/AppError.h"
 #include "settings/FileSettingsStore.h"
 #include "settings/RegistrySettingsStore.h"
 
