@@ -26,8 +26,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace field = recognition::field;
-
 namespace {
 
 const QString SubtitleWithAnswers = QStringLiteral(
@@ -55,9 +53,9 @@ void fill(DirectionTables d, bool hasAnswers) {
     list.emptyTable();
     for (d.clues->first(); !d.clues->eof(); d.clues->next()) {
         list.append();
-        list.setInteger(field::Number, d.clues->asInteger(field::Number));
+        list.setInteger(columns::Number, d.clues->asInteger(columns::Number));
         if (hasAnswers)
-            list.setInteger(field::LWord, AnswerLength(d.clues->asString(field::Answer)));
+            list.setInteger(columns::LWord, AnswerLength(d.clues->asString(columns::Answer)));
         list.post();
     }
     list.first();
@@ -79,10 +77,10 @@ void clear(MemTable& list, bool hasAnswers) {
 bool hasStart(MemTable& list) {
     if (list.isEmpty())
         return false;
-    const qint32 remembered = list.asInteger(field::Number);
+    const qint32 remembered = list.asInteger(columns::Number);
     list.suspendViews();
     list.first();
-    while (!list.eof() && list.isNull(field::X))
+    while (!list.eof() && list.isNull(columns::X))
         list.next();
     const bool found = !list.eof();
     list.locate(remembered);
@@ -97,26 +95,26 @@ void showNextWord(MemTable& list) {
         return;
     CrossFieldForm->iCrossWord->setHint(
         list.eof() ? QStringLiteral("Вы обошли все поле")
-                   : QStringLiteral("След. - ") + QString::number(list.asInteger(field::Number)));
+                   : QStringLiteral("След. - ") + QString::number(list.asInteger(columns::Number)));
 }
 
 } // namespace
 
 void removePlacement(MemTable& list, bool hasAnswers) {
     list.edit();
-    list.setNull(field::X);
-    list.setNull(field::Y);
+    list.setNull(columns::X);
+    list.setNull(columns::Y);
     if (!hasAnswers)
-        list.setNull(field::LWord);
+        list.setNull(columns::LWord);
     list.post();
 }
 
 void TMainForm::bindFieldHandlers() {
     auto* model = new MemTableModel(
-        QList<MemTableModel::Column>{{field::Number, QStringLiteral("Номер вопроса")},
-                                     {field::X, QStringLiteral("Коор. X")},
-                                     {field::Y, QStringLiteral("Коор. Y")},
-                                     {field::LWord, QStringLiteral("Длина слова")}});
+        QList<MemTableModel::Column>{{columns::Number, QStringLiteral("Номер вопроса")},
+                                     {columns::X, QStringLiteral("Коор. X")},
+                                     {columns::Y, QStringLiteral("Коор. Y")},
+                                     {columns::LWord, QStringLiteral("Длина слова")}});
     dsCoor = new TDataSource(model, this);
     dsCoor->setObjectName(QStringLiteral("dsCoor"));
     dsCoor->setDataSet(mdCoor_G);

@@ -10,8 +10,6 @@
 #include "platform/RadioGroup.h"
 #include "recognition/Recognition.h"
 
-namespace field = recognition::field;
-
 void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
                                    int Y) {
     if (Button != Qt::LeftButton)
@@ -65,7 +63,7 @@ void TMainForm::placeWord(int item, int column, int row) {
         dialogs().error(placementMessage(empty, direction));
         return;
     }
-    if (!list.isNull(field::X)) {
+    if (!list.isNull(columns::X)) {
         if (dialogs().question(QStringLiteral("Уже введенные координаты для выделенной строки "
                                               "будут заменены. Вы уверены?")) != Answer::Yes)
             return;
@@ -74,7 +72,7 @@ void TMainForm::placeWord(int item, int column, int row) {
     }
 
     Cell start{column, row};
-    int length = list.asInteger(field::LWord);
+    int length = list.asInteger(columns::LWord);
     if (!HasAnswers) {
         const PlacementResult marked =
             markedWord(direction, Cell{StartX, StartY}, Cell{column, row});
@@ -93,10 +91,10 @@ void TMainForm::placeWord(int item, int column, int row) {
         return;
     }
     list.edit();
-    list.setInteger(field::X, start.column);
-    list.setInteger(field::Y, start.row);
+    list.setInteger(columns::X, start.column);
+    list.setInteger(columns::Y, start.row);
     if (!HasAnswers)
-        list.setInteger(field::LWord, length);
+        list.setInteger(columns::LWord, length);
     list.post();
     list.next();
 }

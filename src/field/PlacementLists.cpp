@@ -1,11 +1,9 @@
 #include "field/PlacementLists.h"
 
 #include "platform/MemTable.h"
-#include "recognition/Recognition.h"
+#include "recognition/Columns.h"
 
 #include <optional>
-
-namespace field = recognition::field;
 
 namespace {
 std::optional<int> optionalField(const MemTable& list, int row, int column) {
@@ -15,10 +13,10 @@ std::optional<int> optionalField(const MemTable& list, int row, int column) {
 } // namespace
 
 QList<PlacedWord> placedWords(const MemTable& list) {
-    const int number = list.fieldIndex(field::Number);
-    const int x = list.fieldIndex(field::X);
-    const int y = list.fieldIndex(field::Y);
-    const int lword = list.fieldIndex(field::LWord);
+    const int number = list.fieldIndex(columns::Number);
+    const int x = list.fieldIndex(columns::X);
+    const int y = list.fieldIndex(columns::Y);
+    const int lword = list.fieldIndex(columns::LWord);
     QList<PlacedWord> words;
     for (int row = 0; row < list.rowCount(); ++row) {
         words.append({optionalField(list, row, number).value_or(0), optionalField(list, row, x),

@@ -7,8 +7,6 @@
 #include "platform/MemTable.h"
 #include "recognition/Recognition.h"
 
-namespace field = recognition::field;
-
 namespace {
 
 const QString Heading = QStringLiteral("На пересечениях слов не совпадают буквы:\r\n");
@@ -16,7 +14,7 @@ const QString Heading = QStringLiteral("На пересечениях слов �
 // The placed words of a direction with their answers: the k-th clue belongs to the k-th
 // placement row. Read without moving the tables.
 QList<PlacedAnswer> placedAnswers(const MemTable& clues, const MemTable& list) {
-    const int answer = clues.fieldIndex(field::Answer);
+    const int answer = clues.fieldIndex(columns::Answer);
     const QList<PlacedWord> placed = placedWords(list);
     QList<PlacedAnswer> words;
     for (int row = 0; row < placed.size() && row < clues.rowCount(); ++row) {

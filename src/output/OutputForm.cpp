@@ -17,8 +17,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
-namespace field = recognition::field;
-
 namespace {
 
 enum class Missing { Nothing, Coordinates, Length };
@@ -54,9 +52,9 @@ Missing firstIncomplete(MemTable& list) {
     const QuietScan quiet(list);
     for (list.first(); !list.eof(); list.next()) {
         Missing missing = Missing::Nothing;
-        if (list.isNull(field::X))
+        if (list.isNull(columns::X))
             missing = Missing::Coordinates;
-        if (list.isNull(field::LWord))
+        if (list.isNull(columns::LWord))
             missing = Missing::Length;
         if (missing != Missing::Nothing)
             return missing;
@@ -73,8 +71,9 @@ std::optional<int> optionalInteger(const MemTable& list, const QString& name) {
 QList<ClueEntry> readClues(MemTable& clues, MemTable& list) {
     QList<ClueEntry> entries;
     for (clues.first(); !clues.eof(); clues.next()) {
-        const int number = clues.asInteger(field::Number);
-        entries.append({number, clues.asString(field::Question), clues.asString(field::Answer)});
+        const int number = clues.asInteger(columns::Number);
+        entries.append(
+            {number, clues.asString(columns::Question), clues.asString(columns::Answer)});
         list.locate(number);
     }
     return entries;
@@ -83,8 +82,8 @@ QList<ClueEntry> readClues(MemTable& clues, MemTable& list) {
 QList<PlacementEntry> readPlacements(MemTable& list) {
     QList<PlacementEntry> entries;
     for (list.first(); !list.eof(); list.next()) {
-        entries.append({list.asInteger(field::Number), optionalInteger(list, field::X),
-                        optionalInteger(list, field::Y), optionalInteger(list, field::LWord)});
+        entries.append({list.asInteger(columns::Number), optionalInteger(list, columns::X),
+                        optionalInteger(list, columns::Y), optionalInteger(list, columns::LWord)});
     }
     return entries;
 }
@@ -97,7 +96,7 @@ bool TMainForm::CheckCoordinates() {
         const Missing missing = firstIncomplete(*d.list);
         if (missing == Missing::Nothing)
             continue;
-        const QString number = QString::number(d.list->asInteger(field::Number));
+        const QString number = QString::number(d.list->asInteger(columns::Number));
         dialogs().error(missing == Missing::Coordinates
                             ? QStringLiteral("Не указаны координаты для слова-ответа с номером ") +
                                   number

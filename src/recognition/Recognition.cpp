@@ -24,19 +24,19 @@ QString numberTooLarge(const QString& digits, const QString& item) {
 } // namespace
 
 MemTable* newClueTable(QObject* parent) {
-    return new MemTable(field::Number,
-                        {{field::Number, FieldType::Integer, 0},
-                         {field::Question, FieldType::String, QuestionSize},
-                         {field::Answer, FieldType::String, AnswerSize}},
+    return new MemTable(columns::Number,
+                        {{columns::Number, FieldType::Integer, 0},
+                         {columns::Question, FieldType::String, QuestionSize},
+                         {columns::Answer, FieldType::String, AnswerSize}},
                         parent);
 }
 
 MemTable* newPlacementTable(QObject* parent) {
-    return new MemTable(field::Number,
-                        {{field::Number, FieldType::Integer, 0},
-                         {field::X, FieldType::Integer, 0},
-                         {field::Y, FieldType::Integer, 0},
-                         {field::LWord, FieldType::Integer, 0}},
+    return new MemTable(columns::Number,
+                        {{columns::Number, FieldType::Integer, 0},
+                         {columns::X, FieldType::Integer, 0},
+                         {columns::Y, FieldType::Integer, 0},
+                         {columns::LWord, FieldType::Integer, 0}},
                         parent);
 }
 
@@ -74,10 +74,10 @@ bool ClueRun::RecognizeQuestion(ItemSpan item) {
         outcome_.errors.append(FailurePrefix + text);
         return false;
     }
-    table_.setInteger(field::Number, *number);
-    table_.setString(field::Question, text);
-    table_.setString(field::Answer, QString());
-    if (refuseUnencodable(table_.asString(field::Question),
+    table_.setInteger(columns::Number, *number);
+    table_.setString(columns::Question, text);
+    table_.setString(columns::Answer, QString());
+    if (refuseUnencodable(table_.asString(columns::Question),
                           QStringLiteral("В вопросе с номером ") + walk.digits,
                           QStringLiteral("вопроса"), text)) {
         table_.cancel();
@@ -101,8 +101,8 @@ bool ClueRun::RecognizeAnswer(ItemSpan item) {
         return false;
     }
     table_.edit();
-    table_.setString(field::Answer, text);
-    if (refuseUnencodable(table_.asString(field::Answer),
+    table_.setString(columns::Answer, text);
+    if (refuseUnencodable(table_.asString(columns::Answer),
                           QStringLiteral("В ответе с номером ") + walk.digits,
                           QStringLiteral("ответа"), text)) {
         table_.cancel();
@@ -114,11 +114,11 @@ bool ClueRun::RecognizeAnswer(ItemSpan item) {
 
 bool ClueRun::AllAnswered() {
     table_.first();
-    while (!table_.eof() && !table_.asString(field::Answer).isEmpty())
+    while (!table_.eof() && !table_.asString(columns::Answer).isEmpty())
         table_.next();
     if (table_.eof())
         return true;
-    outcome_.errors.append(NoAnswer + table_.asString(field::Number));
+    outcome_.errors.append(NoAnswer + table_.asString(columns::Number));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recognition/ClueText.h"
+#include "recognition/Columns.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,16 +16,6 @@ class QObject;
 // the editor holds afterwards, which numbers it highlights and which messages it shows. The
 // form applies the outcome to its widgets.
 namespace recognition {
-
-// Field names of the clue tables and of the placement tables.
-namespace field {
-inline const QString Number = QStringLiteral("Number");
-inline const QString Question = QStringLiteral("Question");
-inline const QString Answer = QStringLiteral("Answer");
-inline const QString X = QStringLiteral("X");
-inline const QString Y = QStringLiteral("Y");
-inline const QString LWord = QStringLiteral("LWord");
-} // namespace field
 
 constexpr int QuestionSize = 100;
 constexpr int AnswerSize = 50;

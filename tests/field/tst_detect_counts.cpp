@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-namespace field = recognition::field;
-
 namespace {
 
 const QString CountQuestion =
@@ -68,7 +66,7 @@ protected:
 
     static bool hasStart(MemTable& list, int number) {
         EXPECT_TRUE(list.locate(number));
-        return !list.isNull(field::X);
+        return !list.isNull(columns::X);
     }
 
     QTemporaryDir dir;

@@ -90,7 +90,7 @@ TEST_F(FieldOverlay, TheWordOfTheGridsCurrentRowIsOutlined) {
     // Answer mode: 1 over columns 1-4 of row 1, 2 over columns 1-3 of row 3; 3 is current.
     clickCell(1, 1);
     clickCell(1, 3);
-    ASSERT_EQ(form->mdCoor_G->asInteger(recognition::field::Number), 3);
+    ASSERT_EQ(form->mdCoor_G->asInteger(columns::Number), 3);
 
     // The inner right edge of a word against a point inside its band.
     const auto outlined = [](const QImage& shown, int lastColumn, int row) {
@@ -103,7 +103,7 @@ TEST_F(FieldOverlay, TheWordOfTheGridsCurrentRowIsOutlined) {
     EXPECT_FALSE(outlined(shown, 3, 3));
 
     chooseGridRow(0);
-    ASSERT_EQ(form->mdCoor_G->asInteger(recognition::field::Number), 1);
+    ASSERT_EQ(form->mdCoor_G->asInteger(columns::Number), 1);
     shown = onScreen();
     EXPECT_TRUE(outlined(shown, 4, 1));
     EXPECT_FALSE(outlined(shown, 3, 3));

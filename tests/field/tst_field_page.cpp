@@ -26,8 +26,6 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace field = recognition::field;
-
 namespace {
 
 const QString Fixtures = QStringLiteral(VETROSLOV_FIXTURES "/pictures/");
@@ -55,8 +53,8 @@ protected:
     void placeStart(MemTable& list, int number, int x, int y) {
         ASSERT_TRUE(list.locate(number));
         list.edit();
-        list.setInteger(field::X, x);
-        list.setInteger(field::Y, y);
+        list.setInteger(columns::X, x);
+        list.setInteger(columns::Y, y);
         list.post();
     }
 
@@ -69,11 +67,12 @@ protected:
 TEST_F(FieldPage, EntryInMarkingModeRebuildsBothListsEmpty) {
     enter(items({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), items({3, 1, 2, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_FALSE(form->HasAnswers);
-    EXPECT_EQ(column(*form->mdCoor_G, field::Number),
+    EXPECT_EQ(column(*form->mdCoor_G, columns::Number),
               (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(column(*form->mdCoor_V, field::Number), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::Number),
+              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     for (MemTable* list : {form->mdCoor_G, form->mdCoor_V}) {
-        for (const QString& f : {field::X, field::Y, field::LWord})
+        for (const QString& f : {columns::X, columns::Y, columns::LWord})
             EXPECT_EQ(column(*list, f), QList<int>(list->rowCount(), -1)) << f.toStdString();
     }
     EXPECT_EQ(form->KWizardInteriorPage5->headerHeight(), 148);
@@ -92,9 +91,9 @@ TEST_F(FieldPage, EntryInAnswerModeTakesTheLengthsFromTheAnswers) {
     enter(items({1, 2, 12}), items({1}), QStringLiteral("1.Париж 2.Нил, Волга? 12.Ока"),
           QStringLiteral("1. 'Нива' "));
     EXPECT_TRUE(form->HasAnswers);
-    EXPECT_EQ(column(*form->mdCoor_G, field::LWord), (QList<int>{5, 9, 3}));
-    EXPECT_EQ(column(*form->mdCoor_V, field::LWord), (QList<int>{4}));
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{-1, -1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::LWord), (QList<int>{5, 9, 3}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::LWord), (QList<int>{4}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1, -1}));
     EXPECT_EQ(form->KWizardInteriorPage5->headerHeight(), 132);
     EXPECT_EQ(form->Label9->y(), 68);
     EXPECT_TRUE(form->KWizardInteriorPage5->subtitle().endsWith(QStringLiteral("слова-ответы")));
@@ -105,7 +104,7 @@ TEST_F(FieldPage, GoingBackAndNextAgainRemovesEveryStart) {
     placeStart(*form->mdCoor_G, 2, 3, 4);
     click(form->KWizard1->BackButton);
     goToPage(5);
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1}));
 }
 
 TEST_F(FieldPage, FirstLoadingWithoutStoredSizeThenACountChange) {
@@ -197,13 +196,13 @@ TEST_F(FieldPage, CountChangeWithStartsAsksFirst) {
         CrossFieldForm->seCount_V->setValue(12);
         EXPECT_EQ(CrossFieldForm->seCount_V->text(), QStringLiteral("10"));
         EXPECT_EQ(CountV, 10);
-        EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1, 3}));
+        EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{-1, 3}));
     }
     dialogs.answer(Answer::Yes);
     CrossFieldForm->seCount_V->setValue(12);
     EXPECT_EQ(CountV, 12);
     EXPECT_DOUBLE_EQ(CellHeight, 25.0);
-    EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{-1, -1}));
     EXPECT_EQ(dialogs.questions(),
               QList<QString>(3, QStringLiteral("Все введенные координаты начала слов будут "
                                                "удалены. Вы уверены?")));
@@ -245,10 +244,10 @@ TEST_F(FieldPage, SecondPictureClearsTheMarksWithoutAQuestion) {
     placeStart(*form->mdCoor_V, 1, 1, 1);
     load(Fixtures + QStringLiteral("zoo.gif"));
     EXPECT_TRUE(dialogs.questions().isEmpty());
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{-1, -1}));
-    EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{-1}));
     // Answer mode keeps the lengths.
-    EXPECT_EQ(column(*form->mdCoor_G, field::LWord), (QList<int>{4, 3}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::LWord), (QList<int>{4, 3}));
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(120, 120));
 }
 
@@ -272,7 +271,7 @@ TEST_F(FieldPage, APictureThatFailsChangesNothing) {
               QDir::toNativeSeparators(Fixtures + QStringLiteral("grid.gif")));
     EXPECT_EQ(CountG, 15);
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(450, 300));
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), QList<int>{2});
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), QList<int>{2});
     EXPECT_EQ(settings.value(QStringLiteral("ImageDir"))->text, imageDir);
     // Cancelling the dialog writes nothing either.
     const int writes = int(settings.writes().size());
@@ -313,16 +312,16 @@ TEST_F(FieldPage, ClearingOneDirectionInAnswerMode) {
     for (Answer a : {Answer::No, Answer::Cancel}) {
         dialogs.answer(a);
         click(form->btClear);
-        EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1, 2}));
+        EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{-1, 2}));
     }
     dialogs.answer(Answer::Yes);
     click(form->btClear);
     EXPECT_EQ(dialogs.questions().last(),
               QStringLiteral("Все введенные координаты начала слов-ответов по вертикали будут "
                              "удалены. Вы уверены?"));
-    EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{-1, -1}));
-    EXPECT_EQ(column(*form->mdCoor_V, field::LWord), (QList<int>{3, 3}));
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::LWord), (QList<int>{3, 3}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{1, -1}));
     form->mdCoor_V->first();
     EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 3"));
 }
@@ -347,8 +346,8 @@ TEST_F(FieldPage, HasCoordinatesWithStartsOnlyDown) {
     form->mdCoor_V->locate(1);
     StartX = 4;
     EXPECT_TRUE(form->HasCoordinates());
-    EXPECT_EQ(form->mdCoor_G->asInteger(field::Number), 2);
-    EXPECT_EQ(form->mdCoor_V->asInteger(field::Number), 1);
+    EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 2);
+    EXPECT_EQ(form->mdCoor_V->asInteger(columns::Number), 1);
     EXPECT_EQ(StartX, -1);
     form->ClearCoordinates(2);
     EXPECT_FALSE(form->HasCoordinates());
@@ -360,7 +359,7 @@ TEST_F(FieldPage, ChoosingARowInTheGridMovesTheListAndDropsAPendingStart) {
     StartX = 5;
     const QRect row = form->dxDBGrid1->visualRect(form->dxDBGrid1->model()->index(2, 1));
     QTest::mouseClick(form->dxDBGrid1->viewport(), Qt::LeftButton, {}, row.center());
-    EXPECT_EQ(form->mdCoor_G->asInteger(field::Number), 3);
+    EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 3);
     EXPECT_EQ(StartX, -1);
     EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 3"));
     // The grid follows moves of the list.
@@ -373,15 +372,15 @@ TEST_F(FieldPage, DeleteInTheGridRemovesTheSelectedPlacement) {
     load(Fixtures + QStringLiteral("grid.gif"));
     placeStart(*form->mdCoor_G, 2, 4, 4);
     form->mdCoor_G->edit();
-    form->mdCoor_G->setInteger(field::LWord, 3);
+    form->mdCoor_G->setInteger(columns::LWord, 3);
     form->mdCoor_G->post();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     click(form->dxDBGrid1->viewport());
-    ASSERT_EQ(form->mdCoor_G->asInteger(field::Number), 2);
+    ASSERT_EQ(form->mdCoor_G->asInteger(columns::Number), 2);
     QTest::keyClick(form->dxDBGrid1, Qt::Key_Delete);
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{-1, -1}));
-    EXPECT_EQ(column(*form->mdCoor_G, field::LWord), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::LWord), (QList<int>{-1, -1}));
     EXPECT_TRUE(dialogs.questions().isEmpty());
 }
 

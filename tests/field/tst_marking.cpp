@@ -17,8 +17,6 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace field = recognition::field;
-
 namespace {
 
 struct Placement {
@@ -40,7 +38,7 @@ protected:
         const auto v = [&](const QString& f) {
             return list.isNull(f) ? -1 : list.asInteger(f);
         };
-        return {v(field::X), v(field::Y), v(field::LWord)};
+        return {v(columns::X), v(columns::Y), v(columns::LWord)};
     }
 
     QString hint() const { return CrossFieldForm->iCrossWord->hint(); }
@@ -57,7 +55,7 @@ TEST_F(Marking, StartAndEndCellsPlaceAWordAndMoveOn) {
     StartX = 3; // the locate above, like any move, dropped the pending start
     clickCell(7, 5);
     EXPECT_TRUE(dialogs.calls().isEmpty());
-    EXPECT_EQ(form->mdCoor_G->asInteger(field::Number), 2);
+    EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 2);
     EXPECT_EQ(hint(), QStringLiteral("След. - 2"));
     EXPECT_EQ(StartX, -1);
     EXPECT_EQ(placement(*form->mdCoor_G, 1), (Placement{3, 5, 5}));
@@ -114,7 +112,7 @@ TEST_F(Marking, AnswerModeKeepsTheWordInTheField) {
     clickCell(7, 3);
     EXPECT_EQ(dialogs.errors(),
               QList<QString>{QStringLiteral("Слово-ответ выходит за границы поля.")});
-    EXPECT_EQ(form->mdCoor_G->asInteger(field::Number), 1);
+    EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 1);
     clickCell(6, 3);
     EXPECT_EQ(dialogs.errors().size(), 1);
     EXPECT_EQ(placement(*form->mdCoor_G, 1), (Placement{6, 3, 5}));
@@ -234,7 +232,7 @@ TEST_F(Marking, EmptyDownListAndTheEndOfAList) {
     clickCell(1, 1);
     clickCell(1, 3);
     EXPECT_EQ(hint(), QStringLiteral("Вы обошли все поле"));
-    EXPECT_EQ(form->mdCoor_G->asInteger(field::Number), 2);
+    EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 2);
     // The last word stays selected: a further click asks to replace it.
     dialogs.answer(Answer::No);
     clickCell(5, 5);

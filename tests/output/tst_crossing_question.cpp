@@ -15,15 +15,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-namespace field = recognition::field;
-
 namespace {
 
 void place(MemTable& list, int number, int x, int y) {
     ASSERT_TRUE(list.locate(number));
     list.edit();
-    list.setInteger(field::X, x);
-    list.setInteger(field::Y, y);
+    list.setInteger(columns::X, x);
+    list.setInteger(columns::Y, y);
     list.post();
 }
 

@@ -28,8 +28,6 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace field = recognition::field;
-
 namespace {
 
 const QString ZooPicture = QStringLiteral(VETROSLOV_FIXTURES "/pictures/zoo.gif");
@@ -152,12 +150,12 @@ protected:
                 clickCell(w.end);
         }
         expectNoBoxes();
-        EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{1, 1}));
-        EXPECT_EQ(column(*form->mdCoor_G, field::Y), (QList<int>{1, 3}));
-        EXPECT_EQ(column(*form->mdCoor_G, field::LWord), (QList<int>{4, 3}));
-        EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{1, 3}));
-        EXPECT_EQ(column(*form->mdCoor_V, field::Y), (QList<int>{1, 1}));
-        EXPECT_EQ(column(*form->mdCoor_V, field::LWord), (QList<int>{3, 4}));
+        EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{1, 1}));
+        EXPECT_EQ(column(*form->mdCoor_G, columns::Y), (QList<int>{1, 3}));
+        EXPECT_EQ(column(*form->mdCoor_G, columns::LWord), (QList<int>{4, 3}));
+        EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{1, 3}));
+        EXPECT_EQ(column(*form->mdCoor_V, columns::Y), (QList<int>{1, 1}));
+        EXPECT_EQ(column(*form->mdCoor_V, columns::LWord), (QList<int>{3, 4}));
     }
 
     // Finish pressed in the main window with the keys held; the save dialog answers `target`.
@@ -234,7 +232,7 @@ TEST_F(CrosswordRoad, FinishWithShiftStartsTheNextCrosswordFromEverythingKept) {
     EXPECT_EQ(form->reTextQ_V->text(), zoo::QuestionsDown);
     EXPECT_EQ(form->reTextA_G->text(), zoo::AnswersAcross);
     EXPECT_EQ(form->reTextA_V->text(), zoo::AnswersDown);
-    EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{1, 3}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{1, 3}));
     EXPECT_TRUE(CrossFieldForm->ImageLoaded);
     EXPECT_EQ(form->edPath->text(), QDir::toNativeSeparators(ZooPicture));
     EXPECT_EQ(CountG, 4);
@@ -243,7 +241,7 @@ TEST_F(CrosswordRoad, FinishWithShiftStartsTheNextCrosswordFromEverythingKept) {
     // The next crossword: the same clues without answers, on the picture that stayed.
     next();
     walkTheCluePages(false);
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{-1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1}));
     markTheWords(false);
     dialogs.clear();
     const QString second = path(QStringLiteral("Зоопарк-2.txt"));
@@ -280,8 +278,8 @@ TEST_F(CrosswordRoad, FailedWriteKeepsTheEarlierFileAndTheFieldPage) {
     EXPECT_EQ(settings.writes(), writes);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(page(), 5);
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{1, 1}));
-    EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{1, 3}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{1, 1}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{1, 3}));
 
     // Another name, and Finish goes through.
     dialogs.clear();

@@ -27,8 +27,6 @@
 
 #include <functional>
 
-namespace field = recognition::field;
-
 namespace {
 
 const QString ZooPicture = QStringLiteral(VETROSLOV_FIXTURES "/pictures/zoo.gif");
@@ -48,8 +46,8 @@ struct Mark {
 void mark(MemTable& list, const Mark& m) {
     ASSERT_TRUE(list.locate(m.number));
     list.edit();
-    for (const auto& [name, value] :
-         {std::pair{field::X, m.x}, std::pair{field::Y, m.y}, std::pair{field::LWord, m.length}}) {
+    for (const auto& [name, value] : {std::pair{columns::X, m.x}, std::pair{columns::Y, m.y},
+                                      std::pair{columns::LWord, m.length}}) {
         if (value < 0)
             list.setNull(name);
         else
@@ -144,7 +142,7 @@ TEST_P(CompletenessCheck, NamesTheFirstIncompleteWordAndShowsItsDirection) {
     EXPECT_EQ(CrossFieldForm->rgWordType->itemIndex(), c.item);
     MemTable* list = c.item == 0 ? form->mdCoor_G : form->mdCoor_V;
     EXPECT_EQ(form->dsCoor->dataSet(), list);
-    EXPECT_EQ(list->asInteger(field::Number), c.number);
+    EXPECT_EQ(list->asInteger(columns::Number), c.number);
     EXPECT_EQ(form->dxDBGrid1->currentIndex().row(), list->currentRow());
     EXPECT_EQ(CrossFieldForm->iCrossWord->hint(),
               QStringLiteral("След. - ") + QString::number(c.number));
@@ -305,8 +303,8 @@ TEST_F(OutputForm, CancellingTheDialogWritesNothingAndKeepsTheFieldPage) {
     EXPECT_TRUE(dialogs.errors().isEmpty());
     EXPECT_TRUE(filesInDir().isEmpty());
     EXPECT_TRUE(settings.writes().isEmpty());
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{1, 1}));
-    EXPECT_EQ(column(*form->mdCoor_V, field::X), (QList<int>{1, 3}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{1, 1}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{1, 3}));
 
     // Finish can be pressed again.
     dialogs.chooseFile(path(QStringLiteral("zoo.txt")));
@@ -451,8 +449,8 @@ TEST_P(FinishWithKeys, OnlyShiftAloneStartsTheNextCrossword) {
     EXPECT_EQ(form->reTextA_V->text(), zoo::AnswersDown);
     EXPECT_EQ(form->mdText_G->rowCount(), 2);
     EXPECT_EQ(form->mdText_V->rowCount(), 2);
-    EXPECT_EQ(column(*form->mdCoor_G, field::X), (QList<int>{1, 1}));
-    EXPECT_EQ(column(*form->mdCoor_V, field::Y), (QList<int>{1, 1}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{1, 1}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::Y), (QList<int>{1, 1}));
     EXPECT_TRUE(form->HasAnswers);
     EXPECT_TRUE(form->ValidQ_G && form->ValidQ_V && form->ValidA_G && form->ValidA_V);
     EXPECT_TRUE(CrossFieldForm->ImageLoaded);

@@ -23,6 +23,6 @@ inline void PrintTo(const Highlight& h, std::ostream* os) {
 inline std::vector<std::pair<qint32, QString>> rowsOf(MemTable& table, const QString& field) {
     std::vector<std::pair<qint32, QString>> rows;
     for (table.first(); !table.eof(); table.next())
-        rows.emplace_back(table.asInteger(recognition::field::Number), table.asString(field));
+        rows.emplace_back(table.asInteger(columns::Number), table.asString(field));
     return rows;
 }

@@ -28,7 +28,7 @@ TEST_P(AnswerExampleTest, StoresAnswersAndShowsTextHighlightAndFlag) {
     const Outcome r = checkAnswers(ex.editor, *table, ex.empty);
 
     EXPECT_EQ(r.text, ex.editorAfter);
-    EXPECT_EQ(rowsOf(*table, field::Answer), ex.answers);
+    EXPECT_EQ(rowsOf(*table, columns::Answer), ex.answers);
     EXPECT_EQ(r.highlights, examples::highlightsOf(ex.marked));
     for (const examples::Marked& m : ex.marked)
         EXPECT_EQ(r.text.value_or(QString()).mid(m.offset, m.text.size()), m.text);
@@ -49,7 +49,7 @@ TEST(AnswerRecognition, AnswersGiveTheWordLengths) {
                     .valid);
     std::vector<int> lengths;
     for (table->first(); !table->eof(); table->next())
-        lengths.push_back(AnswerLength(table->asString(field::Answer)));
+        lengths.push_back(AnswerLength(table->asString(columns::Answer)));
     EXPECT_EQ(lengths, (std::vector<int>{5, 9, 3}));
 }
 
@@ -60,9 +60,9 @@ TEST(AnswerRecognition, EarlierAnswerStaysWhenItsItemIsRemoved) {
     // Item 2 is gone from the text: its old answer still counts.
     const Outcome r = checkAnswers(QStringLiteral("1.Париж 12.Дон"), *table, EmptyAnswers::Refused);
     EXPECT_TRUE(r.valid);
-    EXPECT_EQ(rowsOf(*table, field::Answer), (examples::Rows{{1, QStringLiteral("1.Париж ")},
-                                                             {2, QStringLiteral("2.Нил ")},
-                                                             {12, QStringLiteral("12.Дон")}}));
+    EXPECT_EQ(rowsOf(*table, columns::Answer), (examples::Rows{{1, QStringLiteral("1.Париж ")},
+                                                               {2, QStringLiteral("2.Нил ")},
+                                                               {12, QStringLiteral("12.Дон")}}));
 }
 
 TEST(AnswerRecognition, ItemsAfterAFailureAreNeitherStoredNorHighlighted) {
@@ -71,7 +71,7 @@ TEST(AnswerRecognition, ItemsAfterAFailureAreNeitherStoredNorHighlighted) {
         checkAnswers(QStringLiteral("1.Рим 5.Нет 2.Нил 12.Ока"), *table, EmptyAnswers::Accepted);
     EXPECT_FALSE(r.valid);
     EXPECT_EQ(r.highlights, (std::vector<Highlight>{{0, 2}, {6, 2}}));
-    EXPECT_EQ(rowsOf(*table, field::Answer),
+    EXPECT_EQ(rowsOf(*table, columns::Answer),
               (examples::Rows{{1, QStringLiteral("1.Рим ")}, {2, QString()}, {12, QString()}}));
 }
 
@@ -81,7 +81,7 @@ TEST(AnswerRecognition, AnswerGoesToTheFirstOfEqualNumbers) {
     // The second clue 3 has no answer.
     EXPECT_FALSE(r.valid);
     EXPECT_EQ(r.errors, QStringList{examples::NoAnswer + QStringLiteral("3")});
-    EXPECT_EQ(rowsOf(*table, field::Answer),
+    EXPECT_EQ(rowsOf(*table, columns::Answer),
               (examples::Rows{{3, QStringLiteral("3.Волга")}, {3, QString()}}));
 }
 
@@ -89,6 +89,6 @@ TEST(AnswerRecognition, AnswerWithOnlyItsNumberCountsAsGiven) {
     auto table = questions(QStringLiteral("1.Река 2.Нил"));
     const Outcome r = checkAnswers(QStringLiteral("1. 2.Нил"), *table, EmptyAnswers::Accepted);
     EXPECT_TRUE(r.valid);
-    EXPECT_EQ(rowsOf(*table, field::Answer),
+    EXPECT_EQ(rowsOf(*table, columns::Answer),
               (examples::Rows{{1, QStringLiteral("1. ")}, {2, QStringLiteral("2.Нил")}}));
 }

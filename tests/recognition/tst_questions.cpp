@@ -20,14 +20,14 @@ TEST_P(QuestionExampleTest, StoresRowsAndShowsTextHighlightAndFlag) {
 
     ASSERT_TRUE(r.text.has_value());
     EXPECT_EQ(*r.text, ex.editorAfter);
-    EXPECT_EQ(rowsOf(*table, field::Question), ex.rows);
+    EXPECT_EQ(rowsOf(*table, columns::Question), ex.rows);
     EXPECT_EQ(r.highlights, examples::highlightsOf(ex.marked));
     for (const examples::Marked& m : ex.marked)
         EXPECT_EQ(r.text->mid(m.offset, m.text.size()), m.text) << "highlight at " << m.offset;
     EXPECT_EQ(r.errors, ex.errors);
     EXPECT_EQ(r.valid, ex.valid);
     for (table->first(); !table->eof(); table->next())
-        EXPECT_TRUE(table->asString(field::Answer).isEmpty());
+        EXPECT_TRUE(table->asString(columns::Answer).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, QuestionExampleTest,
@@ -41,9 +41,9 @@ TEST(QuestionRecognition, RebuildsTheTableFromNothingEachRun) {
 
     const Outcome again = checkQuestions(QStringLiteral("2.Нил 3.Море"), *table);
     EXPECT_TRUE(again.valid);
-    EXPECT_EQ(rowsOf(*table, field::Question),
+    EXPECT_EQ(rowsOf(*table, columns::Question),
               (examples::Rows{{2, QStringLiteral("2.Нил ")}, {3, QStringLiteral("3.Море")}}));
-    EXPECT_EQ(rowsOf(*table, field::Answer), (examples::Rows{{2, QString()}, {3, QString()}}));
+    EXPECT_EQ(rowsOf(*table, columns::Answer), (examples::Rows{{2, QString()}, {3, QString()}}));
 }
 
 TEST(QuestionRecognition, FailingRunEmptiesTheTableBeforeStoring) {
@@ -64,7 +64,7 @@ TEST(QuestionRecognition, RecognisesManyMoreThanAHundredItems) {
     EXPECT_EQ(table->rowCount(), 1000);
     EXPECT_EQ(r.highlights.size(), 1000u);
     ASSERT_TRUE(table->locate(1000));
-    EXPECT_EQ(table->asString(field::Question), QStringLiteral("1000.Вопрос"));
+    EXPECT_EQ(table->asString(columns::Question), QStringLiteral("1000.Вопрос"));
 }
 
 TEST(QuestionRecognition, RunOfManyDigitsWithoutPointIsNoStart) {
@@ -72,6 +72,6 @@ TEST(QuestionRecognition, RunOfManyDigitsWithoutPointIsNoStart) {
     const QString text = QStringLiteral("1.Река ") + QString(5000, u'7') + QStringLiteral(" x");
     const Outcome r = checkQuestions(text, *table);
     EXPECT_TRUE(r.valid);
-    EXPECT_EQ(rowsOf(*table, field::Question), (examples::Rows{{1, text.left(QuestionSize)}}));
+    EXPECT_EQ(rowsOf(*table, columns::Question), (examples::Rows{{1, text.left(QuestionSize)}}));
     EXPECT_EQ(r.highlights, (std::vector<Highlight>{{0, 2}}));
 }

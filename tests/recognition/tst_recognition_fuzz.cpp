@@ -96,11 +96,11 @@ private:
 void expectTableInvariants(MemTable& table, const QString& text) {
     qint64 previous = std::numeric_limits<qint64>::min();
     for (table.first(); !table.eof(); table.next()) {
-        const qint32 number = table.asInteger(field::Number);
+        const qint32 number = table.asInteger(columns::Number);
         EXPECT_GE(number, previous) << text.toStdString();
         previous = number;
-        const QString q = table.asString(field::Question);
-        const QString a = table.asString(field::Answer);
+        const QString q = table.asString(columns::Question);
+        const QString a = table.asString(columns::Answer);
         EXPECT_LE(q.size(), QuestionSize);
         EXPECT_LE(a.size(), AnswerSize);
         EXPECT_FALSE(q.contains(u'\r') || q.contains(u'\n')) << text.toStdString();

@@ -83,11 +83,11 @@ protected:
     void markRow(MemTable* table, qint32 number) {
         ASSERT_TRUE(table->locate(number));
         table->edit();
-        table->setString(field::Question, QStringLiteral("marked"));
+        table->setString(columns::Question, QStringLiteral("marked"));
         table->post();
     }
     bool rowMarked(MemTable* table, qint32 number) {
-        return table->locate(number) && table->asString(field::Question) == u"marked";
+        return table->locate(number) && table->asString(columns::Question) == u"marked";
     }
 };
 
@@ -125,7 +125,7 @@ TEST_P(QuestionExamplesGui, CheckShowsTextHighlightRowsFlagAndMessages) {
     EXPECT_EQ(page(), d.questionPage) << "Check never changes the page";
     EXPECT_EQ(editor->text(), ex.editorAfter);
     EXPECT_EQ(highlightedRuns(editor), merged(examples::highlightsOf(ex.marked)));
-    EXPECT_EQ(rowsOf(*(form->*d.table), field::Question), ex.rows);
+    EXPECT_EQ(rowsOf(*(form->*d.table), columns::Question), ex.rows);
     EXPECT_EQ(form->*d.validQ, ex.valid);
     EXPECT_EQ(dialogs.errors(), ex.errors);
     EXPECT_TRUE(dialogs.reports().isEmpty());
@@ -165,7 +165,7 @@ TEST_P(AnswerExamplesGui, CheckShowsTextHighlightAnswersFlagAndMessages) {
     EXPECT_EQ(page(), across ? 3 : 4);
     EXPECT_EQ(editor->text(), ex.editorAfter.value_or(ex.editor));
     EXPECT_EQ(highlightedRuns(editor), merged(examples::highlightsOf(ex.marked)));
-    EXPECT_EQ(rowsOf(*(form->*d.table), field::Answer), ex.answers);
+    EXPECT_EQ(rowsOf(*(form->*d.table), columns::Answer), ex.answers);
     EXPECT_EQ(form->*d.validA, ex.valid);
     EXPECT_EQ(dialogs.errors(), ex.errors);
     EXPECT_TRUE(dialogs.reports().isEmpty());
@@ -183,7 +183,7 @@ TEST_F(RecognitionGui, TypedQuestionsAreRecognisedByCheck) {
     EXPECT_TRUE(form->ValidQ_G);
     EXPECT_EQ(form->reTextQ_G->text(), QStringLiteral("1.Река 2.Озеро\r\n12.Море"));
     EXPECT_EQ(highlightedRuns(form->reTextQ_G), (std::vector<Highlight>{{0, 2}, {7, 2}, {16, 3}}));
-    EXPECT_EQ(rowsOf(*form->mdText_G, field::Question),
+    EXPECT_EQ(rowsOf(*form->mdText_G, columns::Question),
               (examples::Rows{{1, QStringLiteral("1.Река ")},
                               {2, QStringLiteral("2.Озеро")},
                               {12, QStringLiteral("12.Море")}}));
@@ -216,7 +216,7 @@ TEST_F(RecognitionGui, CheckThenClickIntoTheEditorThenNextRecognisesTwice) {
     next();
     EXPECT_EQ(page(), 2);
     EXPECT_FALSE(rowMarked(form->mdText_G, 2));
-    EXPECT_EQ(rowsOf(*form->mdText_G, field::Question),
+    EXPECT_EQ(rowsOf(*form->mdText_G, columns::Question),
               (examples::Rows{{1, QStringLiteral("1.Река ")}, {2, QStringLiteral("2.Нил")}}));
     EXPECT_EQ(highlightedRuns(form->reTextQ_G), (std::vector<Highlight>{{0, 2}, {7, 2}}));
 }
@@ -265,7 +265,7 @@ TEST_F(RecognitionGui, NextOnAnswerPagesWithAnswersGoesThroughPageFour) {
     next();
     EXPECT_EQ(page(), 5);
     EXPECT_TRUE(form->ValidA_V);
-    EXPECT_EQ(rowsOf(*form->mdText_V, field::Answer),
+    EXPECT_EQ(rowsOf(*form->mdText_V, columns::Answer),
               (examples::Rows{{1, QStringLiteral("1.Эльбрус")}}));
     back();
     EXPECT_EQ(page(), 4) << "with answers across, Back leads to the answers down";
@@ -285,7 +285,7 @@ TEST_F(RecognitionGui, EmptyAnswersAcrossSkipPageFourBothWays) {
     next();
     EXPECT_EQ(page(), 5);
     EXPECT_TRUE(dialogs.calls().isEmpty());
-    EXPECT_EQ(rowsOf(*form->mdText_G, field::Answer), (examples::Rows{{1, QString()}}));
+    EXPECT_EQ(rowsOf(*form->mdText_G, columns::Answer), (examples::Rows{{1, QString()}}));
 }
 
 TEST_F(RecognitionGui, EmptyAnswersDownKeepPageFourSilently) {
@@ -323,7 +323,7 @@ TEST_F(RecognitionGui, AnswerWithoutUsableNumberIsReportedAndStopsTheRun) {
     ASSERT_EQ(dialogs.errors().size(), 1);
     EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("Номер ответа 3000000000 ")));
     EXPECT_TRUE(dialogs.reports().isEmpty());
-    EXPECT_EQ(rowsOf(*form->mdText_G, field::Answer),
+    EXPECT_EQ(rowsOf(*form->mdText_G, columns::Answer),
               (examples::Rows{{1, QStringLiteral("1.Ока ")}}));
 }
 
@@ -341,9 +341,9 @@ TEST_F(RecognitionGui, RecognisingQuestionsAgainEmptiesThatDirectionsAnswers) {
     goToPage(1);
     check();
     EXPECT_TRUE(form->ValidQ_G);
-    EXPECT_EQ(rowsOf(*form->mdText_G, field::Answer),
+    EXPECT_EQ(rowsOf(*form->mdText_G, columns::Answer),
               (examples::Rows{{1, QString()}, {2, QString()}}));
-    EXPECT_EQ(rowsOf(*form->mdText_V, field::Answer),
+    EXPECT_EQ(rowsOf(*form->mdText_V, columns::Answer),
               (examples::Rows{{1, QStringLiteral("1.Эльбрус")}}));
     // The answer flags are not question recognition's business.
     EXPECT_TRUE(form->ValidA_V);
@@ -354,7 +354,7 @@ TEST_F(RecognitionGui, CheckOnTheFieldPageLeavesTheClueTables) {
     goToPage(5);
     check();
     EXPECT_EQ(page(), 5);
-    EXPECT_EQ(rowsOf(*form->mdText_G, field::Question),
+    EXPECT_EQ(rowsOf(*form->mdText_G, columns::Question),
               (examples::Rows{{1, QStringLiteral("1.Река")}}));
 }
 
