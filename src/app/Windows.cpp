@@ -19,7 +19,7 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
     MainForm = new TMainForm(dialogs);
     MainForm->Settings = settings;
     AboutForm = new TAboutForm(MainForm);
-    CrossFieldForm = new TCrossFieldForm;
+    CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
 }
 
 void destroyApplicationWindows() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "field/FieldWindowHost.h"
 #include "platform/Dialogs.h"
 
 #include <QWidget>
@@ -27,7 +28,7 @@ class SettingsStore;
 // The main window: the six-page wizard, the clue editors and every operation of the wizard's
 // steps. The operations of recognition, the field and the output are members of this class
 // defined in their own folders.
-class TMainForm final : public QWidget {
+class TMainForm final : public QWidget, public FieldWindowHost {
     Q_OBJECT
 public:
     explicit TMainForm(Dialogs& dialogs, QWidget* parent = nullptr);
@@ -149,13 +150,15 @@ public:
     void KWizardInteriorPage5EnterPage(QObject* Sender, TKWizardPage* Page);
     void FillCoordinates();
     // selector: 0 across, 1 down, 2 both
-    void ClearCoordinates(quint8 selector);
+    void ClearCoordinates(quint8 selector) override;
     void btClearClick(QObject* Sender);
     void btDeleteClick(QObject* Sender);
-    void WordTypeClick(QObject* Sender);
+    void WordTypeClick(QObject* Sender) override;
     void mdCoor_GAfterScroll(MemTable* DataSet);
     void mdCoor_VAfterScroll(MemTable* DataSet);
-    bool HasCoordinates();
+    bool HasCoordinates() override;
+    // The lists, their current rows and the crossing conflicts for the marks on the picture.
+    FieldMarks fieldMarks() const override;
     void sbOpenImageClick(QObject* Sender);
 
 private:
@@ -165,7 +168,7 @@ private:
 public:
     // ---- Word marking (src/field) ----
     void CrossWordMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                            int X, int Y);
+                            int X, int Y) override;
     // The clicked cell: the start cell in answer mode, the end cell in marking mode.
     void PlaceWord_G(int column, int row);
     void PlaceWord_V(int column, int row);
@@ -191,6 +194,8 @@ public:
     // ---- Crossing letters (src/output) ----
     // In answer mode: the cells where an across and a down word disagree.
     QList<CrossingConflict> CrossingConflicts() const;
+    // The cells of CrossingConflicts, for the marks on the picture.
+    QList<Cell> CrossingCells() const;
     // Before saving: true when there is nothing to report or the user saves anyway.
     bool ConfirmCrossings();
     // For Check on the field page: lists the conflicts, if any; saves nothing.

@@ -233,6 +233,16 @@ void TMainForm::mdCoor_VAfterScroll(MemTable*) {
     showNextWord(*mdCoor_V);
 }
 
+FieldMarks TMainForm::fieldMarks() const {
+    FieldMarks marks;
+    marks.across = placedWords(*mdCoor_G);
+    marks.down = placedWords(*mdCoor_V);
+    marks.currentRowG = mdCoor_G->currentRow();
+    marks.currentRowV = mdCoor_V->currentRow();
+    marks.conflicts = CrossingCells();
+    return marks;
+}
+
 bool TMainForm::HasCoordinates() {
     return hasStart(*mdCoor_G) || hasStart(*mdCoor_V);
 }

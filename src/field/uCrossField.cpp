@@ -1,15 +1,11 @@
 #include "field/uCrossField.h"
 
-#include "app/uMain.h"
+#include "field/FieldWindowHost.h"
 #include "field/GridDetection.h"
 #include "field/Overlay.h"
 #include "field/Placement.h"
-#include "field/PlacementLists.h"
-#include "output/Crossings.h"
-#include "platform/Guard.h"
-#include "platform/MemTable.h"
-
 #include "platform/Fonts.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
@@ -42,10 +38,11 @@ void fieldMarksChanged() {
         CrossFieldForm->iCrossWord->update();
 }
 
-TCrossFieldForm::TCrossFieldForm(QWidget* parent)
+TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      dialogs_(dialogs), host_(host) {
     setObjectName(QStringLiteral("CrossFieldForm"));
     setWindowTitle(QStringLiteral("Изображение поля кроссворда"));
     setFont(fonts::msSansSerif(11));
@@ -104,9 +101,9 @@ TCrossFieldForm::TCrossFieldForm(QWidget* parent)
         s->setValue(1);
     }
     connect(seCount_G, &TSpinEdit::changed, this,
-            [this] { guarded(MainForm->dialogs(), [this] { seCount_GChange(seCount_G); }); });
+            [this] { guarded(dialogs_, [this] { seCount_GChange(seCount_G); }); });
     connect(seCount_V, &TSpinEdit::changed, this,
-            [this] { guarded(MainForm->dialogs(), [this] { seCount_VChange(seCount_V); }); });
+            [this] { guarded(dialogs_, [this] { seCount_VChange(seCount_V); }); });
     Label16->setBuddy(seCount_G);
     Label9->setBuddy(seCount_V);
 
@@ -119,7 +116,7 @@ TCrossFieldForm::TCrossFieldForm(QWidget* parent)
         btDetect->setGeometry(CountGroupWidth - width - 8, 0, width, CaptionRowHeight);
     }
     connect(btDetect, &QPushButton::clicked, this,
-            [this] { guarded(MainForm->dialogs(), [this] { btDetectClick(btDetect); }); });
+            [this] { guarded(dialogs_, [this] { btDetectClick(btDetect); }); });
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -183,21 +180,20 @@ void TCrossFieldForm::iCrossWordMouseMove(QObject*, Qt::KeyboardModifiers, int X
 
 void TCrossFieldForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && MainForm != nullptr)
-        guarded(MainForm->dialogs(), [this] { FormActivate(this); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded(dialogs_, [this] { FormActivate(this); });
 }
 
 void TCrossFieldForm::FormActivate(QObject*) {
     if (routed_)
         return;
     routed_ = true;
-    connect(rgWordType, &TRadioGroup::clicked, this, [this] {
-        guarded(MainForm->dialogs(), [this] { MainForm->WordTypeClick(rgWordType); });
-    });
+    connect(rgWordType, &TRadioGroup::clicked, this,
+            [this] { guarded(dialogs_, [this] { host_.WordTypeClick(rgWordType); }); });
     connect(iCrossWord, &TImage::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-                guarded(MainForm->dialogs(),
-                        [&] { MainForm->CrossWordMouseDown(iCrossWord, button, shift, x, y); });
+                guarded(dialogs_,
+                        [&] { host_.CrossWordMouseDown(iCrossWord, button, shift, x, y); });
             });
 }
 
@@ -217,27 +213,26 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
         return;
     if (value == count)
         return;
-    if (MainForm->HasCoordinates() &&
-        MainForm->dialogs().question(QStringLiteral(
+    if (host_.HasCoordinates() &&
+        dialogs_.question(QStringLiteral(
             "Все введенные координаты начала слов будут удалены. Вы уверены?")) != Answer::Yes) {
         spin->setValue(count);
         return;
     }
     count = value;
     cellSize = double(pictureSize) / count;
-    MainForm->ClearCoordinates(2);
+    host_.ClearCoordinates(2);
     fieldMarksChanged();
 }
 
 void TCrossFieldForm::btDetectClick(QObject*) {
-    Dialogs& dialogs = MainForm->dialogs();
     if (!ImageLoaded || !iCrossWord->hasPicture()) {
-        dialogs.error(NoPictureMessage);
+        dialogs_.error(NoPictureMessage);
         return;
     }
     const std::optional<GridCounts> counts = detectGridCounts(iCrossWord->picture());
     if (!counts) {
-        dialogs.error(NoGridMessage);
+        dialogs_.error(NoGridMessage);
         return;
     }
     seCount_G->setValue(counts->across);
@@ -248,21 +243,22 @@ void TCrossFieldForm::btDetectClick(QObject*) {
 }
 
 OverlayInput TCrossFieldForm::marksInput() const {
+    FieldMarks marks = host_.fieldMarks();
     OverlayInput in;
     in.cellWidth = CellWidth;
     in.cellHeight = CellHeight;
     in.countG = CountG;
     in.countV = CountV;
-    in.across = placedWords(*MainForm->mdCoor_G);
-    in.down = placedWords(*MainForm->mdCoor_V);
+    in.across = std::move(marks.across);
+    in.down = std::move(marks.down);
     switch (rgWordType->itemIndex()) {
     case 0:
         in.chosen = Direction::Across;
-        in.currentRow = MainForm->mdCoor_G->currentRow();
+        in.currentRow = marks.currentRowG;
         break;
     case 1:
         in.chosen = Direction::Down;
-        in.currentRow = MainForm->mdCoor_V->currentRow();
+        in.currentRow = marks.currentRowV;
         break;
     default:
         break;
@@ -270,13 +266,12 @@ OverlayInput TCrossFieldForm::marksInput() const {
     if (StartX != -1)
         in.pendingStart = Cell{StartX, StartY};
     // Answer mode: the cells where the across and the down letters disagree, in red.
-    for (const CrossingConflict& c : MainForm->CrossingConflicts())
-        in.conflicts.append(Cell{c.column, c.row});
+    in.conflicts = std::move(marks.conflicts);
     return in;
 }
 
 void TCrossFieldForm::paintMarks(QPainter& painter) const {
-    if (!ImageLoaded || !cbShowMarks->isChecked() || MainForm == nullptr)
+    if (!ImageLoaded || !cbShowMarks->isChecked())
         return;
     paintOverlay(painter, overlayItems(marksInput()));
 }

@@ -12,6 +12,8 @@ class QStatusBar;
 class TImage;
 class TRadioGroup;
 class TSpinEdit;
+class Dialogs;
+class FieldWindowHost;
 struct OverlayInput;
 
 // The field's geometry, shared by the field window and the main form.
@@ -30,7 +32,8 @@ void fieldMarksChanged();
 class TCrossFieldForm final : public QWidget {
     Q_OBJECT
 public:
-    explicit TCrossFieldForm(QWidget* parent = nullptr);
+    // The host is the main form: it takes the window's clicks and gives the marks' data.
+    TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidget* parent = nullptr);
     ~TCrossFieldForm() override;
 
     QWidget* Panel1;
@@ -75,6 +78,8 @@ private:
     void countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize);
     void paintMarks(QPainter& painter) const;
 
+    Dialogs& dialogs_;
+    FieldWindowHost& host_;
     bool routed_ = false;
 };
 

@@ -36,6 +36,13 @@ QList<CrossingConflict> TMainForm::CrossingConflicts() const {
                              placedAnswers(*mdText_V, *mdCoor_V));
 }
 
+QList<Cell> TMainForm::CrossingCells() const {
+    QList<Cell> cells;
+    for (const CrossingConflict& c : CrossingConflicts())
+        cells.append(Cell{c.column, c.row});
+    return cells;
+}
+
 bool TMainForm::ConfirmCrossings() {
     const QList<CrossingConflict> conflicts = CrossingConflicts();
     if (conflicts.isEmpty())

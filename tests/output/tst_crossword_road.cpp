@@ -7,6 +7,7 @@
 #include "ZooExample.h"
 
 #include "app/uMain.h"
+#include "field/Placement.h"
 #include "field/uCrossField.h"
 #include "platform/Image.h"
 #include "platform/KWizard.h"
@@ -32,10 +33,6 @@ namespace {
 
 const QString ZooPicture = QStringLiteral(VETROSLOV_FIXTURES "/pictures/zoo.gif");
 constexpr int CellPixels = 30; // zoo.gif: 4 × 4 cells of 30 pixels
-
-struct Cell {
-    int column, row;
-};
 
 // A word of the example: its start and its end cell.
 struct Word {

@@ -23,7 +23,7 @@ using namespace recognition;
 
 namespace {
 
-struct Direction {
+struct ClueDirection {
     const char* name;
     int questionPage;
     TRichEdit* TMainForm::*questions;
@@ -33,20 +33,20 @@ struct Direction {
     bool TMainForm::*validA;
 };
 
-const Direction Across{"Across",
-                       1,
-                       &TMainForm::reTextQ_G,
-                       &TMainForm::reTextA_G,
-                       &TMainForm::mdText_G,
-                       &TMainForm::ValidQ_G,
-                       &TMainForm::ValidA_G};
-const Direction Down{"Down",
-                     2,
-                     &TMainForm::reTextQ_V,
-                     &TMainForm::reTextA_V,
-                     &TMainForm::mdText_V,
-                     &TMainForm::ValidQ_V,
-                     &TMainForm::ValidA_V};
+const ClueDirection Across{"Across",
+                           1,
+                           &TMainForm::reTextQ_G,
+                           &TMainForm::reTextA_G,
+                           &TMainForm::mdText_G,
+                           &TMainForm::ValidQ_G,
+                           &TMainForm::ValidA_G};
+const ClueDirection Down{"Down",
+                         2,
+                         &TMainForm::reTextQ_V,
+                         &TMainForm::reTextA_V,
+                         &TMainForm::mdText_V,
+                         &TMainForm::ValidQ_V,
+                         &TMainForm::ValidA_V};
 
 class RecognitionGui : public MainWindowTest {
 protected:
@@ -70,7 +70,7 @@ protected:
     void clickInto(TRichEdit* editor) { click(editor->viewport()); }
 
     // Recognises `text` as the questions of a direction with the Check button.
-    void recognizeQuestions(const Direction& d, const QString& text) {
+    void recognizeQuestions(const ClueDirection& d, const QString& text) {
         goToPage(d.questionPage);
         (form->*d.questions)->setText(text);
         check();
@@ -93,7 +93,7 @@ protected:
 
 struct QuestionGuiCase {
     examples::QuestionExample example;
-    const Direction* direction;
+    const ClueDirection* direction;
 };
 
 void PrintTo(const QuestionGuiCase& c, std::ostream* os) {
@@ -116,7 +116,7 @@ std::vector<QuestionGuiCase> questionGuiCases() {
 
 TEST_P(QuestionExamplesGui, CheckShowsTextHighlightRowsFlagAndMessages) {
     const examples::QuestionExample& ex = GetParam().example;
-    const Direction& d = *GetParam().direction;
+    const ClueDirection& d = *GetParam().direction;
     goToPage(d.questionPage);
     TRichEdit* editor = form->*d.questions;
     editor->setText(ex.editor);
@@ -135,7 +135,7 @@ TEST_P(QuestionExamplesGui, CheckShowsTextHighlightRowsFlagAndMessages) {
         EXPECT_EQ(editor->selectionLength(), ex.marked.back().text.size());
     }
     // The other direction is untouched.
-    const Direction& other = &d == &Across ? Down : Across;
+    const ClueDirection& other = &d == &Across ? Down : Across;
     EXPECT_FALSE(form->*other.validQ);
     EXPECT_FALSE((form->*other.table)->isOpen());
 }
@@ -155,7 +155,7 @@ class AnswerExamplesGui : public RecognitionGui,
 TEST_P(AnswerExamplesGui, CheckShowsTextHighlightAnswersFlagAndMessages) {
     const examples::AnswerExample& ex = GetParam();
     const bool across = ex.empty == EmptyAnswers::Accepted;
-    const Direction& d = across ? Across : Down;
+    const ClueDirection& d = across ? Across : Down;
     recognizeQuestions(d, examples::AnswerQuestions);
     goToPage(across ? 3 : 4);
     TRichEdit* editor = form->*d.answers;
@@ -222,7 +222,7 @@ TEST_F(RecognitionGui, CheckThenClickIntoTheEditorThenNextRecognisesTwice) {
 }
 
 TEST_F(RecognitionGui, FailingTextKeepsThePageAndShowsItsMessageOnEveryNext) {
-    for (const Direction* d : {&Across, &Down}) {
+    for (const ClueDirection* d : {&Across, &Down}) {
         SCOPED_TRACE(d->name);
         dialogs.clear();
         goToPage(d->questionPage);
