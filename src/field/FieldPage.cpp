@@ -1,8 +1,7 @@
-// The main form's side of the field page: the placement lists and their grid, the hint that
-// names the next word, and the loading of the grid picture.
+// The main form's side of the field page: the placement lists and their grid and the hint that
+// names the next word. The loading of the picture is in FieldPicture.cpp.
 #include "app/uMain.h"
 
-#include "field/PictureLoader.h"
 #include "field/PlacementLists.h"
 #include "field/uCrossField.h"
 #include "platform/DataGrid.h"
@@ -12,17 +11,11 @@
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
 #include "platform/TextEditors.h"
-#include "recognition/ClueText.h"
-#include "recognition/Recognition.h"
-#include "settings/Settings.h"
+#include "recognition/Columns.h"
 
 #include <QAction>
-#include <QDir>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -32,61 +25,6 @@ const QString SubtitleWithAnswers = QStringLiteral(
     "Загрузите файл с изображением поля кроссворда, укажите его размерность (кол-во клеток) по "
     "горизонтали и вертикали и отметьте мышкой клетки, где начинаются слова-ответы");
 const QString SubtitleEnds = QStringLiteral(", а также клетки, где они заканчиваются");
-
-// The clue table and the placement list of one direction.
-struct DirectionTables {
-    MemTable* clues;
-    MemTable* list;
-};
-
-DirectionTables across(TMainForm& f) {
-    return {f.mdText_G, f.mdCoor_G};
-}
-DirectionTables down(TMainForm& f) {
-    return {f.mdText_V, f.mdCoor_V};
-}
-
-void fill(DirectionTables d, bool hasAnswers) {
-    MemTable& list = *d.list;
-    list.suspendViews();
-    list.detachAfterScroll();
-    list.emptyTable();
-    for (d.clues->first(); !d.clues->eof(); d.clues->next()) {
-        list.append();
-        list.setInteger(columns::Number, d.clues->asInteger(columns::Number));
-        if (hasAnswers)
-            list.setInteger(columns::LWord, AnswerLength(d.clues->asString(columns::Answer)));
-        list.post();
-    }
-    list.first();
-    list.attachAfterScroll();
-    list.resumeViews();
-}
-
-// Removes the starts, and in marking mode the lengths, of every row; the after-scroll reaction
-// stays attached, so every move runs it.
-void clear(MemTable& list, bool hasAnswers) {
-    list.suspendViews();
-    for (list.first(); !list.eof(); list.next())
-        removePlacement(list, hasAnswers);
-    list.first();
-    list.resumeViews();
-}
-
-// Whether a row of the list has a start; the list ends on the row that was current before.
-bool hasStart(MemTable& list) {
-    if (list.isEmpty())
-        return false;
-    const qint32 remembered = list.asInteger(columns::Number);
-    list.suspendViews();
-    list.first();
-    while (!list.eof() && list.isNull(columns::X))
-        list.next();
-    const bool found = !list.eof();
-    list.locate(remembered);
-    list.resumeViews();
-    return found;
-}
 
 void showNextWord(MemTable& list) {
     StartX = -1;
@@ -99,15 +37,6 @@ void showNextWord(MemTable& list) {
 }
 
 } // namespace
-
-void removePlacement(MemTable& list, bool hasAnswers) {
-    list.edit();
-    list.setNull(columns::X);
-    list.setNull(columns::Y);
-    if (!hasAnswers)
-        list.setNull(columns::LWord);
-    list.post();
-}
 
 void TMainForm::bindFieldHandlers() {
     auto* model = new MemTableModel(
@@ -165,15 +94,15 @@ void TMainForm::KWizardInteriorPage5EnterPage(QObject*, TKWizardPage*) {
 }
 
 void TMainForm::FillCoordinates() {
-    fill(across(*this), HasAnswers);
-    fill(down(*this), HasAnswers);
+    fillPlacements(*mdCoor_G, *mdText_G, HasAnswers);
+    fillPlacements(*mdCoor_V, *mdText_V, HasAnswers);
 }
 
 void TMainForm::ClearCoordinates(quint8 selector) {
     if (selector == 0 || selector == 2)
-        clear(*mdCoor_G, HasAnswers);
+        clearPlacements(*mdCoor_G, HasAnswers);
     if (selector == 1 || selector == 2)
-        clear(*mdCoor_V, HasAnswers);
+        clearPlacements(*mdCoor_V, HasAnswers);
     switch (CrossFieldForm->rgWordType->itemIndex()) {
     case 0:
         mdCoor_GAfterScroll(mdCoor_G);
@@ -245,47 +174,4 @@ FieldMarks TMainForm::fieldMarks() const {
 
 bool TMainForm::HasCoordinates() {
     return hasStart(*mdCoor_G) || hasStart(*mdCoor_V);
-}
-
-void TMainForm::sbOpenImageClick(QObject*) {
-    OpenPictureDialog1.initialDir = settings::readImageStartFolder(*Settings);
-    const std::optional<QString> chosen = dialogs().openFile(OpenPictureDialog1);
-    if (!chosen)
-        return;
-    const QString path = *chosen;
-    const PictureLoadResult loaded = loadPicture(path);
-    if (!loaded.ok()) {
-        dialogs().error(loaded.error);
-        return;
-    }
-    TCrossFieldForm& field = *CrossFieldForm;
-    field.iCrossWord->setPicture(loaded.image);
-    edPath->setText(QDir::toNativeSeparators(path));
-    const QString imageDir = settings::folderOfPath(path);
-
-    const int width = loaded.image.width();
-    const int height = loaded.image.height();
-    CellWidth = width;
-    CellHeight = height;
-    settings::applyStoredCellSize(*Settings, CellWidth, CellHeight);
-    // The stored size is at least 1, so the truncated divisors are never 0.
-    CountG = width / qMax(1, int(CellWidth));
-    CountV = height / qMax(1, int(CellHeight));
-
-    field.seCount_G->setValue(CountG);
-    field.seCount_V->setValue(CountV);
-    field.rgWordType->setItemIndex(0);
-    WordTypeClick(field.rgWordType);
-    ClearCoordinates(2);
-
-    field.ImageLoaded = true;
-    StartX = -1;
-    fieldMarksChanged();
-    field.show();
-    field.raise();
-    field.activateWindow();
-    field.seCount_G->setFocus(Qt::OtherFocusReason);
-    mdCoor_GAfterScroll(mdCoor_G);
-
-    settings::storeImageDir(*Settings, imageDir);
 }

@@ -1,6 +1,7 @@
 #include "field/PlacementLists.h"
 
 #include "platform/MemTable.h"
+#include "recognition/ClueText.h"
 #include "recognition/Columns.h"
 
 #include <optional>
@@ -23,4 +24,51 @@ QList<PlacedWord> placedWords(const MemTable& list) {
                       optionalField(list, row, y), optionalField(list, row, lword)});
     }
     return words;
+}
+
+void removePlacement(MemTable& list, bool hasAnswers) {
+    list.edit();
+    list.setNull(columns::X);
+    list.setNull(columns::Y);
+    if (!hasAnswers)
+        list.setNull(columns::LWord);
+    list.post();
+}
+
+void fillPlacements(MemTable& list, MemTable& clues, bool hasAnswers) {
+    list.suspendViews();
+    list.detachAfterScroll();
+    list.emptyTable();
+    for (clues.first(); !clues.eof(); clues.next()) {
+        list.append();
+        list.setInteger(columns::Number, clues.asInteger(columns::Number));
+        if (hasAnswers)
+            list.setInteger(columns::LWord, AnswerLength(clues.asString(columns::Answer)));
+        list.post();
+    }
+    list.first();
+    list.attachAfterScroll();
+    list.resumeViews();
+}
+
+void clearPlacements(MemTable& list, bool hasAnswers) {
+    list.suspendViews();
+    for (list.first(); !list.eof(); list.next())
+        removePlacement(list, hasAnswers);
+    list.first();
+    list.resumeViews();
+}
+
+bool hasStart(MemTable& list) {
+    if (list.isEmpty())
+        return false;
+    const qint32 remembered = list.asInteger(columns::Number);
+    list.suspendViews();
+    list.first();
+    while (!list.eof() && list.isNull(columns::X))
+        list.next();
+    const bool found = !list.eof();
+    list.locate(remembered);
+    list.resumeViews();
+    return found;
 }

@@ -6,6 +6,21 @@
 
 class MemTable;
 
+// The operations on a placement list (Number, X, Y, LWord) over the in-memory table. Each move
+// of the list runs its after-scroll reaction unless said otherwise.
+
+// Rebuilds the list with one row per clue, in the clue table's order: the clue's number, and in
+// answer mode (hasAnswers) the length of its answer. Neither the views nor the after-scroll
+// reaction follow the rebuilding; the list ends on its first row.
+void fillPlacements(MemTable& list, MemTable& clues, bool hasAnswers);
+
+// Removes the starts, and in marking mode the lengths, of every row; the list ends on its first
+// row.
+void clearPlacements(MemTable& list, bool hasAnswers);
+
+// Whether a row of the list has a start; the list ends on the row that was current before.
+bool hasStart(MemTable& list);
+
 // Removes the placement of the list's current row: its start, and in marking mode (no answers)
 // its length too, which only the marking gave it.
 void removePlacement(MemTable& list, bool hasAnswers);

@@ -1,0 +1,55 @@
+// The loading of the grid picture from the field page into the field window.
+#include "app/uMain.h"
+
+#include "field/PictureLoader.h"
+#include "field/uCrossField.h"
+#include "platform/Image.h"
+#include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+void TMainForm::sbOpenImageClick(QObject*) {
+    OpenPictureDialog1.initialDir = settings::readImageStartFolder(*Settings);
+    const std::optional<QString> chosen = dialogs().openFile(OpenPictureDialog1);
+    if (!chosen)
+        return;
+    const QString path = *chosen;
+    const PictureLoadResult loaded = loadPicture(path);
+    if (!loaded.ok()) {
+        dialogs().error(loaded.error);
+        return;
+    }
+    TCrossFieldForm& field = *CrossFieldForm;
+    field.iCrossWord->setPicture(loaded.image);
+    edPath->setText(QDir::toNativeSeparators(path));
+    const QString imageDir = settings::folderOfPath(path);
+
+    const int width = loaded.image.width();
+    const int height = loaded.image.height();
+    CellWidth = width;
+    CellHeight = height;
+    settings::applyStoredCellSize(*Settings, CellWidth, CellHeight);
+    // The stored size is at least 1, so the truncated divisors are never 0.
+    CountG = width / qMax(1, int(CellWidth));
+    CountV = height / qMax(1, int(CellHeight));
+
+    field.seCount_G->setValue(CountG);
+    field.seCount_V->setValue(CountV);
+    field.rgWordType->setItemIndex(0);
+    WordTypeClick(field.rgWordType);
+    ClearCoordinates(2);
+
+    field.ImageLoaded = true;
+    StartX = -1;
+    fieldMarksChanged();
+    field.show();
+    field.raise();
+    field.activateWindow();
+    field.seCount_G->setFocus(Qt::OtherFocusReason);
+    mdCoor_GAfterScroll(mdCoor_G);
+
+    settings::storeImageDir(*Settings, imageDir);
+}
