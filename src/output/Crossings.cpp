@@ -1,26 +1,14 @@
 #include "output/Crossings.h"
 
-namespace {
+#include "recognition/ClueText.h"
 
-bool trimmed(QChar c) {
-    return c == u' ' || c == u'"' || c == u'\'' || c == u'.' || (c >= u'0' && c <= u'9');
-}
+namespace {
 
 bool sameLetter(QChar a, QChar b) {
     return QString(a).compare(QString(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
-
-QString answerWord(const QString& answer) {
-    qsizetype first = 0;
-    qsizetype last = answer.size();
-    while (first < last && trimmed(answer[first]))
-        ++first;
-    while (last > first && trimmed(answer[last - 1]))
-        --last;
-    return answer.mid(first, last - first);
-}
 
 QList<CrossingConflict> crossingConflicts(const QList<PlacedAnswer>& across,
                                           const QList<PlacedAnswer>& down) {

@@ -5,7 +5,7 @@
 
 // In answer mode an across word and a down word that share a cell must have the same letter
 // there: the k-th cell of a word holds the k-th character of its answer word (the answer as
-// its length is counted: without the number, point, blanks, quotes and digits at its ends).
+// its length is counted, answerWord of recognition/ClueText.h).
 
 struct PlacedAnswer {
     int number = 0;
@@ -24,9 +24,6 @@ struct CrossingConflict {
     QChar letterV;
     friend bool operator==(const CrossingConflict&, const CrossingConflict&) = default;
 };
-
-// The answer word inside a stored answer: the characters that AnswerLength counts.
-QString answerWord(const QString& answer);
 
 // Every cell where an across and a down word disagree, compared without regard to case, in the
 // order of the across words, then of the down words.

@@ -17,7 +17,7 @@ QString SkipToFirstDigit(const QString& text) {
     return {};
 }
 
-int AnswerLength(const QString& answer) {
+QString answerWord(const QString& answer) {
     const auto dropped = [](QChar c) {
         return c == u' ' || c == u'"' || c == u'\'' || c == u'.' || isDigit(c);
     };
@@ -27,7 +27,11 @@ int AnswerLength(const QString& answer) {
         ++begin;
     while (end > begin && dropped(answer[end - 1]))
         --end;
-    return int(end - begin);
+    return answer.mid(begin, end - begin);
+}
+
+int AnswerLength(const QString& answer) {
+    return int(answerWord(answer).size());
 }
 
 namespace recognition {

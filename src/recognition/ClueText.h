@@ -11,8 +11,11 @@
 // The text from its first ASCII digit on; empty when it holds no digit.
 QString SkipToFirstDigit(const QString& text);
 
-// The length of the answer word in a stored answer: blanks, quotes ("), apostrophes, points and
-// digits are dropped at both ends, everything else counts.
+// The answer word in a stored answer: blanks, quotes ("), apostrophes, points and digits are
+// dropped at both ends, everything else stays.
+QString answerWord(const QString& answer);
+
+// The length of the answer word.
 int AnswerLength(const QString& answer);
 
 namespace recognition {

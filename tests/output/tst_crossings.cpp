@@ -15,13 +15,6 @@ QList<PlacedAnswer> zooDown() {
 }
 } // namespace
 
-TEST(Crossings, AnswerWordIsWhatTheLengthCounts) {
-    EXPECT_EQ(answerWord(QStringLiteral("12. Париж. ")), QStringLiteral("Париж"));
-    EXPECT_EQ(answerWord(QStringLiteral("3.'Нива' ")), QStringLiteral("Нива"));
-    EXPECT_EQ(answerWord(QStringLiteral("4.Ту154")), QStringLiteral("Ту"));
-    EXPECT_EQ(answerWord(QStringLiteral("9.")), QString());
-}
-
 TEST(Crossings, AgreeingWordsHaveNoConflict) {
     EXPECT_TRUE(crossingConflicts(zooAcross(), zooDown()).isEmpty());
 }

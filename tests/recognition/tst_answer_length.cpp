@@ -10,6 +10,13 @@ struct LengthCase {
     int length;
 };
 
+TEST(AnswerWord, KeepsWhatTheLengthCountsAndDropsTheEnds) {
+    EXPECT_EQ(answerWord(QStringLiteral("12. Париж. ")), QStringLiteral("Париж"));
+    EXPECT_EQ(answerWord(QStringLiteral("3.'Нива' ")), QStringLiteral("Нива"));
+    EXPECT_EQ(answerWord(QStringLiteral("4.Ту154")), QStringLiteral("Ту"));
+    EXPECT_EQ(answerWord(QStringLiteral("9.")), QString());
+}
+
 class AnswerLengthTest : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(AnswerLengthTest, CountsTheWordBetweenTheDroppedEnds) {
