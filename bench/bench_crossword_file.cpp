@@ -28,8 +28,8 @@ CrosswordFileData largeCrossword(bool hasAnswers) {
 void composeLarge(benchmark::State& state) {
     const CrosswordFileData data = largeCrossword(state.range(0) != 0);
     for (auto _ : state) {
-        CrosswordFileResult result = composeCrosswordFile(data);
-        benchmark::DoNotOptimize(result.bytes.data());
+        Result<QByteArray> result = composeCrosswordFile(data);
+        benchmark::DoNotOptimize(result.value().data());
     }
 }
 BENCHMARK(composeLarge)->Arg(0)->Arg(1)->ArgName("answers");

@@ -55,17 +55,17 @@ QString unencodableMessage(const QList<CheckedText>& texts) {
 // Without answers, the k-th clue takes the mask of the k-th placement row: both lists stand in
 // the same order, so clues with equal numbers each keep their own length. Should the lists
 // ever disagree, the first row with the clue's number serves.
-int maskLength(const QList<PlacementEntry>& placements, qsizetype k, int number) {
+int maskLength(const QList<PlacedWord>& placements, qsizetype k, int number) {
     if (k < placements.size() && placements[k].number == number)
         return placements[k].lword.value_or(0);
-    for (const PlacementEntry& placement : placements) {
+    for (const PlacedWord& placement : placements) {
         if (placement.number == number)
             return placement.lword.value_or(0);
     }
     return 0;
 }
 
-QString answerLine(const QList<ClueEntry>& clues, const QList<PlacementEntry>& placements,
+QString answerLine(const QList<ClueEntry>& clues, const QList<PlacedWord>& placements,
                    bool hasAnswers) {
     QString line;
     for (qsizetype k = 0; k < clues.size(); ++k) {
@@ -76,10 +76,10 @@ QString answerLine(const QList<ClueEntry>& clues, const QList<PlacementEntry>& p
     return line;
 }
 
-QString positionLine(const QList<PlacementEntry>& placements) {
+QString positionLine(const QList<PlacedWord>& placements) {
     QStringList entries;
     entries.reserve(placements.size());
-    for (const PlacementEntry& placement : placements) {
+    for (const PlacedWord& placement : placements) {
         const QString x = placement.x ? QString::number(*placement.x) : QString();
         const QString y = placement.y ? QString::number(*placement.y) : QString();
         entries.append(x + u'.' + y);
@@ -115,13 +115,12 @@ QString cleanInformation(const QString& information) {
     return cleaned;
 }
 
-CrosswordFileResult composeCrosswordFile(const CrosswordFileData& data) {
+Result<QByteArray> composeCrosswordFile(const CrosswordFileData& data) {
     QStringEncoder encoder = newEncoder();
     if (!encoder.isValid()) {
-        return CrosswordFileResult{
-            {},
+        return Result<QByteArray>::failure(
             QStringLiteral("Кодировка Windows-1251 недоступна: файл кроссворда не может "
-                           "быть записан.")};
+                           "быть записан."));
     }
     const QString information = cleanInformation(data.information);
 
@@ -147,7 +146,7 @@ CrosswordFileResult composeCrosswordFile(const CrosswordFileData& data) {
 
     const QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())
-        return CrosswordFileResult{bytes, {}};
+        return bytes;
 
     // Only now look for the text that holds the character, to tell the user where it stands.
     QList<CheckedText> texts;
@@ -160,5 +159,5 @@ CrosswordFileResult composeCrosswordFile(const CrosswordFileData& data) {
         message = QStringLiteral("Текст кроссворда не удалось перевести в кодировку "
                                  "Windows-1251, и файл кроссворда не может быть записан.");
     }
-    return CrosswordFileResult{{}, message};
+    return Result<QByteArray>::failure(message);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "field/Placement.h"
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 // The crossword file composed from plain data: Windows-1251 bytes, every line ended by CR LF.
 // Nothing here touches a window or the disk.
@@ -15,13 +16,6 @@ struct ClueEntry {
     QString answer;
 };
 
-struct PlacementEntry {
-    int number = 0;
-    std::optional<int> x;
-    std::optional<int> y;
-    std::optional<int> lword;
-};
-
 struct CrosswordFileData {
     QString title;       // as typed, not trimmed
     QString information; // the memo's text, CR LF line breaks
@@ -29,15 +23,8 @@ struct CrosswordFileData {
     // Rows in table order; a direction's placement rows stand in the order of its clue rows.
     QList<ClueEntry> cluesG;
     QList<ClueEntry> cluesV;
-    QList<PlacementEntry> coorG;
-    QList<PlacementEntry> coorV;
-};
-
-struct CrosswordFileResult {
-    QByteArray bytes;
-    QString error; // a Russian text for the user when the file cannot be composed
-
-    bool ok() const { return error.isEmpty(); }
+    QList<PlacedWord> coorG;
+    QList<PlacedWord> coorV;
 };
 
 // "X" (Latin) repeated count times; empty for a count of 0 or below.
@@ -48,6 +35,6 @@ QString LengthMask(int count);
 // A lone LF and a tab stay.
 QString cleanInformation(const QString& information);
 
-// The whole file. A text that Windows-1251 cannot hold is refused with a message naming the
-// character and where it stands; nothing is composed then.
-CrosswordFileResult composeCrosswordFile(const CrosswordFileData& data);
+// The whole file's bytes. A text that Windows-1251 cannot hold is refused with a message naming
+// the character and where it stands; nothing is composed then.
+Result<QByteArray> composeCrosswordFile(const CrosswordFileData& data);

@@ -2,6 +2,7 @@
 // dialog, the writing of the crossword file and Finish.
 #include "app/uMain.h"
 
+#include "field/PlacementLists.h"
 #include "field/uCrossField.h"
 #include "output/CrosswordFile.h"
 #include "output/SaveFile.h"
@@ -62,10 +63,6 @@ Missing firstIncomplete(MemTable& list) {
     return Missing::Nothing;
 }
 
-std::optional<int> optionalInteger(const MemTable& list, const QString& name) {
-    return list.isNull(name) ? std::nullopt : std::optional<int>(list.asInteger(name));
-}
-
 // The clues of one direction in table order. The list goes to each clue's placement row as the
 // answer line is built; each move runs its after-scroll handler.
 QList<ClueEntry> readClues(MemTable& clues, MemTable& list) {
@@ -79,13 +76,12 @@ QList<ClueEntry> readClues(MemTable& clues, MemTable& list) {
     return entries;
 }
 
-QList<PlacementEntry> readPlacements(MemTable& list) {
-    QList<PlacementEntry> entries;
+// The rows of a placement list. The writer passes over every row, as the file's position line
+// is built, so each move runs the list's after-scroll handler.
+QList<PlacedWord> readPlacements(MemTable& list) {
     for (list.first(); !list.eof(); list.next()) {
-        entries.append({list.asInteger(columns::Number), optionalInteger(list, columns::X),
-                        optionalInteger(list, columns::Y), optionalInteger(list, columns::LWord)});
     }
-    return entries;
+    return placedWords(list);
 }
 
 } // namespace
@@ -132,14 +128,14 @@ bool TMainForm::WriteCrosswordFile() {
     data.coorG = readPlacements(*mdCoor_G);
     data.coorV = readPlacements(*mdCoor_V);
 
-    const CrosswordFileResult file = composeCrosswordFile(data);
-    if (!file.ok()) {
+    const Result<QByteArray> file = composeCrosswordFile(data);
+    if (!file) {
         // A character the file cannot hold: refused before anything is written.
-        dialogs().error(file.error);
+        dialogs().error(file.error());
         return false;
     }
     const QString path = SaveDialog1.fileName;
-    if (!saveBytes(path, file.bytes).isEmpty()) {
+    if (!saveBytes(path, file.value()).isEmpty()) {
         dialogs().error(QStringLiteral("Ошибка сохранения файла кроссворда.\r\nФайл: ") +
                         QDir::toNativeSeparators(path));
         return false;

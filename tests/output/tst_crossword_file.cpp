@@ -37,21 +37,21 @@ CrosswordFileData zooData(bool hasAnswers) {
 }
 
 TEST(CrosswordFile, ZooWithAnswersByteForByte) {
-    const CrosswordFileResult result = composeCrosswordFile(zooData(true));
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.bytes, zoo::withAnswers());
-    EXPECT_EQ(fileLines(result.bytes).size(), 22);
+    const Result<QByteArray> result = composeCrosswordFile(zooData(true));
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_EQ(result.value(), zoo::withAnswers());
+    EXPECT_EQ(fileLines(result.value()).size(), 22);
 }
 
 TEST(CrosswordFile, ZooWithMasksByteForByte) {
-    const CrosswordFileResult result = composeCrosswordFile(zooData(false));
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.bytes, zoo::withMasks());
-    EXPECT_EQ(fileLines(result.bytes).size(), 22);
+    const Result<QByteArray> result = composeCrosswordFile(zooData(false));
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_EQ(result.value(), zoo::withMasks());
+    EXPECT_EQ(fileLines(result.value()).size(), 22);
 }
 
 TEST(CrosswordFile, BytesAreWindows1251WithoutByteOrderMark) {
-    const QByteArray bytes = composeCrosswordFile(zooData(false)).bytes;
+    const QByteArray bytes = composeCrosswordFile(zooData(false)).value();
     // "rTQN#Зоопарк" in Windows-1251, written out by hand so the encoder is not its own judge.
     EXPECT_TRUE(bytes.startsWith("rTQN#\xC7\xEE\xEE\xEF\xE0\xF0\xEA\r\n"));
     // "лёгкая": ё is 0xB8 in Windows-1251.
@@ -114,9 +114,9 @@ TEST_P(FileLayout, WritesTheLine) {
     const LayoutCase& c = GetParam();
     CrosswordFileData data = zooData(c.hasAnswers);
     c.change(data);
-    const CrosswordFileResult result = composeCrosswordFile(data);
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    const QStringList lines = fileLines(result.bytes);
+    const Result<QByteArray> result = composeCrosswordFile(data);
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    const QStringList lines = fileLines(result.value());
     ASSERT_EQ(lines.size(), 18 + data.cluesG.size() + data.cluesV.size());
     EXPECT_EQ(lines.at(c.line - 1), c.content);
 }
@@ -171,18 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CrosswordFile, EmptyCrosswordHasEighteenLines) {
     CrosswordFileData data;
     data.title = QStringLiteral("Пусто");
-    const CrosswordFileResult result = composeCrosswordFile(data);
+    const Result<QByteArray> result = composeCrosswordFile(data);
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(result.bytes, QByteArray("rTQN#") + zoo::cp1251(QStringLiteral("Пусто")) +
-                                "\r\ninfo#\r\n\r\n(qh)\r\n\r\n(qv)\r\n\r\n(ah)\r\n\r\n\r\n(av)\r\n"
-                                "\r\n\r\n(ph)\r\n\r\n\r\n(pv)\r\n\r\n");
+    EXPECT_EQ(result.value(),
+              QByteArray("rTQN#") + zoo::cp1251(QStringLiteral("Пусто")) +
+                  "\r\ninfo#\r\n\r\n(qh)\r\n\r\n(qv)\r\n\r\n(ah)\r\n\r\n\r\n(av)\r\n"
+                  "\r\n\r\n(ph)\r\n\r\n\r\n(pv)\r\n\r\n");
 }
 
 TEST(CrosswordFile, EmptyDirectionKeepsItsMarkersAndEmptyLines) {
     CrosswordFileData data = zooData(true);
     data.cluesV.clear();
     data.coorV.clear();
-    const CrosswordFileResult result = composeCrosswordFile(data);
+    const Result<QByteArray> result = composeCrosswordFile(data);
     ASSERT_TRUE(result.ok());
     const QStringList expected = {
         QStringLiteral("rTQN#Зоопарк"),
@@ -206,11 +207,11 @@ TEST(CrosswordFile, EmptyDirectionKeepsItsMarkersAndEmptyLines) {
         QStringLiteral("(pv)"),
         QString(),
     };
-    EXPECT_EQ(fileLines(result.bytes), expected);
+    EXPECT_EQ(fileLines(result.value()), expected);
 }
 
 TEST(CrosswordFile, EndsWithOneCRLFAfterDownPositions) {
-    const QByteArray bytes = composeCrosswordFile(zooData(true)).bytes;
+    const QByteArray bytes = composeCrosswordFile(zooData(true)).value();
     EXPECT_TRUE(bytes.endsWith("\r\n(pv)\r\n1.1 3.1\r\n"));
     EXPECT_FALSE(bytes.endsWith("\r\n\r\n"));
 }
@@ -223,9 +224,9 @@ TEST(CrosswordFile, EqualNumbersWithoutAnswersEachTakeTheirOwnMask) {
     data.coorG = {{2, 1, 1, 4}, {2, 1, 3, 6}, {5, 1, 5, 3}};
     data.cluesV = {{1, QStringLiteral("1. Жук"), {}}, {1, QStringLiteral("1. Лось"), {}}};
     data.coorV = {{1, 1, 1, 3}, {1, 5, 1, 2}};
-    const CrosswordFileResult result = composeCrosswordFile(data);
+    const Result<QByteArray> result = composeCrosswordFile(data);
     ASSERT_TRUE(result.ok());
-    const QStringList lines = fileLines(result.bytes);
+    const QStringList lines = fileLines(result.value());
     ASSERT_EQ(lines.size(), 18 + 3 + 2);
     EXPECT_EQ(lines.at(13), QStringLiteral("XXXX XXXXXX XXX "));
     EXPECT_EQ(lines.at(16), QStringLiteral("XXX XX "));
@@ -235,7 +236,7 @@ TEST(CrosswordFile, EqualNumbersWithoutAnswersEachTakeTheirOwnMask) {
 TEST(CrosswordFile, MaskFallsBackToTheRowOfTheNumberWhenOrdersDisagree) {
     CrosswordFileData data = zooData(false);
     data.coorG = {{3, 1, 3, 3}, {1, 1, 1, 4}};
-    const QStringList lines = fileLines(composeCrosswordFile(data).bytes);
+    const QStringList lines = fileLines(composeCrosswordFile(data).value());
     ASSERT_EQ(lines.size(), 22);
     EXPECT_EQ(lines.at(12), QStringLiteral("XXXX XXX "));
 }
@@ -254,12 +255,11 @@ TEST_P(UnencodableText, IsRefusedNamingCharacterAndPlace) {
     const RefusalCase& c = GetParam();
     CrosswordFileData data = zooData(c.hasAnswers);
     c.change(data);
-    const CrosswordFileResult result = composeCrosswordFile(data);
+    const Result<QByteArray> result = composeCrosswordFile(data);
     EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.bytes.isEmpty());
-    EXPECT_TRUE(result.error.contains(c.character)) << result.error.toStdString();
-    EXPECT_TRUE(result.error.contains(c.place)) << result.error.toStdString();
-    EXPECT_TRUE(result.error.contains(QStringLiteral("Windows-1251")));
+    EXPECT_TRUE(result.error().contains(c.character)) << result.error().toStdString();
+    EXPECT_TRUE(result.error().contains(c.place)) << result.error().toStdString();
+    EXPECT_TRUE(result.error().contains(QStringLiteral("Windows-1251")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,18 +288,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CrosswordFile, AnswersAreNotCheckedWhenMasksAreWritten) {
     CrosswordFileData data = zooData(false);
     data.cluesV[1].answer = QStringLiteral("2. Волк 🐺");
-    const CrosswordFileResult result = composeCrosswordFile(data);
-    EXPECT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.bytes, zoo::withMasks());
+    const Result<QByteArray> result = composeCrosswordFile(data);
+    EXPECT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_EQ(result.value(), zoo::withMasks());
 }
 
 TEST(CrosswordFile, CharactersOfWindows1251Pass) {
     CrosswordFileData data = zooData(true);
     data.title = QStringLiteral("Ёлка № 5 — «ёж» €");
-    const CrosswordFileResult result = composeCrosswordFile(data);
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const Result<QByteArray> result = composeCrosswordFile(data);
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_TRUE(
-        result.bytes.startsWith("rTQN#\xA8\xEB\xEA\xE0 \xB9 5 \x97 \xAB\xB8\xE6\xBB \x88\r\n"));
+        result.value().startsWith("rTQN#\xA8\xEB\xEA\xE0 \xB9 5 \x97 \xAB\xB8\xE6\xBB \x88\r\n"));
 }
 
 } // namespace
