@@ -1,6 +1,7 @@
 // The field page on the real windows: the placement lists rebuilt on entry, the grid and the
 // direction selector, the hint, clearing, the picture loading and the cell counts.
 #include "FieldWindowTest.h"
+#include "Tables.h"
 
 #include "app/uMain.h"
 #include "field/uCrossField.h"
@@ -30,13 +31,6 @@ namespace {
 
 const QString Fixtures = QStringLiteral(VETROSLOV_FIXTURES "/pictures/");
 
-QList<int> column(MemTable& t, const QString& name) {
-    QList<int> values;
-    for (t.first(); !t.eof(); t.next())
-        values << (t.isNull(name) ? -1 : t.asInteger(name));
-    return values;
-}
-
 } // namespace
 
 class FieldPage : public FieldWindowTest {
@@ -48,14 +42,6 @@ protected:
         image.fill(1);
         EXPECT_TRUE(QImageWriter(path).write(image));
         return path;
-    }
-
-    void placeStart(MemTable& list, int number, int x, int y) {
-        ASSERT_TRUE(list.locate(number));
-        list.edit();
-        list.setInteger(columns::X, x);
-        list.setInteger(columns::Y, y);
-        list.post();
     }
 
     void moveMouse(int x, int y) { QTest::mouseMove(CrossFieldForm->iCrossWord, QPoint(x, y)); }

@@ -1,6 +1,7 @@
 // The crossing letters on the real windows: Finish asks before saving a crossword whose across
 // and down answers disagree in a shared cell; Check on the field page lists the conflicts.
 #include "MainWindowFixture.h"
+#include "Tables.h"
 #include "ZooExample.h"
 
 #include "app/uMain.h"
@@ -16,14 +17,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-void place(MemTable& list, int number, int x, int y) {
-    ASSERT_TRUE(list.locate(number));
-    list.edit();
-    list.setInteger(columns::X, x);
-    list.setInteger(columns::Y, y);
-    list.post();
-}
 
 const QString Question =
     QStringLiteral("На пересечениях слов не совпадают буквы:\r\n"
@@ -41,10 +34,10 @@ protected:
         enterFieldPage(zoo::QuestionsAcross, zoo::QuestionsDown, zoo::AnswersAcross,
                        QStringLiteral("1. Сом\r\n2. Рысь"));
         ASSERT_TRUE(dialogs.calls().isEmpty());
-        place(*form->mdCoor_G, 1, 1, 1);
-        place(*form->mdCoor_G, 3, 1, 3);
-        place(*form->mdCoor_V, 1, 1, 1);
-        place(*form->mdCoor_V, 2, 3, 1);
+        placeStart(*form->mdCoor_G, 1, 1, 1);
+        placeStart(*form->mdCoor_G, 3, 1, 3);
+        placeStart(*form->mdCoor_V, 1, 1, 1);
+        placeStart(*form->mdCoor_V, 2, 3, 1);
     }
 
     QTemporaryDir dir;
@@ -85,10 +78,10 @@ TEST_F(CrossingQuestion, CheckListsTheConflictsAndSavesNothing) {
 TEST_F(CrossingQuestion, AgreeingAnswersAndMarkingModeAskNothing) {
     form->edName->setText(zoo::Title);
     enterFieldPage(zoo::QuestionsAcross, zoo::QuestionsDown, zoo::AnswersAcross, zoo::AnswersDown);
-    place(*form->mdCoor_G, 1, 1, 1);
-    place(*form->mdCoor_G, 3, 1, 3);
-    place(*form->mdCoor_V, 1, 1, 1);
-    place(*form->mdCoor_V, 2, 3, 1);
+    placeStart(*form->mdCoor_G, 1, 1, 1);
+    placeStart(*form->mdCoor_G, 3, 1, 3);
+    placeStart(*form->mdCoor_V, 1, 1, 1);
+    placeStart(*form->mdCoor_V, 2, 3, 1);
     EXPECT_TRUE(form->CrossingConflicts().isEmpty());
     click(form->btCheck);
     EXPECT_TRUE(dialogs.calls().isEmpty());

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/MemTable.h"
+#include "recognition/Columns.h"
+
+#include <gtest/gtest.h>
 
 #include <QList>
 #include <QString>
@@ -15,4 +18,14 @@ inline QList<int> column(const MemTable& t, const QString& name) {
         values << (v.isValid() ? v.toInt() : -1);
     }
     return values;
+}
+
+// Gives the placement row of a word the start (x, y), as a click in answer mode would, but
+// without the rules. The list moves to that row, which runs its after-scroll reaction.
+inline void placeStart(MemTable& list, int number, int x, int y) {
+    ASSERT_TRUE(list.locate(number));
+    list.edit();
+    list.setInteger(columns::X, x);
+    list.setInteger(columns::Y, y);
+    list.post();
 }
