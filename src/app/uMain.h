@@ -163,6 +163,8 @@ public:
 
 private:
     void bindFieldHandlers();
+    // The placement list of a direction: mdCoor_G or mdCoor_V.
+    MemTable& coordinates(Direction direction) const;
     // ---- end of the field page ----
 
 public:
@@ -174,8 +176,7 @@ public:
     void PlaceWord_V(int column, int row);
 
 private:
-    // item: 0 across, 1 down, as in rgWordType.
-    void placeWord(int item, int column, int row);
+    void placeWord(Direction direction, int column, int row);
     // ---- end of word marking ----
 
 public:

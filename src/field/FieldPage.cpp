@@ -88,7 +88,7 @@ void TMainForm::KWizardInteriorPage5EnterPage(QObject*, TKWizardPage*) {
         KWizardInteriorPage5->setSubtitle(SubtitleWithAnswers + SubtitleEnds);
     }
     FillCoordinates();
-    CrossFieldForm->rgWordType->setItemIndex(0);
+    CrossFieldForm->chooseDirection(Direction::Across);
     WordTypeClick(CrossFieldForm->rgWordType);
     mdCoor_GAfterScroll(mdCoor_G);
 }
@@ -103,53 +103,45 @@ void TMainForm::ClearCoordinates(quint8 selector) {
         clearPlacements(*mdCoor_G, HasAnswers);
     if (selector == 1 || selector == 2)
         clearPlacements(*mdCoor_V, HasAnswers);
-    switch (CrossFieldForm->rgWordType->itemIndex()) {
-    case 0:
-        mdCoor_GAfterScroll(mdCoor_G);
-        break;
-    case 1:
-        mdCoor_VAfterScroll(mdCoor_V);
-        break;
-    default:
-        break;
+    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
+        if (*chosen == Direction::Across)
+            mdCoor_GAfterScroll(mdCoor_G);
+        else
+            mdCoor_VAfterScroll(mdCoor_V);
     }
 }
 
 void TMainForm::btClearClick(QObject*) {
-    const int item = CrossFieldForm->rgWordType->itemIndex();
-    if (item != 0 && item != 1)
+    const std::optional<Direction> chosen = CrossFieldForm->chosenDirection();
+    if (!chosen)
         return;
     const QString question =
-        item == 0 ? QStringLiteral("Все введенные координаты начала слов-ответов по горизонтали "
-                                   "будут удалены. Вы уверены?")
-                  : QStringLiteral("Все введенные координаты начала слов-ответов по вертикали "
-                                   "будут удалены. Вы уверены?");
+        *chosen == Direction::Across
+            ? QStringLiteral("Все введенные координаты начала слов-ответов по горизонтали "
+                             "будут удалены. Вы уверены?")
+            : QStringLiteral("Все введенные координаты начала слов-ответов по вертикали "
+                             "будут удалены. Вы уверены?");
     if (dialogs().question(question) == Answer::Yes)
-        ClearCoordinates(quint8(item));
+        ClearCoordinates(*chosen == Direction::Across ? 0 : 1);
 }
 
 void TMainForm::btDeleteClick(QObject*) {
-    const int item = CrossFieldForm->rgWordType->itemIndex();
-    if (item != 0 && item != 1)
+    const std::optional<Direction> chosen = CrossFieldForm->chosenDirection();
+    if (!chosen)
         return;
-    MemTable& list = item == 0 ? *mdCoor_G : *mdCoor_V;
+    MemTable& list = coordinates(*chosen);
     if (list.isEmpty() || list.currentRow() < 0)
         return;
     removePlacement(list, HasAnswers);
 }
 
 void TMainForm::WordTypeClick(QObject*) {
-    switch (CrossFieldForm->rgWordType->itemIndex()) {
-    case 0:
-        dsCoor->setDataSet(mdCoor_G);
-        mdCoor_GAfterScroll(mdCoor_G);
-        break;
-    case 1:
-        dsCoor->setDataSet(mdCoor_V);
-        mdCoor_VAfterScroll(mdCoor_V);
-        break;
-    default:
-        break;
+    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
+        dsCoor->setDataSet(&coordinates(*chosen));
+        if (*chosen == Direction::Across)
+            mdCoor_GAfterScroll(mdCoor_G);
+        else
+            mdCoor_VAfterScroll(mdCoor_V);
     }
     StartX = -1;
     fieldMarksChanged();
@@ -170,6 +162,10 @@ FieldMarks TMainForm::fieldMarks() const {
     marks.currentRowV = mdCoor_V->currentRow();
     marks.conflicts = CrossingCells();
     return marks;
+}
+
+MemTable& TMainForm::coordinates(Direction direction) const {
+    return direction == Direction::Across ? *mdCoor_G : *mdCoor_V;
 }
 
 bool TMainForm::HasCoordinates() {

@@ -38,7 +38,7 @@ void TMainForm::sbOpenImageClick(QObject*) {
 
     field.seCount_G->setValue(CountG);
     field.seCount_V->setValue(CountV);
-    field.rgWordType->setItemIndex(0);
+    field.chooseDirection(Direction::Across);
     WordTypeClick(field.rgWordType);
     ClearCoordinates(2);
 

@@ -7,7 +7,6 @@
 #include "field/uCrossField.h"
 #include "platform/Image.h"
 #include "platform/MemTable.h"
-#include "platform/RadioGroup.h"
 #include "recognition/Recognition.h"
 
 void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
@@ -26,15 +25,11 @@ void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
         return;
     const Cell cell = cellAt(X, Y, CellWidth, CellHeight);
     if (HasAnswers || StartX != -1) {
-        switch (CrossFieldForm->rgWordType->itemIndex()) {
-        case 0:
-            PlaceWord_G(cell.column, cell.row);
-            break;
-        case 1:
-            PlaceWord_V(cell.column, cell.row);
-            break;
-        default:
-            break;
+        if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
+            if (*chosen == Direction::Across)
+                PlaceWord_G(cell.column, cell.row);
+            else
+                PlaceWord_V(cell.column, cell.row);
         }
         StartX = -1;
         fieldMarksChanged();
@@ -48,15 +43,14 @@ void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
 }
 
 void TMainForm::PlaceWord_G(int column, int row) {
-    placeWord(0, column, row);
+    placeWord(Direction::Across, column, row);
 }
 void TMainForm::PlaceWord_V(int column, int row) {
-    placeWord(1, column, row);
+    placeWord(Direction::Down, column, row);
 }
 
-void TMainForm::placeWord(int item, int column, int row) {
-    const Direction direction = item == 0 ? Direction::Across : Direction::Down;
-    MemTable& list = item == 0 ? *mdCoor_G : *mdCoor_V;
+void TMainForm::placeWord(Direction direction, int column, int row) {
+    MemTable& list = coordinates(direction);
     if (list.isEmpty()) {
         PlacementResult empty;
         empty.verdict = PlacementVerdict::EmptyList;

@@ -43,8 +43,8 @@ struct OverlayInput {
     std::optional<Direction> chosen; // the direction chosen in the selector, if any
     int currentRow = -1;             // the current row of the chosen direction's list; -1: none
     std::optional<Cell> pendingStart;
-    // Cells where an across word and a down word hold different letters, drawn red; the field
-    // window gives none yet.
+    // Cells where an across word and a down word hold different letters (answer mode), drawn
+    // red.
     QList<Cell> conflicts;
 };
 

@@ -242,6 +242,21 @@ void TCrossFieldForm::btDetectClick(QObject*) {
     seCount_V->setValue(counts->down);
 }
 
+std::optional<Direction> TCrossFieldForm::chosenDirection() const {
+    switch (rgWordType->itemIndex()) {
+    case 0:
+        return Direction::Across;
+    case 1:
+        return Direction::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
+void TCrossFieldForm::chooseDirection(Direction direction) {
+    rgWordType->setItemIndex(direction == Direction::Across ? 0 : 1);
+}
+
 OverlayInput TCrossFieldForm::marksInput() const {
     FieldMarks marks = host_.fieldMarks();
     OverlayInput in;
@@ -251,18 +266,9 @@ OverlayInput TCrossFieldForm::marksInput() const {
     in.countV = CountV;
     in.across = std::move(marks.across);
     in.down = std::move(marks.down);
-    switch (rgWordType->itemIndex()) {
-    case 0:
-        in.chosen = Direction::Across;
-        in.currentRow = marks.currentRowG;
-        break;
-    case 1:
-        in.chosen = Direction::Down;
-        in.currentRow = marks.currentRowV;
-        break;
-    default:
-        break;
-    }
+    in.chosen = chosenDirection();
+    if (in.chosen)
+        in.currentRow = *in.chosen == Direction::Across ? marks.currentRowG : marks.currentRowV;
     if (StartX != -1)
         in.pendingStart = Cell{StartX, StartY};
     // Answer mode: the cells where the across and the down letters disagree, in red.

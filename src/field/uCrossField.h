@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -15,6 +17,7 @@ class TSpinEdit;
 class Dialogs;
 class FieldWindowHost;
 struct OverlayInput;
+enum class Direction;
 
 // The field's geometry, shared by the field window and the main form.
 inline double CellWidth = 0.0;  // width of one cell in picture pixels
@@ -54,6 +57,11 @@ public:
     QLabel* sbCrossFieldPanels[3];
 
     bool ImageLoaded = false;
+
+    // The direction chosen in rgWordType; none while neither item is selected.
+    std::optional<Direction> chosenDirection() const;
+    // Selects the direction's item of rgWordType, without a click.
+    void chooseDirection(Direction direction);
 
     // Shows the cell under the pointer in the status bar.
     void iCrossWordMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);

@@ -22,10 +22,10 @@ namespace {
 
 enum class Missing { Nothing, Coordinates, Length };
 
-// The placement list of one direction and its item in rgWordType.
+// The placement list of one direction.
 struct PlacementDirection {
     MemTable* list;
-    int item;
+    Direction direction;
 };
 
 // Neither the grid nor the after-scroll handler follows the scan: a pending word start and the
@@ -87,8 +87,8 @@ QList<PlacedWord> readPlacements(MemTable& list) {
 } // namespace
 
 bool TMainForm::CheckCoordinates() {
-    for (const PlacementDirection d :
-         {PlacementDirection{mdCoor_G, 0}, PlacementDirection{mdCoor_V, 1}}) {
+    for (const PlacementDirection d : {PlacementDirection{mdCoor_G, Direction::Across},
+                                       PlacementDirection{mdCoor_V, Direction::Down}}) {
         const Missing missing = firstIncomplete(*d.list);
         if (missing == Missing::Nothing)
             continue;
@@ -97,7 +97,7 @@ bool TMainForm::CheckCoordinates() {
                             ? QStringLiteral("Не указаны координаты для слова-ответа с номером ") +
                                   number
                             : QStringLiteral("Не указана длина слова-ответа с номером ") + number);
-        CrossFieldForm->rgWordType->setItemIndex(d.item);
+        CrossFieldForm->chooseDirection(d.direction);
         WordTypeClick(CrossFieldForm->rgWordType);
         return false;
     }
