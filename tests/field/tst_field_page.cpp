@@ -266,7 +266,7 @@ TEST_F(FieldPage, APictureThatFailsChangesNothing) {
     EXPECT_EQ(settings.writes().size(), writes);
 }
 
-TEST_F(FieldPage, OpenDialogSettings) {
+TEST_F(FieldPage, OpenDialogHasTheCaptionFiltersAndStoredFolder) {
     enter(items({1}), items({1}));
     settings.putText(QStringLiteral("ImageDir"), dir.path() + QLatin1Char('/'));
     dialogs.cancelFile();

@@ -61,7 +61,7 @@ TEST_F(Marking, StartAndEndCellsPlaceAWordAndMoveOn) {
     EXPECT_EQ(placement(*form->mdCoor_G, 1), (Placement{3, 5, 5}));
 }
 
-TEST_F(Marking, RefusedEndCells) {
+TEST_F(Marking, EndCellOutsideTheLineOrBeforeTheStartIsRefused) {
     struct Case {
         const char* name;
         bool down;
@@ -150,7 +150,7 @@ TEST_F(Marking, OverlapIsRefusedOnlyWhenCellsAreShared) {
     EXPECT_EQ(placement(*form->mdCoor_G, 1), (Placement{1, 1, 4}));
 }
 
-TEST_F(Marking, ReplacementQuestion) {
+TEST_F(Marking, ReplacingAPlacementAsksAndYesRemovesTheOldOneAtOnce) {
     prepare(items({1, 2}), items({1}), QStringLiteral("1.Сова 2.Мул"), QStringLiteral("1.Сом"));
     clickCell(1, 1);
     clickCell(1, 3);

@@ -103,7 +103,7 @@ TEST(Overlay, NothingWithoutAPositiveCellSizeOrCounts) {
     EXPECT_TRUE(items.labels.isEmpty());
 }
 
-TEST(Overlay, WordCells) {
+TEST(Overlay, WordRectCoversTheWordsCellsOrItsStart) {
     struct Case {
         const char* name;
         Direction direction;

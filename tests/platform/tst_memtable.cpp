@@ -131,7 +131,7 @@ TEST_F(MemTableTest, CancelLeavesTheTableAsBefore) {
     EXPECT_EQ(walk(), (Rows{{2, QStringLiteral("a")}, {8, QStringLiteral("b")}}));
 }
 
-TEST_F(MemTableTest, NullRules) {
+TEST_F(MemTableTest, NullsReadAsZeroAndEmptyTextWhileAnEmptyTextIsAValue) {
     table.append();
     table.setInteger(u"Number", 1);
     table.post();

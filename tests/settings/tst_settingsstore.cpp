@@ -331,7 +331,7 @@ TEST_F(MemorySteps, AValueOfSizeZeroReadsAsEmptyTextButNotAsAnInteger) {
     EXPECT_EQ(errorOf([&] { appliedCellSize(memory); }), settingstext::notInteger(BoxWidth));
 }
 
-TEST(SettingsHelpers, FolderOfAPath) {
+TEST(SettingsHelpers, FolderOfAPathKeepsItsTrailingSeparator) {
     struct Row {
         QString path;
         PathStyle style;
