@@ -1,0 +1,3 @@
+// Every Qt Widgets header includes this one first. The logic library finds this file ahead of
+// Qt's own, so a widget header reached from the logic, also as <QtWidgets/...>, stops the build.
+#error "The logic library links Qt Core and Gui only: no Qt Widgets header here."
