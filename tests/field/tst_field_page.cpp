@@ -44,7 +44,12 @@ protected:
         return path;
     }
 
-    void moveMouse(int x, int y) { QTest::mouseMove(CrossFieldForm->iCrossWord, QPoint(x, y)); }
+    // The pointer may already stand there from an earlier test, and a move to where it stands
+    // sends no event: it comes from a neighbouring point.
+    void moveMouse(int x, int y) {
+        QTest::mouseMove(CrossFieldForm->iCrossWord, QPoint(x + 1, y + 1));
+        QTest::mouseMove(CrossFieldForm->iCrossWord, QPoint(x, y));
+    }
     QString panel(int i) const { return CrossFieldForm->sbCrossFieldPanels[i]->text(); }
 
     QTemporaryDir dir;
