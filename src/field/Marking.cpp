@@ -9,6 +9,18 @@
 #include "platform/MemTable.h"
 #include "recognition/Recognition.h"
 
+namespace {
+const QString PendingEnd = QStringLiteral(" [конец]");
+
+// The hint ends with the mark of the awaited end click exactly while a start is pending.
+void showPendingEnd(TImage& picture) {
+    QString hint = picture.hint();
+    if (hint.endsWith(PendingEnd))
+        hint.chop(PendingEnd.size());
+    picture.setHint(StartX != -1 ? hint + PendingEnd : hint);
+}
+} // namespace
+
 void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
                                    int Y) {
     if (Button != Qt::LeftButton)
@@ -33,13 +45,13 @@ void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
         }
         StartX = -1;
         fieldMarksChanged();
+        showPendingEnd(*CrossFieldForm->iCrossWord);
         return;
     }
     StartX = cell.column;
     StartY = cell.row;
     fieldMarksChanged();
-    TImage* picture = CrossFieldForm->iCrossWord;
-    picture->setHint(picture->hint() + QStringLiteral(" [конец]"));
+    showPendingEnd(*CrossFieldForm->iCrossWord);
 }
 
 void TMainForm::PlaceWord_G(int column, int row) {

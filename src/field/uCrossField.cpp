@@ -128,6 +128,7 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     iCrossWord->setAccessibleName(windowTitle());
     iCrossWord->setOverlayPainter([this](QPainter& painter) { paintMarks(painter); });
     ScrollBox1->setWidget(iCrossWord);
+    connect(iCrossWord, &TImage::buttonGoingDown, this, [this] { viewAtPress_ = pressView(); });
     connect(iCrossWord, &TImage::mouseMove, this,
             [this](Qt::KeyboardModifiers shift, int x, int y) {
                 iCrossWordMouseMove(iCrossWord, shift, x, y);
@@ -192,9 +193,20 @@ void TCrossFieldForm::FormActivate(QObject*) {
             [this] { guarded(dialogs_, [this] { host_.WordTypeClick(rgWordType); }); });
     connect(iCrossWord, &TImage::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                // The press took the focus from a count whose text then changed (brought into
+                // range, or put back after No): the user clicked on a grid that is not there
+                // any more, so the click places nothing.
+                const bool changed = viewAtPress_ && *viewAtPress_ != pressView();
+                viewAtPress_.reset();
+                if (changed)
+                    return;
                 guarded(dialogs_,
                         [&] { host_.CrossWordMouseDown(iCrossWord, button, shift, x, y); });
             });
+}
+
+TCrossFieldForm::PressView TCrossFieldForm::pressView() const {
+    return {CellWidth, CellHeight, CountG, CountV, seCount_G->text(), seCount_V->text()};
 }
 
 void TCrossFieldForm::seCount_GChange(QObject*) {

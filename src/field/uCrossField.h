@@ -89,6 +89,20 @@ private:
     Dialogs& dialogs_;
     FieldWindowHost& host_;
     bool routed_ = false;
+
+    // What a click on the picture means: the grid and the counts' texts.
+    struct PressView {
+        double cellWidth = 0.0;
+        double cellHeight = 0.0;
+        int countG = 0;
+        int countV = 0;
+        QString textG;
+        QString textV;
+        bool operator==(const PressView&) const = default;
+    };
+    PressView pressView() const;
+    // Taken when a button goes down over the picture, before the focus moves.
+    std::optional<PressView> viewAtPress_;
 };
 
 extern TCrossFieldForm* CrossFieldForm;

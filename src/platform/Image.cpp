@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -35,4 +36,28 @@ void TImage::mousePressEvent(QMouseEvent* event) {
 void TImage::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     Q_EMIT mouseMove(event->modifiers(), at.x(), at.y());
+}
+
+bool TImage::event(QEvent* event) {
+    // The window's handle exists once the window is shown; watch the one this control is in.
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+        QWindow* handle = window()->windowHandle();
+        if (handle != watched_) {
+            if (watched_ != nullptr)
+                watched_->removeEventFilter(this);
+            watched_ = handle;
+            if (watched_ != nullptr)
+                watched_->installEventFilter(this);
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool TImage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watched_ && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (window()->childAt(at) == this)
+            Q_EMIT buttonGoingDown();
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QPainter;
+class QWindow;
 
 // The picture control: shows a picture at its own size and takes that size (240 x 230 while
 // empty). Reports the mouse in picture pixels; its hint is shown as a tooltip. An overlay may be
@@ -31,10 +33,15 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
+    // A button goes down over the picture, seen at the window before any control reacts to the
+    // press: before the focus moves away from an edit, which may change what the picture means.
+    void buttonGoingDown();
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -42,4 +49,5 @@ protected:
 private:
     QImage picture_;
     std::function<void(QPainter&)> overlay_;
+    QPointer<QWindow> watched_;
 };

@@ -7,7 +7,9 @@ class QButtonGroup;
 class QRadioButton;
 
 // A captioned group of radio buttons laid out in columns, with an item index (-1 when no item
-// is chosen). `clicked` follows the user's choice of an item; setting the index does not emit.
+// is chosen). Once an item is chosen exactly one is. `clicked` follows every change of the
+// chosen item that the user makes (mouse, Space, arrows, an assistive tool's press or toggle),
+// and only a change; setting the index does not emit.
 class TRadioGroup final : public QGroupBox {
     Q_OBJECT
 public:
@@ -21,6 +23,10 @@ public:
 Q_SIGNALS:
     void clicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QButtonGroup* group_;
+    bool setting_ = false;
 };

@@ -1,12 +1,19 @@
 #include "platform/SpinEdit.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 
 #include <limits>
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     setAccelerated(false);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { Q_EMIT changed(); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent event(this, value());
+            QAccessible::updateAccessibility(&event);
+        }
+        Q_EMIT changed();
+    });
     lineEdit()->setText(QString::number(min_));
 }
 

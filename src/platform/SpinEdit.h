@@ -5,15 +5,21 @@
 // A spin edit whose value is its text as typed: an empty or non-numeric text reads as the
 // lower bound, a number outside the range reads as typed until the focus leaves, when the
 // edit brings itself to the nearest bound. Setting a value keeps it within the range.
-// `changed` follows every change of the shown text, whoever made it.
+// `changed` follows every change of the shown text, whoever made it. Qt's accessibility for spin
+// boxes reads and sets these properties, so a screen reader reads and sets the count shown.
 class TSpinEdit final : public QAbstractSpinBox {
     Q_OBJECT
+    Q_PROPERTY(int value READ value WRITE setValue NOTIFY changed USER true)
+    Q_PROPERTY(int minimum READ minValue)
+    Q_PROPERTY(int maximum READ maxValue)
+    Q_PROPERTY(int stepSize READ stepSize CONSTANT)
 public:
     explicit TSpinEdit(QWidget* parent = nullptr);
 
     int minValue() const { return min_; }
     int maxValue() const { return max_; }
     void setRange(int min, int max);
+    int stepSize() const { return 1; }
 
     int value() const;
     // Shows `value` brought into the range; `changed` follows only when the text changes.

@@ -1,7 +1,9 @@
 // The spin edit reads its text as typed, keeps set values in range, brings itself into range
-// when the focus leaves, and reports every change of its text.
+// when the focus leaves, reports every change of its text, and shows its value to assistive
+// tools.
 #include "platform/SpinEdit.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,6 +30,10 @@ protected:
         // Each change records the value as read at that moment.
         QObject::connect(spin, &TSpinEdit::changed, [this] { seen << spin->value(); });
     }
+
+    // The window goes before the records do: a spin edit that loses the focus then must not
+    // report into them.
+    void TearDown() override { spin->disconnect(); }
 
     QWidget window;
     TSpinEdit* spin = nullptr;
@@ -83,4 +89,42 @@ TEST_F(SpinEdit, ArrowsStepWithinTheRangeAndOnlyDigitsCanBeTyped) {
     spin->selectAll();
     QTest::keyClicks(spin, QStringLiteral("7x"));
     EXPECT_EQ(spin->text(), QStringLiteral("7"));
+}
+
+TEST_F(SpinEdit, AssistiveToolsReadTheValueShownAndTheRange) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(spin);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleValueInterface* access = iface->valueInterface();
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->currentValue().toInt(), 15);
+    EXPECT_EQ(access->minimumValue().toInt(), 1);
+    EXPECT_EQ(access->maximumValue().toInt(), 100);
+    EXPECT_EQ(access->minimumStepSize().toInt(), 1);
+    // What the user types is what is read, also before the focus leaves.
+    QTest::keyClick(spin, Qt::Key_End);
+    QTest::keyClick(spin, Qt::Key_Backspace);
+    EXPECT_EQ(access->currentValue().toInt(), 1);
+    spin->setRange(5, 50);
+    EXPECT_EQ(access->minimumValue().toInt(), 5);
+    EXPECT_EQ(access->maximumValue().toInt(), 50);
+}
+
+TEST_F(SpinEdit, AValueSetByAnAssistiveToolIsShownWithinTheRange) {
+    struct Case {
+        QVariant set;
+        QString shown;
+    };
+    // Screen readers hand in numbers of any kind, fractions included.
+    const Case cases[] = {{20, "20"}, {150, "100"}, {-7, "1"}, {42.0, "42"}, {0, "1"}};
+    QAccessibleValueInterface* access =
+        QAccessible::queryAccessibleInterface(spin)->valueInterface();
+    ASSERT_NE(access, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set.toString().toStdString());
+        spy->clear();
+        access->setCurrentValue(c.set);
+        EXPECT_EQ(spin->text(), c.shown);
+        EXPECT_EQ(access->currentValue().toInt(), c.shown.toInt());
+        EXPECT_EQ(spy->count(), 1) << "the change is reported as any other";
+    }
 }
