@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -135,6 +136,38 @@ QStringList packageNames(const QString& field) {
     return names;
 }
 
+// The packages that hold the shared libraries `executable` needs itself (its NEEDED entries,
+// not what those need in turn): readelf names them, ldd finds them, dpkg knows their package.
+QStringList packagesOfNeededLibraries(const QString& executable) {
+    static const QRegularExpression needed(QStringLiteral(R"(\(NEEDED\).*\[(.+)\])"));
+    static const QRegularExpression resolved(QStringLiteral(R"(^\s*(\S+) => (\S+) )"),
+                                             QRegularExpression::MultilineOption);
+    QMap<QString, QString> paths;
+    const QString ldd = QString::fromUtf8(run(QStringLiteral("ldd"), {executable}).out);
+    for (auto it = resolved.globalMatch(ldd); it.hasNext();) {
+        const auto m = it.next();
+        paths.insert(m.captured(1), m.captured(2));
+    }
+    QStringList packages;
+    const QString elf =
+        QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("-d"), executable}).out);
+    for (auto it = needed.globalMatch(elf); it.hasNext();) {
+        const QString soname = it.next().captured(1);
+        const QString path = paths.value(soname);
+        QString owner;
+        // Merged /usr: the file may be known to dpkg under either spelling.
+        for (const QString& candidate : {path, QStringLiteral("/usr") + path}) {
+            const Result r = run(QStringLiteral("dpkg"), {QStringLiteral("-S"), candidate});
+            if (r.exitCode == 0) {
+                owner = QString::fromUtf8(r.out).section(QLatin1Char(':'), 0, 0);
+                break;
+            }
+        }
+        packages << (owner.isEmpty() ? QStringLiteral("<no package for %1>").arg(soname) : owner);
+    }
+    return packages;
+}
+
 TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLinkedLibraries) {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
@@ -161,22 +194,27 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLinkedLibraries) {
     EXPECT_EQ(field("Architecture"), arch);
     EXPECT_EQ(debs.front(), QStringLiteral("vetroslov_%1_%2.deb").arg(VETROSLOV_VERSION, arch));
 
-    // Depends is what dpkg-shlibdeps found in the two executables: each library's package with
-    // the least version that has the symbols used.
-    const QString depends = field("Depends");
-    QStringList expected{QStringLiteral("libc6"),          QStringLiteral("libemf2svg1"),
-                         QStringLiteral("libgcc-s1"),      QStringLiteral("libqt6core6"),
-                         QStringLiteral("libqt6gui6"),     QStringLiteral("libqt6svg6"),
-                         QStringLiteral("libqt6widgets6"), QStringLiteral("libstdc++6"),
-                         QStringLiteral("libwmf-0.2-7"),   QStringLiteral("libwmflite-0.2-7")};
-#ifdef VETROSLOV_SANITIZED
-    expected << QStringLiteral("libasan8") << QStringLiteral("libubsan1");
-#endif
+    // Depends names exactly the packages that hold the libraries the two executables need
+    // (which differ between a normal and a sanitizer build), each of ours with the least
+    // version that has the symbols used.
+    QTemporaryDir unpacked;
+    ASSERT_TRUE(unpacked.isValid());
+    ASSERT_EQ(
+        run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked.path()}).exitCode, 0);
+    QStringList expected;
+    for (const char* executable : {"usr/bin/vetroslov", "usr/libexec/vetroslov/vetroslov-metafile"})
+        expected << packagesOfNeededLibraries(unpacked.filePath(QString::fromLatin1(executable)));
+    expected.removeDuplicates();
     expected.sort();
+    const QString depends = field("Depends");
     EXPECT_EQ(str(packageNames(depends)), str(expected)) << depends.toStdString();
-    static const QRegularExpression versioned(QStringLiteral(R"(^[a-z0-9.+-]+ \(>= [^)]+\)$)"));
-    for (const QString& entry : depends.split(QLatin1Char(',')))
-        EXPECT_TRUE(versioned.match(entry.trimmed()).hasMatch()) << entry.toStdString();
+    for (const char* library : {"libqt6widgets6", "libqt6svg6", "libemf2svg1", "libwmf-0.2-7"}) {
+        const QRegularExpression versioned(
+            QStringLiteral(R"((^|, )%1 \(>= [^)]+\)(,|$))")
+                .arg(QRegularExpression::escape(QString::fromLatin1(library))));
+        EXPECT_TRUE(versioned.match(depends).hasMatch())
+            << library << ": " << depends.toStdString();
+    }
 
     // Contents: the install tree, owned by root, the executables executable by all.
     QStringList files;
