@@ -8,8 +8,8 @@
 #include "ScriptedDialogs.h"
 #include "app/Windows.h"
 #include "app/uMain.h"
-#include "field/PictureLoader.h"
 #include "field/uCrossField.h"
+#include "picture/PictureLoader.h"
 #include "platform/Image.h"
 #include "platform/KWizard.h"
 #include "settings/MemorySettingsStore.h"
@@ -49,7 +49,6 @@ QString makeScan(const QString& folder) {
 }
 
 QImage bareRead(const QString& path) {
-    QImageReader::setAllocationLimit(PictureAllocationLimitMb);
     QImageReader reader(path);
     return reader.read();
 }
@@ -61,6 +60,7 @@ struct Wizard {
     MemorySettingsStore settings;
     Wizard() {
         createApplicationWindows(dialogs, &settings);
+        MainForm->PictureOptions.helper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
         MainForm->show();
         MainForm->KWizard1->setActivePageIndex(5);
     }
@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветрослов"));
+    setPictureAllocationLimit();
     const QStringList args = QApplication::arguments();
 
     if (args.size() == 4 && args[1] == QLatin1String("--peak")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/PictureLoader.h"
 #include "platform/Dialogs.h"
 
 #include <QWidget>
@@ -102,6 +103,8 @@ public:
 
     // Where the image loading and the saving keep their settings; set on creation.
     SettingsStore* Settings = nullptr;
+    // The helper and time limits the picture loading uses; tests point it at the built helper.
+    PictureLoaderOptions PictureOptions;
 
     // The window's active control and the enter handlers of its controls.
     FocusTracker* Focus;

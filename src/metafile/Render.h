@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,10 @@ int renderEmf(QByteArray data, QImage& picture);
 
 // Draws a Windows metafile at its placeable header's size; returns an ExitCode.
 int renderWmf(const QByteArray& data, QImage& picture);
+
+// Decodes a GIF, JPEG, BMP or ICO file (`format` as Qt names it) with Qt's decoder; returns
+// an ExitCode. The picture comes in one of the formats the loader takes.
+int decodeRaster(const QByteArray& format, const QString& path, QImage& picture);
 
 // Pixels for a length given in units of which `unitsPerInch` make an inch.
 inline std::int64_t lengthInPixels(std::int64_t units, double unitsPerInch) {

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "picture/PictureLoader.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -18,4 +19,5 @@ void platform::setUpApplication(QApplication& app) {
         delete translator;
     fonts::installSubstitutions();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.svg")));
+    setPictureAllocationLimit();
 }
