@@ -175,9 +175,11 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
     return jpeg.left(2) + segment.data() + jpeg.mid(2);
 }
 
-// A JPEG with its frame header's size replaced.
+// A JPEG with its frame header's size replaced, baseline or progressive.
 QByteArray withJpegSize(QByteArray jpeg, int width, int height) {
-    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0)
+        sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
     EXPECT_GT(sof, 0);
     qToBigEndian<quint16>(quint16(height), jpeg.data() + sof + 5);
     qToBigEndian<quint16>(quint16(width), jpeg.data() + sof + 7);
@@ -652,6 +654,26 @@ TEST_F(PictureLoaderTest, EmptyGarbledAndCutFilesOfEveryKindAreRefused) {
         expectRefused(write("cut." + k.extension, k.valid.left(k.valid.size() * 6 / 10)),
                       k.cutReason);
         expectRefused(write("head." + k.extension, k.valid.left(8)), k.headReason);
+    }
+}
+
+// libjpeg fills whatever its data does not reach with grey; such a picture is not loaded.
+TEST_F(PictureLoaderTest, JpegWhoseDataEndsBeforeItsFrameIsCutOff) {
+    const QByteArray baseline = encoded(quarters(120, 90), "jpeg");
+    const QByteArray progressive = encoded(quarters(120, 90), "jpeg", true);
+    const QByteArray end("\xFF\xD9", 2);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"120 by 90 of data, 10,000 by 10,000 declared", withJpegSize(baseline, 10000, 10000)},
+        {"120 by 90 of data, 240 by 180 declared", withJpegSize(baseline, 240, 180)},
+        {"progressive, 10,000 by 10,000 declared", withJpegSize(progressive, 10000, 10000)},
+        {"the scan cut, its end marker kept", baseline.left(baseline.size() * 6 / 10) + end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefused(write("claims.jpg", c.bytes), Truncated);
     }
 }
 
