@@ -27,8 +27,9 @@ void watchDecoderWarnings(QtMsgType type, const QMessageLogContext& context,
         previousHandler(type, context, message);
 }
 
-// The formats the loader takes as they come; others are turned into 32-bit pixels here.
-bool passedAsIs(QImage::Format format) {
+} // namespace
+
+bool sentAsIs(QImage::Format format) {
     switch (format) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
@@ -40,9 +41,8 @@ bool passedAsIs(QImage::Format format) {
     }
 }
 
-} // namespace
-
-int decodeRaster(const QByteArray& format, const QString& path, QImage& picture) {
+int decodeRaster(const QByteArray& format, const QString& path, const PictureTarget& target,
+                 QImage& picture) {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=true"));
     previousHandler = qInstallMessageHandler(watchDecoderWarnings);
     QFile file(path);
@@ -80,13 +80,18 @@ int decodeRaster(const QByteArray& format, const QString& path, QImage& picture)
         if (const int sized = checkSize(announced.width(), announced.height()); sized != Rendered)
             return sized;
 
+    // Qt's decoders fill an image handed to them when its size and format are the ones they
+    // would make, so the pixels are written once, where the loader will take them.
+    const QImage::Format expected = reader.imageFormat();
+    if (announced.isValid() && sentAsIs(expected))
+        picture = target(announced.width(), announced.height(), expected);
     if (!reader.read(&picture) || picture.isNull())
         return Damaged;
     if (jpegDataEndedEarly)
         return Truncated;
     if (const int sized = checkSize(picture.width(), picture.height()); sized != Rendered)
         return sized;
-    if (!passedAsIs(picture.format()))
+    if (!sentAsIs(picture.format()))
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                     : QImage::Format_RGB32);
     return picture.isNull() ? NoMemory : Rendered;

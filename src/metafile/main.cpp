@@ -12,12 +12,15 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -86,6 +89,83 @@ int writePicture(const QImage& picture, const QString& path) {
     return out.flush() ? metafile::Rendered : metafile::WriteFailed;
 }
 
+// The output file as memory for the decoder: its header's room, then the rows.
+class SharedOutput {
+public:
+    explicit SharedOutput(const QString& path) : file_(path) {}
+
+    QImage target(int width, int height, QImage::Format format) {
+        const qint64 rowBytes =
+            (qint64{width} * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+        const qint64 length = metafile::HeaderSize + rowBytes * height;
+        if (!file_.open(QIODevice::ReadWrite) || !file_.resize(length))
+            return {};
+        void* at =
+            mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, file_.handle(), 0);
+        if (at == MAP_FAILED)
+            return {};
+        at_ = static_cast<uchar*>(at);
+        length_ = size_t(length);
+        // Shared memory costs as much to fault in as the decoding takes; a second thread
+        // does it ahead of the decoder, top row first as the decoder goes.
+        populating_ = std::thread([at, length] {
+            if (madvise(at, size_t(length), MADV_POPULATE_WRITE) != 0)
+                volatile_touch(static_cast<uchar*>(at), size_t(length));
+        });
+        pixels_ = at_ + metafile::HeaderSize;
+        return QImage(pixels_, width, height, rowBytes, format);
+    }
+
+    // The picture's pixels are this memory's: the header is all that is left to write.
+    bool holds(const QImage& picture) const {
+        return pixels_ != nullptr && picture.constBits() == pixels_ &&
+               metafile::sentAsIs(picture.format());
+    }
+
+    ~SharedOutput() { release(); }
+
+    // Gives the memory up, before the file is written another way.
+    void release() {
+        join();
+        if (at_ != nullptr)
+            munmap(at_, length_);
+        at_ = pixels_ = nullptr;
+        file_.close();
+    }
+
+    int finish(const QImage& picture) {
+        join();
+        const std::uint32_t fields[4] = {static_cast<std::uint32_t>(picture.width()),
+                                         static_cast<std::uint32_t>(picture.height()),
+                                         static_cast<std::uint32_t>(picture.format()),
+                                         static_cast<std::uint32_t>(picture.bytesPerLine())};
+        std::memcpy(at_, metafile::Magic, sizeof metafile::Magic);
+        std::memcpy(at_ + sizeof metafile::Magic, fields, sizeof fields);
+        const bool unmapped = munmap(at_, length_) == 0;
+        at_ = pixels_ = nullptr;
+        return unmapped ? metafile::Rendered : metafile::WriteFailed;
+    }
+
+private:
+    QFile file_;
+    // Where the kernel cannot populate on request, one write per page does it.
+    static void volatile_touch(uchar* at, size_t length) {
+        const auto page = size_t(sysconf(_SC_PAGESIZE));
+        for (size_t i = 0; i < length; i += page)
+            static_cast<volatile uchar*>(at)[i] = 0;
+    }
+
+    void join() {
+        if (populating_.joinable())
+            populating_.join();
+    }
+
+    std::thread populating_;
+    uchar* at_ = nullptr;
+    size_t length_ = 0;
+    uchar* pixels_ = nullptr;
+};
+
 int run(int argc, char** argv) {
     if (argc != 4)
         return metafile::Usage;
@@ -99,8 +179,20 @@ int run(int argc, char** argv) {
 
     QImage picture;
     if (!raster.isEmpty()) {
-        const int result = metafile::decodeRaster(raster, input, picture);
-        return result == metafile::Rendered ? writePicture(picture, output) : result;
+        SharedOutput shared(output);
+        const int result = metafile::decodeRaster(
+            raster, input,
+            [&](int width, int height, QImage::Format format) {
+                return shared.target(width, height, format);
+            },
+            picture);
+        if (result != metafile::Rendered)
+            return result;
+        if (shared.holds(picture))
+            return shared.finish(picture);
+        // The decoder made its own image (a photo turned upright, a palette made 32-bit).
+        shared.release();
+        return writePicture(picture, output);
     }
 
     // Text is drawn with the system's fonts, which need a GUI application; no window is shown.
