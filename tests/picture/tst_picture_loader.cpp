@@ -913,6 +913,18 @@ TEST_F(PictureLoaderTest, MissingHelperIsNamed) {
     }
 }
 
+TEST_F(PictureLoaderTest, HelperThatCannotStartIsNamed) {
+    const QString emf = write("grid.emf", emfBytes(Emf()));
+    const QString bmp = write("grid.bmp", encoded(quarters(4, 4), "bmp"));
+    // Executable, but its interpreter does not exist: the system refuses to start it.
+    PictureLoaderOptions options;
+    options.helper = write("broken.sh", "#!/no/such/interpreter\n");
+    QFile::setPermissions(options.helper, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString named = QDir::toNativeSeparators(options.helper);
+    expectRefused(emf, "Не удалось запустить программу чтения метафайлов: " + named, options);
+    expectRefused(bmp, "Не удалось запустить программу чтения изображений: " + named, options);
+}
+
 TEST(HelperLookup, InstalledHelperComesBeforeTheOneNextToTheProgram) {
     const QString installed = QStringLiteral("/opt/v/libexec/vetroslov/vetroslov-metafile");
     const QString nextToProgram = QStringLiteral("/opt/v/bin/vetroslov-metafile");
