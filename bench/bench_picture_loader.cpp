@@ -1,5 +1,6 @@
-// The picture loader against a bare image reader: a 10,000 by 10,000 JPEG scan, made once in a
-// temporary folder, and a small EMF drawn by the metafile helper (the cost of its process).
+// The picture loader, which has the helper decode every kind, against a bare image reader: a
+// 10,000 by 10,000 JPEG scan, made once in a temporary folder, and a small EMF (the cost of the
+// helper's process).
 
 #include "picture/PictureLoader.h"
 

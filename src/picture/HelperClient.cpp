@@ -13,6 +13,8 @@
 
 namespace picture {
 
+static_assert(MaxPixels == metafile::MaxPixels, "the helper and the loader share one limit");
+
 namespace {
 
 struct Mapping {

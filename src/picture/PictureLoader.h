@@ -17,8 +17,6 @@
 // process with a time limit and a memory cap, so no picture can hang or swell the program.
 // Widget-free: the form puts the picture on screen.
 
-inline constexpr qint64 MaxPicturePixels = picture::MaxPixels;
-
 // The picture, or the Russian text for the user naming the file.
 struct PictureLoadResult {
     QImage value;
