@@ -1,6 +1,6 @@
 // The picture loading of the field page against a bare image reader, on an 8,000 by 8,000
 // JPEG: time (median of several runs, in one process) and peak memory (each variant alone in a
-// fresh process, reading its own peak resident size).
+// fresh process, reading its own peak resident size once the picture has been read through).
 //
 //   bench_open_image            both figures and their ratios
 //   bench_open_image --peak X   internal: one loading of kind X (bare|open), prints the peak
@@ -8,8 +8,8 @@
 #include "ScriptedDialogs.h"
 #include "app/Windows.h"
 #include "app/uMain.h"
-#include "field/PictureLoader.h"
 #include "field/uCrossField.h"
+#include "picture/PictureLoader.h"
 #include "platform/Image.h"
 #include "platform/KWizard.h"
 #include "settings/MemorySettingsStore.h"
@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +51,6 @@ QString makeScan(const QString& folder) {
 }
 
 QImage bareRead(const QString& path) {
-    QImageReader::setAllocationLimit(PictureAllocationLimitMb);
     QImageReader reader(path);
     return reader.read();
 }
@@ -61,6 +62,7 @@ struct Wizard {
     MemorySettingsStore settings;
     Wizard() {
         createApplicationWindows(dialogs, &settings);
+        MainForm->PictureOptions.helper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
         MainForm->show();
         MainForm->KWizard1->setActivePageIndex(5);
     }
@@ -98,13 +100,18 @@ double medianMs(const std::function<void()>& run, int times) {
     return ms[ms.size() / 2];
 }
 
-long peakOf(const QString& kind, const QString& path) {
+// The peak of one loading in a fresh process; `helperKb` gets the helper's own peak, whose
+// resident pages include the picture it shares with the program.
+long peakOf(const QString& kind, const QString& path, long* helperKb = nullptr) {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), kind, path});
     p.waitForFinished(120'000);
     const QByteArray out = p.readAllStandardOutput().trimmed();
+    const QList<QByteArray> fields = out.split(' ');
     bool ok = false;
-    const long kb = out.toLong(&ok);
+    const long kb = fields.value(0).toLong(&ok);
+    if (helperKb != nullptr)
+        *helperKb = fields.value(1).toLong();
     if (!ok)
         std::fprintf(stderr, "peak of %s: %s\n", qPrintable(kind), out.constData());
     return kb;
@@ -116,6 +123,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветрослов"));
+    setPictureAllocationLimit();
     const QStringList args = QApplication::arguments();
 
     if (args.size() == 4 && args[1] == QLatin1String("--peak")) {
@@ -127,7 +135,15 @@ int main(int argc, char** argv) {
             Wizard wizard;
             const long ready = peakKb();
             wizard.open(args[3]);
-            std::printf("%ld\n", peakKb() - std::max(before, ready));
+            // The picture's pages are mapped as they are first read; painting reads them all.
+            const QImage& picture = CrossFieldForm->iCrossWord->picture();
+            quint64 sum = 0;
+            for (qsizetype at = 0; at < picture.sizeInBytes(); at += 4096)
+                sum += picture.constBits()[at];
+            rusage children{};
+            getrusage(RUSAGE_CHILDREN, &children);
+            std::printf("%ld %ld %llu\n", peakKb() - std::max(before, ready), children.ru_maxrss,
+                        static_cast<unsigned long long>(sum % 2));
         }
         return 0;
     }
@@ -148,8 +164,12 @@ int main(int argc, char** argv) {
                 open, open / bare);
 
     const long bareKb = peakOf(QStringLiteral("bare"), path);
-    const long openKb = peakOf(QStringLiteral("open"), path);
+    long helperKb = 0;
+    const long openKb = peakOf(QStringLiteral("open"), path, &helperKb);
     std::printf("memory bare reader %8.1f MB   field page loading %8.1f MB   extra %.2f copies\n",
                 bareKb / 1024.0, openKb / 1024.0, (openKb - bareKb) / 1024.0 / decodedMb);
+    std::printf("       the helper's peak %.1f MB, the picture's pages shared with the program "
+                "among them\n",
+                helperKb / 1024.0);
     return 0;
 }

@@ -1,7 +1,8 @@
-// The picture loader against a bare image reader: a 10,000 by 10,000 JPEG scan, made once in a
-// temporary folder, and a small EMF drawn by the metafile helper (the cost of its process).
+// The picture loader, which has the helper decode every kind, against a bare image reader: a
+// 10,000 by 10,000 JPEG scan, made once in a temporary folder, and a small EMF (the cost of the
+// helper's process).
 
-#include "field/PictureLoader.h"
+#include "picture/PictureLoader.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -69,17 +70,18 @@ const QString& emfPath() {
 void BM_LoadPicture_Scan10000(benchmark::State& state) {
     const QString& path = scanPath();
     for (auto _ : state) {
-        PictureLoadResult result = loadPicture(path);
+        PictureLoaderOptions options;
+        options.helper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
+        PictureLoadResult result = loadPicture(path, options);
         if (!result.ok())
             state.SkipWithError(result.error.toStdString().c_str());
-        benchmark::DoNotOptimize(result.image.constBits());
+        benchmark::DoNotOptimize(result.value.constBits());
     }
 }
 BENCHMARK(BM_LoadPicture_Scan10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareReader_Scan10000(benchmark::State& state) {
     const QString& path = scanPath();
-    QImageReader::setAllocationLimit(PictureAllocationLimitMb);
     for (auto _ : state) {
         QImageReader reader(path, "jpeg");
         QImage image = reader.read();
@@ -92,13 +94,13 @@ BENCHMARK(BM_BareReader_Scan10000)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_LoadPicture_EmfThroughHelper(benchmark::State& state) {
     PictureLoaderOptions options;
-    options.metafileHelper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
+    options.helper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
     const QString& path = emfPath();
     for (auto _ : state) {
         PictureLoadResult result = loadPicture(path, options);
         if (!result.ok())
             state.SkipWithError(result.error.toStdString().c_str());
-        benchmark::DoNotOptimize(result.image.constBits());
+        benchmark::DoNotOptimize(result.value.constBits());
     }
 }
 BENCHMARK(BM_LoadPicture_EmfThroughHelper)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -108,6 +110,7 @@ BENCHMARK(BM_LoadPicture_EmfThroughHelper)->Unit(benchmark::kMillisecond)->UseRe
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    setPictureAllocationLimit();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -20,6 +20,8 @@ public:
     std::optional<QString> openFile(const OpenDialogSettings&) override { return {}; }
     std::optional<QString> saveFile(const SaveDialogSettings&) override { return {}; }
     void errorReport(const QString&) override {}
+    // Recognition runs nothing in the background.
+    bool runWithProgress(const QString&, const BackgroundWork&) override { return false; }
 };
 
 QString clueText(int items) {

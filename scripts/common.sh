@@ -3,19 +3,23 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# missing_packages [list]: the packages of the list (scripts/packages.txt by default) that are
+# not installed.
 missing_packages() {
+    local list="${1:-$ROOT/scripts/packages.txt}"
     local pkg
     while read -r pkg; do
         [[ -z "$pkg" || "$pkg" == \#* ]] && continue
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             printf '%s\n' "$pkg"
         fi
-    done <"$ROOT/scripts/packages.txt"
+    done <"$list"
 }
 
+# ensure_packages [list]
 ensure_packages() {
     local missing
-    missing="$(missing_packages | tr '\n' ' ')"
+    missing="$(missing_packages "$@" | tr '\n' ' ')"
     missing="${missing% }"
     [[ -z "$missing" ]] && return 0
     if [[ "$(id -u)" -eq 0 ]]; then

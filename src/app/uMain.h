@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field/FieldWindowHost.h"
+#include "picture/PictureLoader.h"
 #include "platform/Dialogs.h"
 
 #include <QWidget>
@@ -103,6 +104,8 @@ public:
 
     // Where the image loading and the saving keep their settings; set on creation.
     SettingsStore* Settings = nullptr;
+    // The helper and time limits the picture loading uses; tests point it at the built helper.
+    PictureLoaderOptions PictureOptions;
 
     // The window's active control and the enter handlers of its controls.
     FocusTracker* Focus;

@@ -1,7 +1,7 @@
 // The loading of the grid picture from the field page into the field window.
 #include "app/uMain.h"
 
-#include "field/PictureLoader.h"
+#include "picture/PictureLoader.h"
 #include "field/uCrossField.h"
 #include "platform/Image.h"
 #include "platform/RadioGroup.h"
@@ -17,18 +17,31 @@ void TMainForm::sbOpenImageClick(QObject*) {
     if (!chosen)
         return;
     const QString path = *chosen;
-    const PictureLoadResult loaded = loadPicture(path);
+    // The helper decodes while the window stays drawn; a slow picture can be cancelled.
+    PictureLoading loading(path, PictureOptions);
+    const bool completed = dialogs().runWithProgress(
+        QStringLiteral("Загрузка изображения…"),
+        {[&loading](std::function<void()> done) {
+             QObject::connect(&loading, &PictureLoading::finished, &loading, done);
+             loading.start();
+         },
+         [&loading] {
+             loading.cancel();
+         }});
+    if (!completed)
+        return;
+    const PictureLoadResult& loaded = loading.result();
     if (!loaded.ok()) {
         dialogs().error(loaded.error);
         return;
     }
     TCrossFieldForm& field = *CrossFieldForm;
-    field.iCrossWord->setPicture(loaded.image);
+    field.iCrossWord->setPicture(loaded.value);
     edPath->setText(QDir::toNativeSeparators(path));
     const QString imageDir = settings::folderOfPath(path);
 
-    const int width = loaded.image.width();
-    const int height = loaded.image.height();
+    const int width = loaded.value.width();
+    const int height = loaded.value.height();
     CellWidth = width;
     CellHeight = height;
     settings::applyStoredCellSize(*Settings, CellWidth, CellHeight);

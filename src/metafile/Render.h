@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace metafile {
 
@@ -15,6 +17,19 @@ int renderEmf(QByteArray data, QImage& picture);
 
 // Draws a Windows metafile at its placeable header's size; returns an ExitCode.
 int renderWmf(const QByteArray& data, QImage& picture);
+
+// Memory for a picture of the given size and format that the decoder may write into, or a
+// null image.
+using PictureTarget = std::function<QImage(int width, int height, QImage::Format format)>;
+
+// Decodes a GIF, JPEG, BMP or ICO file (`format` as Qt names it) with Qt's decoder; returns
+// an ExitCode. The picture comes in one of the formats the loader takes, in the target's
+// memory where the decoder could use it.
+int decodeRaster(const QByteArray& format, const QString& path, const PictureTarget& target,
+                 QImage& picture);
+
+// The formats the loader takes as they come.
+bool sentAsIs(QImage::Format format);
 
 // Pixels for a length given in units of which `unitsPerInch` make an inch.
 inline std::int64_t lengthInPixels(std::int64_t units, double unitsPerInch) {

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "picture/PictureLoader.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -49,4 +50,5 @@ void platform::setUpApplication(QApplication& app) {
     fonts::installSubstitutions();
     app.installEventFilter(new AltTypesNothing(&app));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.svg")));
+    setPictureAllocationLimit();
 }

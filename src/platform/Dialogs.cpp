@@ -1,9 +1,12 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 QList<FileFilter> parseFilterText(const QString& text) {
     QList<FileFilter> result;
@@ -107,4 +110,41 @@ void QtDialogs::errorReport(const QString& text) {
                     boxParent());
     setRussianText(box, QMessageBox::Ok, QStringLiteral("OK"));
     box.exec();
+}
+
+bool QtDialogs::runWithProgress(const QString& text, const BackgroundWork& work) {
+    bool done = false;
+    bool cancelled = false;
+    QEventLoop loop;
+    work.start([&] {
+        done = true;
+        loop.quit();
+    });
+    if (done)
+        return true;
+    // Most work ends within a moment, which passes without a box; clicks and keys wait.
+    QTimer moment;
+    moment.setSingleShot(true);
+    QObject::connect(&moment, &QTimer::timeout, &loop, &QEventLoop::quit);
+    moment.start(500);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (done)
+        return true;
+
+    QProgressDialog box(text, dialogtext::cancelButton, 0, 0, boxParent());
+    box.setWindowTitle(dialogtext::reportCaption());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setMinimumDuration(0);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    QObject::connect(&box, &QProgressDialog::canceled, &box, [&] {
+        if (!cancelled && !done) {
+            cancelled = true;
+            work.cancel();
+        }
+    });
+    box.show();
+    if (!done)
+        loop.exec();
+    return !cancelled;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -36,6 +37,14 @@ struct SaveDialogSettings {
     bool confirmOverwrite = true; // asks before replacing an existing file
 };
 
+// Work that goes on while the event loop turns, such as a child process: `start` begins it and
+// calls `done` once when it ends (possibly at once); `cancel` asks it to end soon, and `done`
+// still follows.
+struct BackgroundWork {
+    std::function<void(std::function<void()> done)> start;
+    std::function<void()> cancel;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -49,6 +58,10 @@ public:
     virtual std::optional<QString> saveFile(const SaveDialogSettings& settings) = 0;
     // The standard report of an unexpected failure that ended a click.
     virtual void errorReport(const QString& text) = 0;
+    // Runs the work and returns when it has ended. When it takes more than a moment, a box
+    // shows `text`, a busy bar and "Отмена", and the program's windows wait. False when the
+    // user cancelled.
+    virtual bool runWithProgress(const QString& text, const BackgroundWork& work) = 0;
 };
 
 // The real boxes and dialogs (QMessageBox, QFileDialog), parented to the active window.
@@ -59,11 +72,13 @@ public:
     std::optional<QString> openFile(const OpenDialogSettings& settings) override;
     std::optional<QString> saveFile(const SaveDialogSettings& settings) override;
     void errorReport(const QString& text) override;
+    bool runWithProgress(const QString& text, const BackgroundWork& work) override;
 };
 
 // Texts and captions shared by the real implementation and the tests.
 namespace dialogtext {
 inline const QString errorCaption = QStringLiteral("Ошибка");
 inline const QString questionCaption = QStringLiteral("Предупреждение");
+inline const QString cancelButton = QStringLiteral("Отмена");
 QString reportCaption(); // the application's title
 } // namespace dialogtext

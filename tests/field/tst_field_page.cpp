@@ -271,6 +271,29 @@ TEST_F(FieldPage, APictureThatFailsChangesNothing) {
     EXPECT_EQ(settings.writes().size(), writes);
 }
 
+TEST_F(FieldPage, CancelledLoadingChangesNothing) {
+    enter(items({1}), items({1}));
+    load(Fixtures + QStringLiteral("grid.gif"));
+    placeStart(*form->mdCoor_G, 1, 2, 2);
+    EXPECT_EQ(dialogs.progress(), QList<QString>{QStringLiteral("Загрузка изображения…")});
+    const QString imageDir = settings.value(QStringLiteral("ImageDir"))->text;
+    const int writes = int(settings.writes().size());
+    dialogs.clear();
+
+    dialogs.chooseFile(Fixtures + QStringLiteral("zoo.gif"));
+    dialogs.cancelProgress();
+    click(form->sbOpenImage);
+    EXPECT_EQ(dialogs.progress().size(), 1);
+    // No box: the user knows what they cancelled.
+    EXPECT_EQ(dialogs.calls().size(), 1); // the open dialog
+    EXPECT_EQ(form->edPath->text(),
+              QDir::toNativeSeparators(Fixtures + QStringLiteral("grid.gif")));
+    EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(450, 300));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), QList<int>{2});
+    EXPECT_EQ(settings.value(QStringLiteral("ImageDir"))->text, imageDir);
+    EXPECT_EQ(settings.writes().size(), writes);
+}
+
 TEST_F(FieldPage, OpenDialogHasTheCaptionFiltersAndStoredFolder) {
     enter(items({1}), items({1}));
     settings.putText(QStringLiteral("ImageDir"), dir.path() + QLatin1Char('/'));

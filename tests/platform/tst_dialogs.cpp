@@ -6,9 +6,13 @@
 #include "ModalHelper.h"
 #include "ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +104,74 @@ TEST(QtDialogsTest, ErrorBoxAndErrorReport) {
     EXPECT_EQ(seen.caption, QStringLiteral("Ветрослов"));
     EXPECT_EQ(seen.text, QStringLiteral("Сбой"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
+}
+
+QProgressDialog* progressBox() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QProgressDialog*>(w))
+            return box;
+    }
+    return nullptr;
+}
+
+TEST(QtDialogsTest, WorkOfAMomentShowsNoBox) {
+    QtDialogs dialogs;
+    bool boxWhileRunning = true;
+    int cancels = 0;
+    const bool completed = dialogs.runWithProgress(QStringLiteral("Загрузка изображения…"),
+                                                   {[&](std::function<void()> done) {
+                                                        QTimer::singleShot(50, [&, done] {
+                                                            boxWhileRunning =
+                                                                progressBox() != nullptr;
+                                                            done();
+                                                        });
+                                                    },
+                                                    [&] {
+                                                        ++cancels;
+                                                    }});
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(boxWhileRunning);
+    EXPECT_EQ(cancels, 0);
+}
+
+TEST(QtDialogsTest, LongWorkShowsABoxWhoseCancelEndsIt) {
+    struct Case {
+        const char* what;
+        bool pressCancel; // otherwise the work ends by itself while the box is up
+    };
+    for (const Case c : {Case{"cancelled", true}, Case{"finished", false}}) {
+        SCOPED_TRACE(c.what);
+        QtDialogs dialogs;
+        std::function<void()> finish;
+        int cancels = 0;
+        QString text, caption, button;
+        ModalHelper helper([&](QWidget* box) {
+            caption = box->windowTitle();
+            if (auto* label = box->findChild<QLabel*>())
+                text = label->text();
+            auto* cancel = box->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            button = cancel->text();
+            if (c.pressCancel)
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            else
+                finish();
+        });
+        const bool completed = dialogs.runWithProgress(
+            QStringLiteral("Загрузка изображения…"),
+            {[&](std::function<void()> done) { finish = done; },
+             [&] {
+                 ++cancels;
+                 QTimer::singleShot(0, finish); // the work ends soon after it is asked
+             }});
+        ASSERT_TRUE(helper.appeared());
+        EXPECT_EQ(completed, !c.pressCancel);
+        EXPECT_EQ(cancels, c.pressCancel ? 1 : 0);
+        EXPECT_EQ(caption, QStringLiteral("Ветрослов"));
+        EXPECT_EQ(text, QStringLiteral("Загрузка изображения…"));
+        EXPECT_EQ(button, QStringLiteral("Отмена"));
+        EXPECT_EQ(progressBox(), nullptr);
+    }
 }
 
 TEST(FilterText, SplitsDescriptionsAndPatterns) {

@@ -11,6 +11,8 @@
 void MainWindowTest::SetUp() {
     createApplicationWindows(dialogs, &settings);
     form = MainForm;
+    // Pictures are read by the helper as built, not by one installed next to the test.
+    form->PictureOptions.helper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));

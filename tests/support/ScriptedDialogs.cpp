@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <QEventLoop>
+
 QList<QString> ScriptedDialogs::texts(Kind kind) const {
     QList<QString> list;
     for (const Call& c : calls_) {
@@ -15,6 +17,8 @@ void ScriptedDialogs::clear() {
     save_.clear();
     answers_.clear();
     files_.clear();
+    cancelProgress_ = false;
+    progress_.clear();
     unscripted_ = 0;
 }
 
@@ -47,6 +51,23 @@ std::optional<QString> ScriptedDialogs::saveFile(const SaveDialogSettings& setti
 
 void ScriptedDialogs::errorReport(const QString& text) {
     calls_.append({Kind::ErrorReport, text});
+}
+
+bool ScriptedDialogs::runWithProgress(const QString& text, const BackgroundWork& work) {
+    progress_.append(text);
+    const bool cancel = cancelProgress_;
+    cancelProgress_ = false;
+    bool done = false;
+    QEventLoop loop;
+    work.start([&] {
+        done = true;
+        loop.quit();
+    });
+    if (cancel && !done)
+        work.cancel();
+    if (!done)
+        loop.exec();
+    return !cancel;
 }
 
 std::optional<QString> ScriptedDialogs::nextFile() {

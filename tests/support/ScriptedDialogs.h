@@ -23,6 +23,9 @@ public:
     // The next file dialog returns `path`; cancelFile() makes it cancel.
     void chooseFile(const QString& path) { files_.push_back({true, path}); }
     void cancelFile() { files_.push_back({false, {}}); }
+    // The next work run with progress is cancelled as soon as it has started, as a user
+    // pressing "Отмена" would; otherwise it runs to its end.
+    void cancelProgress() { cancelProgress_ = true; }
 
     // What was asked.
     const QList<Call>& calls() const { return calls_; }
@@ -30,6 +33,9 @@ public:
     QList<QString> errors() const { return texts(Kind::Error); }
     QList<QString> questions() const { return texts(Kind::Question); }
     QList<QString> reports() const { return texts(Kind::ErrorReport); }
+    // The texts of the work run with progress, kept apart from the boxes: a box shows only
+    // when the work takes more than a moment.
+    const QList<QString>& progress() const { return progress_; }
     const QList<OpenDialogSettings>& openSettings() const { return open_; }
     const QList<SaveDialogSettings>& saveSettings() const { return save_; }
     // Questions and dialogs that were asked without a scripted answer.
@@ -41,8 +47,11 @@ public:
     std::optional<QString> openFile(const OpenDialogSettings& settings) override;
     std::optional<QString> saveFile(const SaveDialogSettings& settings) override;
     void errorReport(const QString& text) override;
+    bool runWithProgress(const QString& text, const BackgroundWork& work) override;
 
 private:
+    bool cancelProgress_ = false;
+    QList<QString> progress_;
     QList<Call> calls_;
     QList<OpenDialogSettings> open_;
     QList<SaveDialogSettings> save_;

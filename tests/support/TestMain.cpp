@@ -1,6 +1,5 @@
 // The one main of every test executable: Qt's offscreen platform is chosen before the
 // application object exists, so GUI tests run without a display.
-#include "field/PictureLoader.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -13,8 +12,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветрослов"));
     platform::setUpApplication(app);
-    // Metafiles are drawn by the helper as built, not by one installed next to the test.
-    setMetafileHelperPath(QStringLiteral(VETROSLOV_METAFILE_HELPER));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

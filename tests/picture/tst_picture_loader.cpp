@@ -1,8 +1,8 @@
 // The picture loader: the six kinds chosen by extension, their sizes and a few of their pixels,
-// every refusal with its text, the size limit, and the metafile helper kept in its own process.
+// every refusal with its text, the size limit, and the picture helper kept in its own process.
 // All files are made here: raster ones through Qt's writers, the rest byte by byte.
 
-#include "field/PictureLoader.h"
+#include "picture/PictureLoader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -11,14 +11,18 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <ostream>
+
+#include <signal.h>
 
 #include "QtPrinters.h"
 
@@ -171,9 +175,11 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
     return jpeg.left(2) + segment.data() + jpeg.mid(2);
 }
 
-// A JPEG with its frame header's size replaced.
+// A JPEG with its frame header's size replaced, baseline or progressive.
 QByteArray withJpegSize(QByteArray jpeg, int width, int height) {
-    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0)
+        sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
     EXPECT_GT(sof, 0);
     qToBigEndian<quint16>(quint16(height), jpeg.data() + sof + 5);
     qToBigEndian<quint16>(quint16(width), jpeg.data() + sof + 7);
@@ -296,10 +302,17 @@ QString tooLarge(int width, int height) {
         .arg(height);
 }
 const QString NoMemory = QStringLiteral("Недостаточно памяти для изображения.");
-const QString HelperCrashed =
-    QStringLiteral("Программа чтения метафайлов аварийно завершилась: файл, вероятно, повреждён.");
-const QString HelperBadOutput =
-    QStringLiteral("Программа чтения метафайлов вернула неверный результат.");
+// The helper's texts name what it was reading: metafiles, or pictures of the other kinds.
+QString helperCrashed(bool metafile) {
+    return metafile ? QStringLiteral("Программа чтения метафайлов аварийно завершилась: файл, "
+                                     "вероятно, повреждён.")
+                    : QStringLiteral("Программа чтения изображений аварийно завершилась: файл, "
+                                     "вероятно, повреждён.");
+}
+QString helperBadOutput(bool metafile) {
+    return metafile ? QStringLiteral("Программа чтения метафайлов вернула неверный результат.")
+                    : QStringLiteral("Программа чтения изображений вернула неверный результат.");
+}
 
 QString errorFor(const QString& path, const QString& reason) {
     return Prefix + QDir::toNativeSeparators(path) + u'\n' + reason;
@@ -341,9 +354,15 @@ protected:
         return path;
     }
 
+    // Every kind is decoded by the helper; the tests run the one just built.
+    static PictureLoadResult load(const QString& path,
+                                  const PictureLoaderOptions& options = builtHelper()) {
+        return loadPicture(path, options);
+    }
+
     static PictureLoaderOptions builtHelper() {
         PictureLoaderOptions options;
-        options.metafileHelper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
+        options.helper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
         return options;
     }
 
@@ -351,7 +370,7 @@ protected:
                        const PictureLoaderOptions& options = builtHelper()) {
         const PictureLoadResult result = loadPicture(path, options);
         EXPECT_FALSE(result.ok()) << path.toStdString();
-        EXPECT_TRUE(result.image.isNull()) << path.toStdString();
+        EXPECT_TRUE(result.value.isNull()) << path.toStdString();
         EXPECT_EQ(result.error, errorFor(path, reason));
     }
 
@@ -389,10 +408,10 @@ TEST_F(PictureLoaderTest, RasterKindsLoadAtTheirSizeWithTheirColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const PictureLoadResult result = loadPicture(write(c.name, c.bytes));
+        const PictureLoadResult result = load(write(c.name, c.bytes));
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.image.size(), QSize(60, 40));
-        expectPixels(result.image,
+        EXPECT_EQ(result.value.size(), QSize(60, 40));
+        expectPixels(result.value,
                      {{{10, 8}, Red}, {{50, 8}, Green}, {{10, 32}, Blue}, {{50, 32}, White}},
                      c.tolerance);
     }
@@ -403,10 +422,10 @@ TEST_F(PictureLoaderTest, GifGivesItsFirstFrame) {
     const QString path = write("animated.gif", gifBytes(40, 20, palette,
                                                         {halves(40, 20, 0, 1), // red | white
                                                          halves(40, 20, 2, 2)}));
-    const PictureLoadResult result = loadPicture(path);
+    const PictureLoadResult result = load(path);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.image.size(), QSize(40, 20));
-    expectPixels(result.image, {{{5, 10}, Red}, {{35, 10}, White}});
+    EXPECT_EQ(result.value.size(), QSize(40, 20));
+    expectPixels(result.value, {{{5, 10}, Red}, {{35, 10}, White}});
 }
 
 TEST_F(PictureLoaderTest, JpegIsTurnedAsItsOrientationTagSays) {
@@ -431,10 +450,10 @@ TEST_F(PictureLoaderTest, JpegIsTurnedAsItsOrientationTagSays) {
         SCOPED_TRACE(c.orientation);
         const QString path = write(QStringLiteral("photo%1.jpg").arg(c.orientation),
                                    withOrientation(jpeg, c.orientation));
-        const PictureLoadResult result = loadPicture(path);
+        const PictureLoadResult result = load(path);
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.image.size(), c.size);
-        expectPixels(result.image, c.probes, 40);
+        EXPECT_EQ(result.value.size(), c.size);
+        expectPixels(result.value, c.probes, 40);
     }
 }
 
@@ -444,11 +463,10 @@ TEST_F(PictureLoaderTest, IconGivesItsLargestImage) {
     small.fill(Red);
     large.fill(Blue);
     middle.fill(Green);
-    const PictureLoadResult result =
-        loadPicture(write("sizes.ico", icoWith({small, large, middle})));
+    const PictureLoadResult result = load(write("sizes.ico", icoWith({small, large, middle})));
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.image.size(), QSize(48, 40));
-    expectPixels(result.image, {{{24, 20}, Blue}});
+    EXPECT_EQ(result.value.size(), QSize(48, 40));
+    expectPixels(result.value, {{{24, 20}, Blue}});
 }
 
 // --- The metafiles ---------------------------------------------------------------------------
@@ -492,11 +510,11 @@ TEST_F(PictureLoaderTest, EmfIsDrawnAtItsFrameSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PictureLoadResult result = loadPicture(
-            write(QStringLiteral("%1.emf").arg(c.what), emfBytes(c.emf)), builtHelper());
+        const PictureLoadResult result =
+            load(write(QStringLiteral("%1.emf").arg(c.what), emfBytes(c.emf)), builtHelper());
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.image.size(), c.size);
-        expectPixels(result.image, c.probes);
+        EXPECT_EQ(result.value.size(), c.size);
+        expectPixels(result.value, c.probes);
     }
 }
 
@@ -550,11 +568,11 @@ TEST_F(PictureLoaderTest, PlaceableWmfIsDrawnAtItsBoxSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PictureLoadResult result = loadPicture(
-            write(QStringLiteral("%1.wmf").arg(c.what), wmfBytes(c.wmf)), builtHelper());
+        const PictureLoadResult result =
+            load(write(QStringLiteral("%1.wmf").arg(c.what), wmfBytes(c.wmf)), builtHelper());
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.image.size(), c.size);
-        expectPixels(result.image, c.probes);
+        EXPECT_EQ(result.value.size(), c.size);
+        expectPixels(result.value, c.probes);
     }
 }
 
@@ -582,11 +600,11 @@ TEST_F(PictureLoaderTest, WmfWithoutPlaceableHeaderTakesTheBoxAroundItsDrawing) 
         wmf.mapping = c.mapping;
         std::copy(std::begin(c.red), std::end(c.red), std::begin(wmf.red));
         const PictureLoadResult result =
-            loadPicture(write(QStringLiteral("%1.wmf").arg(c.what), wmfBytes(wmf)), builtHelper());
+            load(write(QStringLiteral("%1.wmf").arg(c.what), wmfBytes(wmf)), builtHelper());
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_NEAR(result.image.width(), c.size.width(), 2);
-        EXPECT_NEAR(result.image.height(), c.size.height(), 2);
-        expectPixels(result.image, {{{c.size.width() / 2, c.size.height() / 2}, Red}});
+        EXPECT_NEAR(result.value.width(), c.size.width(), 2);
+        EXPECT_NEAR(result.value.height(), c.size.height(), 2);
+        expectPixels(result.value, {{{c.size.width() / 2, c.size.height() / 2}, Red}});
     }
 }
 
@@ -630,12 +648,32 @@ TEST_F(PictureLoaderTest, EmptyGarbledAndCutFilesOfEveryKindAreRefused) {
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.extension.toStdString());
         // The valid file loads, so what follows is refused for the damage alone.
-        ASSERT_TRUE(loadPicture(write("valid." + k.extension, k.valid), builtHelper()).ok());
+        ASSERT_TRUE(load(write("valid." + k.extension, k.valid), builtHelper()).ok());
         expectRefused(write("empty." + k.extension, {}), Empty);
         expectRefused(write("garbage." + k.extension, garbage), Damaged);
         expectRefused(write("cut." + k.extension, k.valid.left(k.valid.size() * 6 / 10)),
                       k.cutReason);
         expectRefused(write("head." + k.extension, k.valid.left(8)), k.headReason);
+    }
+}
+
+// libjpeg fills whatever its data does not reach with grey; such a picture is not loaded.
+TEST_F(PictureLoaderTest, JpegWhoseDataEndsBeforeItsFrameIsCutOff) {
+    const QByteArray baseline = encoded(quarters(120, 90), "jpeg");
+    const QByteArray progressive = encoded(quarters(120, 90), "jpeg", true);
+    const QByteArray end("\xFF\xD9", 2);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"120 by 90 of data, 10,000 by 10,000 declared", withJpegSize(baseline, 10000, 10000)},
+        {"120 by 90 of data, 240 by 180 declared", withJpegSize(baseline, 240, 180)},
+        {"progressive, 10,000 by 10,000 declared", withJpegSize(progressive, 10000, 10000)},
+        {"the scan cut, its end marker kept", baseline.left(baseline.size() * 6 / 10) + end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefused(write("claims.jpg", c.bytes), Truncated);
     }
 }
 
@@ -695,109 +733,221 @@ TEST_F(PictureLoaderTest, ScanOfOneHundredMegapixelsLoads) {
         QPainter(&scan).fillRect(0, 0, 5000, 10000, Red);
         path = write("scan.jpg", encoded(scan, "jpeg"));
     } // the source is gone before the loading
-    const PictureLoadResult result = loadPicture(path);
+    const PictureLoadResult result = load(path);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.image.size(), QSize(10000, 10000));
-    expectPixels(result.image, {{{100, 5000}, Red}, {{9900, 5000}, White}}, 40);
+    EXPECT_EQ(result.value.size(), QSize(10000, 10000));
+    expectPixels(result.value, {{{100, 5000}, Red}, {{9900, 5000}, White}}, 40);
 }
 
-// --- The metafile helper, contained ----------------------------------------------------------
+// --- The picture helper, contained ----------------------------------------------------------
+
+// The header the helper writes before its pixels, as printf's escapes: the magic, width,
+// height, QImage's format number and the bytes per row.
+const QString TwoRgbPixels = QStringLiteral(R"(VPX1\002\0\0\0\001\0\0\0\004\0\0\0\010\0\0\0)");
+const QString RedThenBlue = QStringLiteral(R"(\0\0\377\377\377\0\0\377)");
 
 TEST_F(PictureLoaderTest, HelperThatFailsCostsOnlyThatLoading) {
     const QString emf = write("grid.emf", emfBytes(Emf()));
+    const QString bmp = write("grid.bmp", encoded(quarters(4, 4), "bmp"));
     struct Case {
         const char* what;
         QString script;
-        QString reason;
-        int timeoutMs;
+        std::function<QString(bool metafile)> reason;
+        int timeoutMs = 10'000;
     };
+    const auto same = [](const QString& text) {
+        return [text](bool) {
+            return text;
+        };
+    };
+    const QString out = QStringLiteral(R"(> "$3")");
     const QList<Case> cases = {
         {"hangs", "exec sleep 60",
-         QStringLiteral("Чтение метафайла прервано: оно длилось дольше 0,3 с; файл, вероятно, "
-                        "повреждён."),
+         [](bool metafile) {
+             return QStringLiteral("Чтение %1 прервано: оно длилось дольше 0,3 с; файл, "
+                                   "вероятно, повреждён.")
+                 .arg(metafile ? "метафайла" : "изображения");
+         },
          300},
-        {"crashes", "kill -SEGV $$", HelperCrashed, 10000},
-        {"aborts", "kill -ABRT $$", HelperCrashed, 10000},
-        {"finds the file damaged", "exit 2", Damaged, 10000},
-        {"finds it too large", "exit 3", TooLarge, 10000},
-        {"finds no size", "exit 4", ZeroSize, 10000},
-        {"runs out of memory", "exit 5", NoMemory, 10000},
-        {"fails otherwise", "exit 1", HelperBadOutput, 10000},
-        {"writes nothing", "exit 0", HelperBadOutput, 10000},
-        {"writes a wrong magic",
-         R"(printf 'VMF2\002\0\0\0\001\0\0\0\0\0\377\377\0\0\377\377' > "$3")", HelperBadOutput,
-         10000},
-        {"writes a short header", R"(printf 'VMF1\002\0' > "$3")", HelperBadOutput, 10000},
-        {"promises a huge picture", R"(printf 'VMF1\040\116\0\0\040\116\0\0' > "$3")",
-         HelperBadOutput, 10000},
-        {"writes too few pixels", R"(printf 'VMF1\002\0\0\0\001\0\0\0\0\0\377\377' > "$3")",
-         HelperBadOutput, 10000},
+        {"crashes", "kill -SEGV $$", helperCrashed},
+        {"aborts", "kill -ABRT $$", helperCrashed},
+        {"finds the file damaged", "exit 2", same(Damaged)},
+        {"finds it too large", "exit 3", same(TooLarge)},
+        {"finds no size", "exit 4", same(ZeroSize)},
+        {"runs out of memory", "exit 5", same(NoMemory)},
+        {"finds it cut off", "exit 7", same(Truncated)},
+        {"fails otherwise", "exit 1", helperBadOutput},
+        {"writes nothing", "exit 0", helperBadOutput},
+        {"writes a wrong magic", "printf 'VMF1" + TwoRgbPixels.mid(4) + RedThenBlue + "' " + out,
+         helperBadOutput},
+        {"writes a short header", R"(printf 'VPX1\002\0' )" + out, helperBadOutput},
+        {"promises a huge picture",
+         R"(printf 'VPX1\040\116\0\0\040\116\0\0\004\0\0\0\200\070\001\0' )" + out,
+         helperBadOutput},
+        {"writes too few pixels", "printf '" + TwoRgbPixels + R"(\0\0\377\377' )" + out,
+         helperBadOutput},
         {"writes too many pixels",
-         R"(printf 'VMF1\002\0\0\0\001\0\0\0\0\0\377\377\0\0\377\377\0\0\377\377' > "$3")",
-         HelperBadOutput, 10000},
-        {"writes a zero width", R"(printf 'VMF1\0\0\0\0\001\0\0\0' > "$3")", HelperBadOutput,
-         10000},
+         "printf '" + TwoRgbPixels + RedThenBlue + R"(\0\0\377\377' )" + out, helperBadOutput},
+        {"writes a zero width", R"(printf 'VPX1\0\0\0\0\001\0\0\0\004\0\0\0\0\0\0\0' )" + out,
+         helperBadOutput},
+        {"writes a format it never sends",
+         R"(printf 'VPX1\002\0\0\0\001\0\0\0\003\0\0\0\004\0\0\0\0\0\0\0' )" + out,
+         helperBadOutput},
+        {"writes rows too short for their pixels",
+         R"(printf 'VPX1\002\0\0\0\001\0\0\0\004\0\0\0\004\0\0\0\0\0\377\377' )" + out,
+         helperBadOutput},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PictureLoaderOptions options;
-        options.metafileHelper = fakeHelper(QStringLiteral("helper-%1.sh").arg(c.what), c.script);
-        options.metafileTimeoutMs = c.timeoutMs;
-        expectRefused(emf, c.reason, options);
+    for (const QString& file : {emf, bmp}) {
+        const bool metafile = file == emf;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(file.toStdString());
+            PictureLoaderOptions options;
+            options.helper = fakeHelper(QStringLiteral("helper-%1.sh").arg(c.what), c.script);
+            options.timeoutMs = c.timeoutMs;
+            expectRefused(file, c.reason(metafile), options);
+        }
+        // And the next loading works as ever.
+        EXPECT_TRUE(load(file).ok());
     }
-    // And the next loading works as ever.
-    EXPECT_TRUE(loadPicture(emf, builtHelper()).ok());
 }
 
 TEST_F(PictureLoaderTest, HelperIsToldTheKindAndTheFiles) {
     // A stand-in that checks its arguments and answers two pixels: red, then blue.
-    const QString script =
-        R"([ "$1" = "$KIND" ] && [ -f "$2" ] && [ -f "$3" ] || exit 1
-printf 'VMF1\002\0\0\0\001\0\0\0\0\0\377\377\377\0\0\377' > "$3")";
-    for (const char* kind : {"emf", "wmf"}) {
-        SCOPED_TRACE(kind);
+    const QString script = R"([ "$1" = "$KIND" ] && [ -f "$2" ] && [ -f "$3" ] || exit 1
+printf ')" + TwoRgbPixels + RedThenBlue +
+                           R"(' > "$3")";
+    const QImage picture = quarters(8, 8);
+    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(255, 255, 255)};
+    struct Case {
+        QString extension;
+        QString kind;
+        QByteArray content; // passes the loader's own header checks
+    };
+    const QList<Case> cases = {
+        {"emf", "emf", "anything"},
+        {"wmf", "wmf", "anything"},
+        {"gif", "gif", gifBytes(8, 8, palette, {halves(8, 8, 0, 1)})},
+        {"jpg", "jpeg", encoded(picture, "jpeg")},
+        {"jpeg", "jpeg", encoded(picture, "jpeg")},
+        {"bmp", "bmp", encoded(picture, "bmp")},
+        {"ico", "ico", encoded(picture, "ico")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension.toStdString());
         PictureLoaderOptions options;
-        options.metafileHelper = fakeHelper(QStringLiteral("fake-%1.sh").arg(kind),
-                                            QString(script).replace("$KIND", kind));
-        const PictureLoadResult result =
-            loadPicture(write(QStringLiteral("grid.%1").arg(kind), "anything"), options);
+        options.helper = fakeHelper(QStringLiteral("fake-%1.sh").arg(c.extension),
+                                    QString(script).replace("$KIND", c.kind));
+        const PictureLoadResult result = load(write("grid." + c.extension, c.content), options);
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.image.size(), QSize(2, 1));
-        expectPixels(result.image, {{{0, 0}, Red}, {{1, 0}, Blue}});
+        EXPECT_EQ(result.value.size(), QSize(2, 1));
+        expectPixels(result.value, {{{0, 0}, Red}, {{1, 0}, Blue}});
     }
+}
+
+// A sanitizer that catches a fault exits with its own code; the helper still dies as a crash,
+// so the user reads the same text whatever the build.
+TEST_F(PictureLoaderTest, CrashOfTheBuiltHelperReadsAsACrashInEveryBuild) {
+    const QString built = QFileInfo(QStringLiteral(VETROSLOV_METAFILE_HELPER)).canonicalFilePath();
+    // The real helper, its picture swapped for a pipe nobody writes to, so that it waits
+    // inside its own code until it is hit by a fault from outside.
+    const QString script = QStringLiteral(R"sh(mkfifo "$2.pipe" || exit 1
+( while [ "$(readlink /proc/$$/exe)" != "%1" ]; do sleep 0.01; done
+  sleep 0.3; kill -SEGV $$ ) &
+exec "%1" "$1" "$2.pipe" "$3")sh")
+                               .arg(built);
+    PictureLoaderOptions options;
+    options.helper = fakeHelper("faulting-helper.sh", script);
+    for (const char* name : {"grid.emf", "grid.bmp"}) {
+        SCOPED_TRACE(name);
+        const QString file = write(
+            name, QString(name).endsWith("emf") ? emfBytes(Emf()) : encoded(quarters(4, 4), "bmp"));
+        expectRefused(file, helperCrashed(QString(name).endsWith("emf")), options);
+    }
+}
+
+TEST_F(PictureLoaderTest, CancelledLoadingEndsItsHelper) {
+    const QString pidFile = dir.filePath("helper.pid");
+    PictureLoaderOptions options;
+    options.helper =
+        fakeHelper("slow.sh", QStringLiteral("echo $$ > '%1'\nexec sleep 60").arg(pidFile));
+    const QString bmp = write("grid.bmp", encoded(quarters(4, 4), "bmp"));
+    PictureLoading loading(bmp, options);
+    bool finished = false;
+    QObject::connect(&loading, &PictureLoading::finished, [&] { finished = true; });
+    loading.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QFile f(pidFile);
+        return f.open(QIODevice::ReadOnly) && f.readAll().trimmed().toInt() > 0;
+    }));
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t pid = f.readAll().trimmed().toInt();
+    EXPECT_EQ(::kill(pid, 0), 0); // still running, as far as the loading is concerned
+
+    loading.cancel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }));
+    EXPECT_TRUE(loading.wasCancelled());
+    EXPECT_FALSE(loading.result().ok());
+    EXPECT_TRUE(loading.result().value.isNull());
+    EXPECT_EQ(loading.result().error, errorFor(bmp, QStringLiteral("Загрузка отменена.")));
+    // The helper is gone, reaped: no such process is left.
+    EXPECT_EQ(::kill(pid, 0), -1);
 }
 
 TEST_F(PictureLoaderTest, MissingHelperIsNamed) {
     const QString emf = write("grid.emf", emfBytes(Emf()));
+    const QString bmp = write("grid.bmp", encoded(quarters(4, 4), "bmp"));
     const QString notExecutable = write("helper.txt", "#!/bin/sh\nexit 0\n");
     for (const QString& helper : {dir.filePath("no-such-helper"), notExecutable, dir.path()}) {
         PictureLoaderOptions options;
-        options.metafileHelper = helper;
+        options.helper = helper;
         expectRefused(emf,
                       QStringLiteral("Не найдена программа чтения метафайлов: ") +
+                          QDir::toNativeSeparators(helper),
+                      options);
+        expectRefused(bmp,
+                      QStringLiteral("Не найдена программа чтения изображений: ") +
                           QDir::toNativeSeparators(helper),
                       options);
     }
 }
 
-TEST_F(PictureLoaderTest, HelperIsLookedForNextToTheProgramUnlessSetOtherwise) {
+TEST_F(PictureLoaderTest, HelperThatCannotStartIsNamed) {
     const QString emf = write("grid.emf", emfBytes(Emf()));
-    const QString nextToProgram =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vetroslov-metafile"));
-    setMetafileHelperPath({});
-    EXPECT_EQ(metafileHelperPath(), nextToProgram);
+    const QString bmp = write("grid.bmp", encoded(quarters(4, 4), "bmp"));
+    // Executable, but its interpreter does not exist: the system refuses to start it.
+    PictureLoaderOptions options;
+    options.helper = write("broken.sh", "#!/no/such/interpreter\n");
+    QFile::setPermissions(options.helper, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString named = QDir::toNativeSeparators(options.helper);
+    expectRefused(emf, "Не удалось запустить программу чтения метафайлов: " + named, options);
+    expectRefused(bmp, "Не удалось запустить программу чтения изображений: " + named, options);
+}
 
-    setMetafileHelperPath(QStringLiteral(VETROSLOV_METAFILE_HELPER));
-    EXPECT_EQ(metafileHelperPath(), QStringLiteral(VETROSLOV_METAFILE_HELPER));
-    EXPECT_TRUE(loadPicture(emf).ok());
-
-    const QString elsewhere = dir.filePath("elsewhere");
-    setMetafileHelperPath(elsewhere);
-    expectRefused(emf,
-                  QStringLiteral("Не найдена программа чтения метафайлов: ") +
-                      QDir::toNativeSeparators(elsewhere),
-                  {});
-    setMetafileHelperPath({});
+TEST(HelperLookup, InstalledHelperComesBeforeTheOneNextToTheProgram) {
+    const QString installed = QStringLiteral("/opt/v/libexec/vetroslov/vetroslov-metafile");
+    const QString nextToProgram = QStringLiteral("/opt/v/bin/vetroslov-metafile");
+    const QStringList candidates = helperCandidates(QStringLiteral("/opt/v/bin"));
+    EXPECT_EQ(candidates, (QStringList{installed, nextToProgram}));
+    struct Case {
+        QStringList present;
+        QString chosen;
+    };
+    const QList<Case> cases = {
+        {{installed, nextToProgram}, installed},
+        {{installed}, installed},
+        {{nextToProgram}, nextToProgram}, // the build tree
+        {{}, installed},                  // named where it belongs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present.join(u' ').toStdString());
+        EXPECT_EQ(chooseHelper(candidates, [&](const QString& p) { return c.present.contains(p); }),
+                  c.chosen);
+    }
+    // This test program has no helper beside it.
+    EXPECT_EQ(defaultHelperPath(),
+              helperCandidates(QCoreApplication::applicationDirPath()).first());
 }
 
 } // namespace
