@@ -10,14 +10,18 @@
 #include "platform/MemTable.h"
 #include "platform/TextEditors.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <functional>
 
 using namespace recognition;
 
@@ -382,4 +386,139 @@ TEST_F(RecognitionGui, PastingInsertsPlainTextOnly) {
     }
     check();
     EXPECT_TRUE(form->ValidQ_G);
+}
+
+namespace {
+
+// Drops `text` onto the editor's viewport before the character at `offset`, as a drag from
+// another program delivers it: enter, move, drop.
+void dropText(TRichEdit* editor, int offset, const QString& text) {
+    QTextCursor c(editor->document());
+    c.setPosition(crlf::documentPosition(editor->document(), offset));
+    const QPoint at = editor->cursorRect(c).center();
+    QMimeData mime;
+    mime.setText(text);
+    QWidget* target = editor->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+}
+
+QAccessibleEditableTextInterface* editableText(TRichEdit* editor) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(editor);
+    return a != nullptr ? a->editableTextInterface() : nullptr;
+}
+
+} // namespace
+
+// A checked page whose text then changes without the editor being entered: the page is not
+// recognised any more, and Next recognises the text as it now is.
+TEST_F(RecognitionGui, TextChangedWithoutEnteringTheEditorIsRecognisedAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(TRichEdit*)> change;
+    };
+    const Case cases[] = {
+        {"dropped",
+         [](TRichEdit* e) {
+             dropText(e, 0, QStringLiteral("3.Ока "));
+         }},
+        {"inserted by an assistive tool",
+         [](TRichEdit* e) {
+             ASSERT_NE(editableText(e), nullptr);
+             editableText(e)->insertText(0, QStringLiteral("3.Ока "));
+         }},
+        {"replaced by an assistive tool",
+         [](TRichEdit* e) {
+             ASSERT_NE(editableText(e), nullptr);
+             editableText(e)->replaceText(0, 0, QStringLiteral("3.Ока "));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        goToPage(1);
+        form->reTextQ_G->setText(QStringLiteral("1.Река 2.Нил"));
+        check();
+        ASSERT_TRUE(form->ValidQ_G);
+        ASSERT_EQ(QApplication::focusWidget(), form->btCheck);
+
+        c.change(form->reTextQ_G);
+        EXPECT_EQ(form->reTextQ_G->text(), QStringLiteral("3.Ока 1.Река 2.Нил"));
+        EXPECT_EQ(QApplication::focusWidget(), form->btCheck) << "the editor was not entered";
+        EXPECT_FALSE(form->ValidQ_G);
+
+        next();
+        EXPECT_EQ(page(), 2);
+        EXPECT_EQ(rowsOf(*form->mdText_G, field::Question),
+                  (examples::Rows{{1, QStringLiteral("1.Река ")},
+                                  {2, QStringLiteral("2.Нил")},
+                                  {3, QStringLiteral("3.Ока ")}}));
+        EXPECT_TRUE(dialogs.calls().isEmpty());
+    }
+}
+
+// Recognition run while the focus stays in the editor (as the page's own operation may), then
+// the user edits: whatever the way, the flag goes.
+TEST_F(RecognitionGui, EditsInTheFocusedEditorClearTheFlag) {
+    struct Case {
+        const char* name;
+        int page;
+        TRichEdit* TMainForm::*editor;
+        bool TMainForm::*flag;
+        void (TMainForm::*check)();
+        // Before the check, with the focus in the editor.
+        std::function<void()> before;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"typed", 1, &TMainForm::reTextQ_G, &TMainForm::ValidQ_G, &TMainForm::CheckQuestions_G,
+         [] { MainWindowTest::type(QStringLiteral("1.Река")); },
+         [] {
+             MainWindowTest::type(QStringLiteral(" 2.Нил"));
+         }},
+        {"pasted", 2, &TMainForm::reTextQ_V, &TMainForm::ValidQ_V, &TMainForm::CheckQuestions_V,
+         [] { MainWindowTest::type(QStringLiteral("1.Гора")); },
+         [] {
+             QApplication::clipboard()->setText(QStringLiteral("2.Холм "));
+             press(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"deleted", 2, &TMainForm::reTextQ_V, &TMainForm::ValidQ_V, &TMainForm::CheckQuestions_V,
+         [] { MainWindowTest::type(QStringLiteral("1.Гора")); },
+         [] {
+             press(Qt::Key_Delete);
+         }},
+        // An empty answer text across passes without being rewritten, so the typing before it
+        // can be undone afterwards.
+        {"undone", 3, &TMainForm::reTextA_G, &TMainForm::ValidA_G, &TMainForm::CheckAnswers_G,
+         [] {
+             MainWindowTest::type(QStringLiteral("1.Ока"));
+             press(Qt::Key_A, Qt::ControlModifier);
+             press(Qt::Key_Delete);
+         },
+         [] {
+             press(Qt::Key_Z, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        goToPage(c.page);
+        TRichEdit* editor = form->*c.editor;
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        c.before();
+        (form->*c.check)();
+        ASSERT_TRUE(form->*c.flag) << dialogs.errors().join(u'|').toStdString();
+        const QString checked = editor->text();
+
+        c.change();
+        EXPECT_NE(editor->text(), checked);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_FALSE(form->*c.flag);
+        dialogs.clear();
+    }
 }
