@@ -522,3 +522,62 @@ TEST_F(RecognitionGui, EditsInTheFocusedEditorClearTheFlag) {
         dialogs.clear();
     }
 }
+
+// An item longer than its field is stored cut; the editor shows the part that does not reach
+// the file grey and struck out. Line breaks inside the text count two characters in the
+// editor's text and none in the stored item, before and inside the cut.
+TEST_F(RecognitionGui, WhatTheCutDropsIsStruckOut) {
+    const QString q1Line1 = QStringLiteral("1.") + QString(60, u'а');
+    const QString q1Line2 = QString(60, u'б') + QStringLiteral(" ");
+    const QString q2 = QStringLiteral("2.Река ");
+    const QString q3 =
+        QStringLiteral("3.") + QString(100, u'в') + QStringLiteral("\r\n") + QString(20, u'г');
+    const QString questions = q1Line1 + QStringLiteral("\r\n") + q1Line2 + q2 + q3;
+    goToPage(1);
+    form->reTextQ_G->setText(questions);
+    check();
+    ASSERT_TRUE(form->ValidQ_G) << dialogs.errors().join(u'|').toStdString();
+    ASSERT_EQ(form->reTextQ_G->text(), questions);
+
+    // 1: kept "1.", 60 а and 38 б; struck the other 22 б and the blank.
+    const qsizetype cut1 = q1Line1.size() + 2 + 38;
+    // 3: kept "3." and 98 в; struck 2 в, the line break and the 20 г.
+    const qsizetype start3 = questions.size() - q3.size();
+    EXPECT_EQ(struckOutRuns(form->reTextQ_G),
+              (std::vector<Highlight>{{cut1, 23}, {start3 + 100, 2 + 2 + 20}}));
+    EXPECT_EQ(rowsOf(*form->mdText_G, field::Question),
+              (examples::Rows{{1, q1Line1 + QString(38, u'б')},
+                              {2, q2},
+                              {3, QStringLiteral("3.") + QString(98, u'в')}}));
+    // The numbers are highlighted as ever.
+    EXPECT_EQ(
+        highlightedRuns(form->reTextQ_G),
+        (std::vector<Highlight>{{0, 2}, {q1Line1.size() + 2 + q1Line2.size(), 2}, {start3, 2}}));
+
+    // The marks are recognition's own: the page stays recognised and Next does not run again.
+    markRow(form->mdText_G, 2);
+    next();
+    EXPECT_EQ(page(), 2);
+    EXPECT_TRUE(rowMarked(form->mdText_G, 2));
+
+    // Answers: commas do not reach the file either, so the cut lies further on in the text.
+    goToPage(3);
+    const QString a1 =
+        QStringLiteral("1.") + QStringLiteral("ёж,").repeated(30) + QStringLiteral(" ");
+    const QString answers = a1 + QStringLiteral("2.Нил 3.Ока");
+    form->reTextA_G->setText(answers);
+    check();
+    ASSERT_TRUE(form->ValidA_G) << dialogs.errors().join(u'|').toStdString();
+    // Kept "1." and 24 times ёж, which stand in the first 2 + 72 characters.
+    EXPECT_EQ(struckOutRuns(form->reTextA_G), (std::vector<Highlight>{{2 + 72, a1.size() - 74}}));
+    EXPECT_EQ(rowsOf(*form->mdText_G, field::Answer),
+              (examples::Rows{{1, QStringLiteral("1.") + QStringLiteral("ёж").repeated(24)},
+                              {2, QStringLiteral("2.Нил ")},
+                              {3, QStringLiteral("3.Ока")}}));
+
+    // Entering the editor takes the marks away with the highlight.
+    click(form->reTextA_G->viewport());
+    EXPECT_TRUE(struckOutRuns(form->reTextA_G).empty());
+    EXPECT_TRUE(highlightedRuns(form->reTextA_G).empty());
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
