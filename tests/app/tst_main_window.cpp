@@ -15,16 +15,25 @@
 #include "platform/TextEditors.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
+#include <QStringEncoder>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+
 #include <QWheelEvent>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -466,4 +475,112 @@ TEST_F(MainWindow, TabMovesOnFromTheMemoAndTheClueEditors) {
     EXPECT_TRUE(form->ValidQ_G);
     EXPECT_EQ(form->mdText_G->rowCount(), 1);
     EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+namespace {
+
+void pasteInto(QWidget* widget, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+}
+
+void dropOnto(QWidget* widget, const QString& text) {
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+}
+
+} // namespace
+
+// The title is one line: every run of line breaks that comes into the field becomes one blank.
+TEST_F(MainWindow, LineBreaksEnterTheTitleAsOneBlank) {
+    const QChar lineSeparator(0x2028);
+    const QChar paragraphSeparator(0x2029);
+    struct Case {
+        const char* name;
+        QString typed; // typed first
+        std::function<void(QLineEdit*)> enter;
+        QString title;
+    };
+    const auto paste = [](QString text) {
+        return [text](QLineEdit* e) {
+            pasteInto(e, text);
+        };
+    };
+    const Case cases[] = {
+        {"pasted with CR LF", {}, paste(QStringLiteral("Зоопарк\r\n")), QStringLiteral("Зоопарк ")},
+        {"pasted lines", {}, paste(QStringLiteral("Зоо\r\n\r\nпарк")), QStringLiteral("Зоо парк")},
+        {"lone CR and LF", {}, paste(QStringLiteral("Зоо\rпарк\n")), QStringLiteral("Зоо парк ")},
+        {"separators",
+         {},
+         paste(QStringLiteral("Зоо") + lineSeparator + paragraphSeparator + QStringLiteral("парк") +
+               paragraphSeparator),
+         QStringLiteral("Зоо парк ")},
+        {"pasted after typing", QStringLiteral("Зоо"), paste(QStringLiteral("\r\nпарк")),
+         QStringLiteral("Зоо парк")},
+        {"dropped",
+         {},
+         [](QLineEdit* e) { dropOnto(e, QStringLiteral("Зоопарк\n")); },
+         QStringLiteral("Зоопарк ")},
+        {"set",
+         {},
+         [](QLineEdit* e) { e->setText(QStringLiteral("\nЗоопарк")); },
+         QStringLiteral(" Зоопарк")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->edName->clear();
+        ASSERT_EQ(QApplication::focusWidget(), form->edName);
+        type(c.typed);
+        c.enter(form->edName);
+        EXPECT_EQ(form->edName->text(), c.title);
+        EXPECT_EQ(form->edName->cursorPosition(), c.title.size())
+            << "the caret stands behind what came in";
+    }
+}
+
+TEST_F(MainWindow, PastedTitleWithLineBreakGivesOneFirstLineAndOneLineName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& [pasted, title, name] :
+         {std::tuple{QStringLiteral("Зоопарк\r\n"), QStringLiteral("Зоопарк "),
+                     QStringLiteral("Зоопарк .txt")},
+          // A tab stays in the title, but no control character goes into the proposed name.
+          std::tuple{QStringLiteral("Зоо\tпарк"), QStringLiteral("Зоо\tпарк"),
+                     QStringLiteral("Зоо_парк.txt")}}) {
+        SCOPED_TRACE(name.toStdString());
+        goToPage(0);
+        form->edName->clear();
+        ASSERT_EQ(QApplication::focusWidget(), form->edName);
+        pasteInto(form->edName, pasted);
+        ASSERT_EQ(form->edName->text(), title);
+        enterFieldPage(QStringLiteral("1.Ночная птица 3.Помесь осла и лошади"),
+                       QStringLiteral("1.Усатая рыба 2.Серый хищник 4.Копытное"),
+                       QStringLiteral("1.Сова 3.Мул"), QStringLiteral("1.Сом 2.Волк 4.Лось"));
+        ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
+
+        const QString path = dir.filePath(name);
+        dialogs.chooseFile(path);
+        ASSERT_TRUE(form->SaveCrossword());
+        ASSERT_FALSE(dialogs.saveSettings().isEmpty());
+        EXPECT_EQ(dialogs.saveSettings().last().fileName, name);
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_TRUE(bytes.endsWith("\r\n"));
+        const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+        EXPECT_EQ(lines.size(), 18 + 2 + 3) << "18 + nG + nV lines";
+        EXPECT_EQ(bytes.count("\r\n"), 18 + 2 + 3);
+        const QByteArray first =
+            QStringEncoder("windows-1251").encode(QStringLiteral("rTQN#") + title + u'\r');
+        EXPECT_EQ(lines.value(0), first);
+        dialogs.clear();
+    }
 }
