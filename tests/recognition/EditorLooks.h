@@ -71,8 +71,9 @@ inline std::vector<recognition::Highlight> struckOutRuns(TRichEdit* editor) {
         c.setPosition(i + 1);
         const QTextCharFormat f = c.charFormat();
         const bool struck = f.fontStrikeOut();
-        if (struck || f.foreground().color() == CutGrey)
+        if (struck || f.foreground().color() == CutGrey) {
             EXPECT_TRUE(struck && f.foreground().color() == CutGrey) << "half a mark at " << i;
+        }
         const qsizetype width = isBreak ? 2 : 1;
         // A line break takes the look of the line it ends.
         if (struck) {
