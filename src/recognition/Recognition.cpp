@@ -59,7 +59,12 @@ void ClueRun::noteCut(ItemSpan item, QStringView dropped, qsizetype kept) {
         if (dropped.contains(s_[i]))
             continue;
         if (seen == kept) {
-            outcome_.cuts.push_back({i, item.limit - i});
+            // Blanks and line breaks before the next item lose nothing worth showing.
+            qsizetype end = item.limit;
+            while (end > i && s_[end - 1].unicode() <= 0x20)
+                --end;
+            if (end > i)
+                outcome_.cuts.push_back({i, end - i});
             return;
         }
         ++seen;

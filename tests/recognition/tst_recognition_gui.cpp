@@ -539,12 +539,12 @@ TEST_F(RecognitionGui, WhatTheCutDropsIsStruckOut) {
     ASSERT_TRUE(form->ValidQ_G) << dialogs.errors().join(u'|').toStdString();
     ASSERT_EQ(form->reTextQ_G->text(), questions);
 
-    // 1: kept "1.", 60 а and 38 б; struck the other 22 б and the blank.
+    // 1: kept "1.", 60 а and 38 б; struck the other 22 б (the blank after them is no loss).
     const qsizetype cut1 = q1Line1.size() + 2 + 38;
     // 3: kept "3." and 98 в; struck 2 в, the line break and the 20 г.
     const qsizetype start3 = questions.size() - q3.size();
     EXPECT_EQ(struckOutRuns(form->reTextQ_G),
-              (std::vector<Highlight>{{cut1, 23}, {start3 + 100, 2 + 2 + 20}}));
+              (std::vector<Highlight>{{cut1, 22}, {start3 + 100, 2 + 2 + 20}}));
     EXPECT_EQ(rowsOf(*form->mdText_G, field::Question),
               (examples::Rows{{1, q1Line1 + QString(38, u'б')},
                               {2, q2},
@@ -569,7 +569,8 @@ TEST_F(RecognitionGui, WhatTheCutDropsIsStruckOut) {
     check();
     ASSERT_TRUE(form->ValidA_G) << dialogs.errors().join(u'|').toStdString();
     // Kept "1." and 24 times ёж, which stand in the first 2 + 72 characters.
-    EXPECT_EQ(struckOutRuns(form->reTextA_G), (std::vector<Highlight>{{2 + 72, a1.size() - 74}}));
+    EXPECT_EQ(struckOutRuns(form->reTextA_G),
+              (std::vector<Highlight>{{2 + 72, a1.size() - 74 - 1}}));
     EXPECT_EQ(rowsOf(*form->mdText_G, field::Answer),
               (examples::Rows{{1, QStringLiteral("1.") + QStringLiteral("ёж").repeated(24)},
                               {2, QStringLiteral("2.Нил ")},
