@@ -511,7 +511,10 @@ TEST_F(RecognitionGui, EditsInTheFocusedEditorClearTheFlag) {
         TRichEdit* editor = form->*c.editor;
         ASSERT_EQ(QApplication::focusWidget(), editor);
         c.before();
-        (form->*c.check)();
+        // Through a local: g++ 12's vptr check takes the member function for the object in
+        // (form->*check)().
+        TMainForm* const f = form;
+        (f->*c.check)();
         ASSERT_TRUE(form->*c.flag) << dialogs.errors().join(u'|').toStdString();
         const QString checked = editor->text();
 
