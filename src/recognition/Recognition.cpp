@@ -59,10 +59,12 @@ void ClueRun::noteCut(ItemSpan item, QStringView dropped, qsizetype kept) {
         if (dropped.contains(s_[i]))
             continue;
         if (seen == kept) {
-            // Blanks and line breaks before the next item lose nothing worth showing.
+            // Blanks and line breaks at the cut's ends lose nothing worth showing.
             qsizetype end = item.limit;
             while (end > i && s_[end - 1].unicode() <= 0x20)
                 --end;
+            while (i < end && s_[i].unicode() <= 0x20)
+                ++i;
             if (end > i)
                 outcome_.cuts.push_back({i, end - i});
             return;

@@ -46,8 +46,8 @@ struct Outcome {
     // In the order they were made; the last one is the editor's selection afterwards.
     std::vector<Highlight> highlights;
     // The ends of stored items that do not reach the clue table, because the item is longer
-    // than its field: from the first character beyond the cut to the item's end, without the
-    // blanks and line breaks at that end.
+    // than its field: from the first character beyond the cut to the item's end, without
+    // blanks and line breaks at either end.
     std::vector<Highlight> cuts;
     // Error boxes, in the order they are shown.
     QStringList errors;

@@ -79,7 +79,7 @@ TEST(QuestionRecognition, RunOfManyDigitsWithoutPointIsNoStart) {
 // The part of an item that its field does not hold, as offsets into the text afterwards. What
 // recognition removes anyway (line breaks; in answers also "!", "," and "?") is skipped when
 // the kept characters are counted, and the cut begins at the first character that would have
-// been stored next; blanks and line breaks at the end of a cut are not shown as lost.
+// been stored next; blanks and line breaks at the ends of a cut are not shown as lost.
 TEST(Recognition, CutsAreWhatTheFieldsDoNotHold) {
     struct Case {
         const char* name;
@@ -93,6 +93,7 @@ TEST(Recognition, CutsAreWhatTheFieldsDoNotHold) {
         {"one more", zh98 + QStringLiteral("ж 2.Нил"), false, {{100, 1}}},
         {"only the blank before the next", zh98 + QStringLiteral(" \r\n 2.Нил"), false, {}},
         {"after a line break", zh98 + QStringLiteral("\r\nab\r\n2.Нил"), false, {{102, 2}}},
+        {"after a blank", zh98 + QStringLiteral(" ab 2.Нил"), false, {{101, 2}}},
         {"last item", QStringLiteral("2.Нил ") + zh98 + QStringLiteral("abc"), false, {{106, 3}}},
         // The field keeps no half of a character made of two.
         {"pair at the cut",
