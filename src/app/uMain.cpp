@@ -159,6 +159,14 @@ void TMainForm::createWizard() {
     createWelcomePage();
     createCluePages();
     createFieldPage();
+
+    // The band in tab order from left to right: Tab leads from a page's last control to
+    // "Проверить", then to the wizard's buttons. (Set once the pages exist: the chain is a
+    // ring, and before them the buttons already follow "Проверить".)
+    QWidget::setTabOrder(btCheck, KWizard1->BackButton);
+    QWidget::setTabOrder(KWizard1->BackButton, KWizard1->NextButton);
+    QWidget::setTabOrder(KWizard1->NextButton, KWizard1->FinishButton);
+    QWidget::setTabOrder(KWizard1->FinishButton, KWizard1->CancelButton);
 }
 
 void TMainForm::createWelcomePage() {
@@ -181,6 +189,7 @@ void TMainForm::createWelcomePage() {
     edName->setObjectName(QStringLiteral("edName"));
     edName->setGeometry(12, 156, 373, 21);
     edName->setAccessibleName(Label17->text());
+    edName->setValidator(new OneLineValidator(edName));
     Label17->setBuddy(edName);
     Label8 = label(QStringLiteral("Общая информация по кроссворду"), page, "Label8", {12, 192});
     mInfo = new TMemo(page);

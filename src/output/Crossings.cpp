@@ -4,8 +4,18 @@
 
 namespace {
 
+// Crossword makers write Ё as Е freely, so the two count as one letter.
+QChar withoutDiaeresis(QChar c) {
+    if (c == u'Ё')
+        return u'Е';
+    if (c == u'ё')
+        return u'е';
+    return c;
+}
+
 bool sameLetter(QChar a, QChar b) {
-    return QString(a).compare(QString(b), Qt::CaseInsensitive) == 0;
+    return QString(withoutDiaeresis(a))
+               .compare(QString(withoutDiaeresis(b)), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

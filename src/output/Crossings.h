@@ -25,8 +25,8 @@ struct CrossingConflict {
     friend bool operator==(const CrossingConflict&, const CrossingConflict&) = default;
 };
 
-// Every cell where an across and a down word disagree, compared without regard to case, in the
-// order of the across words, then of the down words.
+// Every cell where an across and a down word disagree, compared without regard to case and
+// with Ё taken as Е, in the order of the across words, then of the down words.
 QList<CrossingConflict> crossingConflicts(const QList<PlacedAnswer>& across,
                                           const QList<PlacedAnswer>& down);
 

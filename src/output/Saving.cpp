@@ -3,11 +3,12 @@
 namespace {
 
 bool fileNameCannotHold(QChar c, settings::PathStyle style) {
-    if (c == u'/' || c == u'\0')
+    // Control characters are refused on Windows and make unreadable names elsewhere.
+    if (c == u'/' || c.category() == QChar::Other_Control)
         return true;
     if (style == settings::PathStyle::Posix)
         return false;
-    return c.unicode() < 0x20 || QStringView(u"\\:*?\"<>|").contains(c);
+    return QStringView(u"\\:*?\"<>|").contains(c);
 }
 
 } // namespace

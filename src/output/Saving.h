@@ -7,7 +7,7 @@
 // The rules of saving and finishing that need no window.
 
 // The file name the save dialog proposes: the title followed by ".txt". Characters a file name
-// cannot hold (a folder separator, and on Windows also : * ? " < > | and control characters)
+// cannot hold (a folder separator and control characters, and on Windows also : * ? " < > |)
 // become "_", so the proposal never names a file outside the proposed folder. The file itself
 // keeps the title as typed.
 QString proposedFileName(const QString& title,

@@ -92,8 +92,10 @@ TKWizard::TKWizard(QWidget* parent, Dialogs& dialogs, FocusTracker& focus)
     NextButton->setObjectName(QStringLiteral("NextButton"));
     FinishButton->setObjectName(QStringLiteral("FinishButton"));
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    // The wizard holds the focus while a page is being changed.
-    setFocusPolicy(Qt::ClickFocus);
+    // The wizard holds the focus while a page is being changed (given by the program, so no
+    // focus policy is needed); a click on an empty spot of a page or of the button band leaves
+    // the focus where it was.
+    setFocusPolicy(Qt::NoFocus);
     for (QPushButton* b : {BackButton, NextButton, FinishButton, CancelButton}) {
         b->setAutoDefault(true);
         b->setFixedSize(ButtonWidth, ButtonHeight);

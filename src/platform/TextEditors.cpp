@@ -1,9 +1,12 @@
 #include "platform/TextEditors.h"
 
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 bool isBreak(QChar c) {
@@ -45,10 +48,44 @@ int crlf::documentPosition(const QTextDocument* document, int offset) {
     return position;
 }
 
+namespace {
+// Marks the class's own changes of the document while it lives.
+class OwnChange {
+public:
+    explicit OwnChange(int& depth) : depth_(depth) { ++depth_; }
+    ~OwnChange() { --depth_; }
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+
+private:
+    int& depth_;
+};
+} // namespace
+
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTabChangesFocus(false);
+    setTabChangesFocus(true);
+    // Without click focus a press on a scroll bar passes the editor by when Qt looks for the
+    // widget to focus; a press into the text gives the focus in mousePressEvent instead.
+    setFocusPolicy(Qt::TabFocus);
+    connect(document(), &QTextDocument::contentsChanged, this, &TRichEdit::contentsChanged);
+}
+
+void TRichEdit::contentsChanged() {
+    QString now = document()->toRawText();
+    if (now == seen_)
+        return;
+    seen_ = std::move(now);
+    if (ownChange_ == 0)
+        emit textEdited();
+}
+
+void TRichEdit::mousePressEvent(QMouseEvent* event) {
+    // Entering first, so that the press then places the caret where it points.
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    QTextEdit::mousePressEvent(event);
 }
 
 QString TRichEdit::text() const {
@@ -56,6 +93,7 @@ QString TRichEdit::text() const {
 }
 
 void TRichEdit::setText(const QString& text) {
+    OwnChange own(ownChange_);
     crlf::setTextOf(document(), text);
 }
 
@@ -100,6 +138,7 @@ QTextCharFormat look(const QColor& colour, bool bold) {
 } // namespace
 
 void TRichEdit::setSelectionLook(const QColor& colour, bool bold) {
+    OwnChange own(ownChange_);
     textCursor().mergeCharFormat(look(colour, bold));
 }
 
@@ -107,6 +146,25 @@ void TRichEdit::setRangeLooks(const std::vector<TextRange>& ranges, const QColor
                               bool bold) {
     if (ranges.empty())
         return;
+    const auto [start, end] = mergeIntoRanges(ranges, look(colour, bold));
+    QTextCursor c(document());
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TRichEdit::strikeOutRanges(const std::vector<TextRange>& ranges, const QColor& colour) {
+    QTextCharFormat f;
+    f.setForeground(colour);
+    f.setFontStrikeOut(true);
+    mergeIntoRanges(ranges, f);
+}
+
+std::pair<int, int> TRichEdit::mergeIntoRanges(const std::vector<TextRange>& ranges,
+                                               const QTextCharFormat& format) {
+    if (ranges.empty())
+        return {0, 0};
+    OwnChange own(ownChange_);
     const QString raw = document()->toRawText();
     // A document position and the text() offset it stands for, moved only forwards.
     struct Mark {
@@ -119,7 +177,6 @@ void TRichEdit::setRangeLooks(const std::vector<TextRange>& ranges, const QColor
             ++m.position;
         }
     };
-    const QTextCharFormat format = look(colour, bold);
     QTextCursor c(document());
     c.beginEditBlock();
     Mark start;
@@ -137,12 +194,11 @@ void TRichEdit::setRangeLooks(const std::vector<TextRange>& ranges, const QColor
         }
     }
     c.endEditBlock();
-    c.setPosition(int(start.position));
-    c.setPosition(int(end.position), QTextCursor::KeepAnchor);
-    setTextCursor(c);
+    return {int(start.position), int(end.position)};
 }
 
 void TRichEdit::resetLook() {
+    OwnChange own(ownChange_);
     QTextCursor c(document());
     c.select(QTextCursor::Document);
     QTextCharFormat f;
@@ -178,6 +234,7 @@ void TRichEdit::insertFromMimeData(const QMimeData* source) {
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
@@ -193,4 +250,36 @@ void TMemo::setText(const QString& text) {
 void TMemo::insertFromMimeData(const QMimeData* source) {
     if (source->hasText())
         textCursor().insertText(toDocumentText(source->text()));
+}
+
+namespace {
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n' || isBreak(c);
+}
+} // namespace
+
+QString OneLineValidator::oneLine(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i])) {
+            out += text[i];
+            continue;
+        }
+        out += u' ';
+        while (i + 1 < text.size() && isLineBreak(text[i + 1]))
+            ++i;
+    }
+    return out;
+}
+
+QValidator::State OneLineValidator::validate(QString& input, int& position) const {
+    if (std::none_of(input.cbegin(), input.cend(), isLineBreak))
+        return Acceptable;
+    // The caret stays behind the same character; inside a run of breaks, behind its blank.
+    const QString before = oneLine(input.left(position));
+    const QString whole = oneLine(input);
+    input = whole;
+    position = int(qMin(before.size(), whole.size()));
+    return Acceptable;
 }

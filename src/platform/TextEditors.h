@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QValidator>
 
+#include <utility>
 #include <vector>
 
+class QTextCharFormat;
 class QTextDocument;
 
 // The editors' text as the program's algorithms see it: line breaks are CR LF, two characters,
@@ -25,7 +28,9 @@ struct TextRange {
 };
 
 // The rich edit of the clue pages: per-character colour and style, and pasting inserts plain
-// text only, so no foreign colours, fonts or pictures arrive.
+// text only, so no foreign colours, fonts or pictures arrive. Tab and Shift+Tab move to the
+// neighbouring controls. The editor takes the focus by a press into its text only: a press on
+// its scroll bar or a turn of the wheel scrolls without entering it.
 class TRichEdit final : public QTextEdit {
     Q_OBJECT
 public:
@@ -46,15 +51,36 @@ public:
     // Ranges come in ascending order of offset (they may overlap); one pass over the text
     // serves them all, so that thousands of ranges cost no more than a walk through the text.
     void setRangeLooks(const std::vector<TextRange>& ranges, const QColor& colour, bool bold);
+    // Gives every range the colour and the struck-out style; the selection stays as it is.
+    void strikeOutRanges(const std::vector<TextRange>& ranges, const QColor& colour);
     // The neutral look: the whole text in the window-text colour and plain, caret at the start.
     void resetLook();
+
+signals:
+    // The text changed by any way but this class's own setters: typing, pasting, dropping,
+    // undo and redo, an input method or an assistive tool. Changes of the look alone do not
+    // count.
+    void textEdited();
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void contentsChanged();
+    // Merges `format` into every range; returns the document positions of the last range.
+    std::pair<int, int> mergeIntoRanges(const std::vector<TextRange>& ranges,
+                                        const QTextCharFormat& format);
+
+    // The raw text as last seen, to tell a change of the text from a change of its look.
+    QString seen_;
+    // Above zero while this class itself changes the document.
+    int ownChange_ = 0;
 };
 
-// The multi-line memo: plain text, both scroll bars, no word wrap.
+// The multi-line memo: plain text, both scroll bars, no word wrap; Tab and Shift+Tab move to the
+// neighbouring controls.
 class TMemo final : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -65,4 +91,16 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+};
+
+// Keeps a single-line edit to one line: every run of line breaks (CR, LF, U+2028, U+2029) that
+// enters it, by pasting, dropping or any other way, becomes one blank.
+class OneLineValidator final : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& position) const override;
+    // The text as one line: every run of line breaks replaced by one blank.
+    static QString oneLine(const QString& text);
 };

@@ -12,6 +12,10 @@ const QString FailurePrefix =
 const QString NoQuestions = QStringLiteral("Не обнаружено ни одного вопроса");
 const QString NoSuchQuestion = QStringLiteral("Нет вопроса с номером .");
 const QString NoAnswer = QStringLiteral("Нет ответа на вопрос с номером ");
+// What an item loses on its way into the clue table.
+constexpr QStringView QuestionDropped = u"\n\r";
+constexpr QStringView AnswerDropped = u"\n\r!,?";
+
 const QString NoAnswerNumber = QStringLiteral("Текст ответов не содержит ни одного номера ответа.");
 
 QString numberTooLarge(const QString& digits, const QString& item) {
@@ -49,6 +53,26 @@ NumberWalk ClueRun::highlight(ItemSpan item) {
     return walk;
 }
 
+void ClueRun::noteCut(ItemSpan item, QStringView dropped, qsizetype kept) {
+    qsizetype seen = 0;
+    for (qsizetype i = item.start; i < item.limit; ++i) {
+        if (dropped.contains(s_[i]))
+            continue;
+        if (seen == kept) {
+            // Blanks and line breaks at the cut's ends lose nothing worth showing.
+            qsizetype end = item.limit;
+            while (end > i && s_[end - 1].unicode() <= 0x20)
+                --end;
+            while (i < end && s_[i].unicode() <= 0x20)
+                ++i;
+            if (end > i)
+                outcome_.cuts.push_back({i, end - i});
+            return;
+        }
+        ++seen;
+    }
+}
+
 bool ClueRun::refuseUnencodable(const QString& stored, const QString& itemName, const QString& what,
                                 const QString& item) {
     if (fitsCodePage_)
@@ -66,7 +90,7 @@ bool ClueRun::refuseUnencodable(const QString& stored, const QString& itemName, 
 
 bool ClueRun::RecognizeQuestion(ItemSpan item) {
     const NumberWalk walk = highlight(item);
-    const QString text = withoutCharacters(itemText(s_, item), u"\n\r");
+    const QString text = withoutCharacters(itemText(s_, item), QuestionDropped);
     const std::optional<qint32> number = numberValue(walk.digits);
     table_.append();
     if (!number) {
@@ -77,19 +101,20 @@ bool ClueRun::RecognizeQuestion(ItemSpan item) {
     table_.setInteger(columns::Number, *number);
     table_.setString(columns::Question, text);
     table_.setString(columns::Answer, QString());
-    if (refuseUnencodable(table_.asString(columns::Question),
-                          QStringLiteral("В вопросе с номером ") + walk.digits,
+    const QString stored = table_.asString(columns::Question);
+    if (refuseUnencodable(stored, QStringLiteral("В вопросе с номером ") + walk.digits,
                           QStringLiteral("вопроса"), text)) {
         table_.cancel();
         return false;
     }
     table_.post();
+    noteCut(item, QuestionDropped, stored.size());
     return true;
 }
 
 bool ClueRun::RecognizeAnswer(ItemSpan item) {
     const NumberWalk walk = highlight(item);
-    const QString text = withoutCharacters(itemText(s_, item), u"\n\r!,?");
+    const QString text = withoutCharacters(itemText(s_, item), AnswerDropped);
     const std::optional<qint32> number = numberValue(walk.digits);
     if (!number) {
         outcome_.errors.append(walk.digits.isEmpty() ? NoAnswerNumber
@@ -102,13 +127,14 @@ bool ClueRun::RecognizeAnswer(ItemSpan item) {
     }
     table_.edit();
     table_.setString(columns::Answer, text);
-    if (refuseUnencodable(table_.asString(columns::Answer),
-                          QStringLiteral("В ответе с номером ") + walk.digits,
+    const QString stored = table_.asString(columns::Answer);
+    if (refuseUnencodable(stored, QStringLiteral("В ответе с номером ") + walk.digits,
                           QStringLiteral("ответа"), text)) {
         table_.cancel();
         return false;
     }
     table_.post();
+    noteCut(item, AnswerDropped, stored.size());
     return true;
 }
 

@@ -36,6 +36,10 @@ struct Outcome {
     std::optional<QString> text;
     // In the order they were made; the last one is the editor's selection afterwards.
     std::vector<Highlight> highlights;
+    // The ends of stored items that do not reach the clue table, because the item is longer
+    // than its field: from the first character beyond the cut to the item's end, without
+    // blanks and line breaks at either end.
+    std::vector<Highlight> cuts;
     // Error boxes, in the order they are shown.
     QStringList errors;
     // The page flag.
@@ -64,6 +68,9 @@ public:
 private:
     // The number text and the highlight of an item.
     NumberWalk highlight(ItemSpan item);
+    // Records the part of the item beyond the `kept` characters that stay once the characters
+    // in `dropped` are removed, if any is left.
+    void noteCut(ItemSpan item, QStringView dropped, qsizetype kept);
     // Refuses a text holding a character that the crossword file cannot hold.
     bool refuseUnencodable(const QString& stored, const QString& itemName, const QString& what,
                            const QString& item);

@@ -7,6 +7,8 @@
 #include "platform/TextEditors.h"
 #include "recognition/Recognition.h"
 
+#include <utility>
+
 namespace {
 
 // The objects of one clue editor's direction.
@@ -17,15 +19,22 @@ struct ClueObjects {
 };
 
 const QColor HighlightColour(0, 0, 255);
+// What an item loses to the size of its field is shown grey and struck out.
+const QColor CutColour(128, 128, 128);
+
+std::vector<TextRange> textRanges(const std::vector<recognition::Highlight>& highlights) {
+    std::vector<TextRange> ranges;
+    ranges.reserve(highlights.size());
+    for (const recognition::Highlight& h : highlights)
+        ranges.push_back({h.offset, h.length});
+    return ranges;
+}
 
 void apply(Dialogs& dialogs, ClueObjects d, const recognition::Outcome& outcome) {
     if (outcome.text)
         d.editor->setText(*outcome.text);
-    std::vector<TextRange> ranges;
-    ranges.reserve(outcome.highlights.size());
-    for (const recognition::Highlight& h : outcome.highlights)
-        ranges.push_back({h.offset, h.length});
-    d.editor->setRangeLooks(ranges, HighlightColour, true);
+    d.editor->setRangeLooks(textRanges(outcome.highlights), HighlightColour, true);
+    d.editor->strikeOutRanges(textRanges(outcome.cuts), CutColour);
     d.flag = outcome.valid;
     for (const QString& message : outcome.errors)
         dialogs.error(message);
@@ -60,6 +69,14 @@ void TMainForm::createTables() {
 }
 
 void TMainForm::bindRecognitionHandlers() {
+    // A text that recognition did not write is not recognised, however it came in: typed,
+    // pasted, undone, or dropped onto an editor that never received the focus.
+    for (const auto& [editor, flag] : {std::pair<TRichEdit*, bool*>{reTextQ_G, &ValidQ_G},
+                                       {reTextQ_V, &ValidQ_V},
+                                       {reTextA_G, &ValidA_G},
+                                       {reTextA_V, &ValidA_V}})
+        connect(editor, &TRichEdit::textEdited, this, [flag = flag] { *flag = false; });
+
     KWizardInteriorPage1->OnNextButtonClick = [this](QObject* s, bool& stop) {
         KWizardInteriorPage1NextButtonClick(s, stop);
     };

@@ -9,18 +9,31 @@
 #include "platform/DataGrid.h"
 #include "platform/Image.h"
 #include "platform/KWizard.h"
+#include "platform/MemTable.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 #include "platform/TextEditors.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QStringEncoder>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <QWheelEvent>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -135,7 +148,7 @@ TEST_F(MainWindow, EnterInTheTitleActsAsNextAndEscAsCancel) {
 }
 
 TEST_F(MainWindow, EnterInTheMemoStartsANewLine) {
-    click(form->mInfo);
+    click(form->mInfo->viewport());
     type(QStringLiteral("Строка"));
     press(Qt::Key_Return);
     type(QStringLiteral("Вторая"));
@@ -189,25 +202,37 @@ TEST_F(MainWindow, NextAndBackWalkThroughTheCluePages) {
 
 TEST_F(MainWindow, EnteringAClueEditorClearsItsFlagAndHighlight) {
     goToPage(2);
-    form->reTextQ_V->setText(QStringLiteral("1.Река\r\n2.Нил"));
-    form->reTextQ_V->select(8, 2);
-    form->reTextQ_V->setSelectionLook(QColor(0, 0, 255), true);
-    form->ValidQ_V = true;
-    // Leave the editor for another control, then click into it again.
-    click(form->KWizard1->CancelButton);
-    dialogs.clear();
-    ASSERT_NE(QApplication::focusWidget(), form->reTextQ_V);
-    click(form->reTextQ_V);
+    TRichEdit* editor = form->reTextQ_V;
+    // Entered by Tab from Cancel, the control before the page in tab order, the caret stands
+    // before the first character; entered by a click into the text, the click then puts it
+    // where it points.
+    for (const bool byTab : {true, false}) {
+        SCOPED_TRACE(byTab ? "Tab" : "click");
+        editor->setText(QStringLiteral("1.Река\r\n2.Нил"));
+        editor->select(8, 2);
+        editor->setSelectionLook(QColor(0, 0, 255), true);
+        form->ValidQ_V = true;
+        // Leave the editor for another control, then enter it again.
+        click(form->KWizard1->CancelButton);
+        dialogs.clear();
+        ASSERT_EQ(QApplication::focusWidget(), form->KWizard1->CancelButton);
+        const QPoint at = editor->viewport()->rect().center();
+        if (byTab)
+            press(Qt::Key_Tab);
+        else
+            QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
 
-    EXPECT_FALSE(form->ValidQ_V);
-    const QTextCursor caret = form->reTextQ_V->textCursor();
-    EXPECT_FALSE(caret.hasSelection());
-    EXPECT_EQ(caret.position(), 0);
-    for (QTextBlock b = form->reTextQ_V->document()->begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            EXPECT_NE(f.fontWeight(), QFont::Bold) << it.fragment().text().toStdString();
-            EXPECT_EQ(f.foreground().color(), form->reTextQ_V->palette().color(QPalette::Text));
+        EXPECT_FALSE(form->ValidQ_V);
+        const QTextCursor caret = editor->textCursor();
+        EXPECT_FALSE(caret.hasSelection());
+        EXPECT_EQ(caret.position(), byTab ? 0 : editor->cursorForPosition(at).position());
+        for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                EXPECT_NE(f.fontWeight(), QFont::Bold) << it.fragment().text().toStdString();
+                EXPECT_EQ(f.foreground().color(), editor->palette().color(QPalette::Text));
+            }
         }
     }
 }
@@ -297,4 +322,265 @@ TEST_F(MainWindow, ControlsAreNamedForAssistiveTechnology) {
 TEST_F(MainWindow, TabGoesFromTheTitleToTheMemo) {
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->mInfo);
+}
+
+namespace {
+
+// A real click at a point of `widget`, delivered through the window as the window system
+// delivers it: to the deepest widget under the point, which then gets the focus by Qt's rules.
+void clickThroughWindow(TMainForm* form, QWidget* widget, QPoint at) {
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(form, at));
+}
+
+// A turn of the wheel over `widget` (upwards for positive steps), sent as the window system
+// sends it.
+void turnWheel(QWidget* widget, int steps) {
+    const QPoint at = widget->rect().center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(widget, &wheel);
+}
+
+} // namespace
+
+TEST_F(MainWindow, ScrollingACheckedEditorDoesNotEnterIt) {
+    goToPage(1);
+    QStringList lines;
+    for (int n = 1; n <= 60; ++n)
+        lines << QStringLiteral("%1.Вопрос номер %1").arg(n);
+    form->reTextQ_G->setText(lines.join(QStringLiteral("\r\n")));
+    click(form->btCheck);
+    ASSERT_TRUE(form->ValidQ_G);
+    ASSERT_EQ(QApplication::focusWidget(), form->btCheck);
+    const QTextCharFormat firstNumber = [&] {
+        QTextCursor c(form->reTextQ_G->document());
+        c.setPosition(1);
+        return c.charFormat();
+    }();
+    ASSERT_EQ(firstNumber.fontWeight(), QFont::Bold);
+
+    // The selection stands on the last number, so the editor shows the end of the text; the
+    // user scrolls up to see every number.
+    QScrollBar* bar = form->reTextQ_G->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const int atEnd = bar->value();
+    ASSERT_GT(atEnd, bar->pageStep());
+    // Above the slider: a page further up.
+    const QPoint groove(bar->width() / 2, bar->height() / 4);
+    ASSERT_EQ(form->childAt(bar->mapTo(form, groove)), bar);
+    clickThroughWindow(form, bar, groove);
+    const int afterClick = bar->value();
+    EXPECT_LT(afterClick, atEnd) << "the click reached the scroll bar";
+    EXPECT_EQ(QApplication::focusWidget(), form->btCheck);
+    EXPECT_TRUE(form->ValidQ_G);
+
+    turnWheel(form->reTextQ_G->viewport(), 2);
+    EXPECT_LT(bar->value(), afterClick) << "the wheel reached the editor";
+    EXPECT_EQ(QApplication::focusWidget(), form->btCheck);
+    EXPECT_TRUE(form->ValidQ_G);
+
+    // The highlight stayed, and Next leaves the page without a second run.
+    QTextCursor c(form->reTextQ_G->document());
+    c.setPosition(1);
+    EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 255));
+    click(form->KWizard1->NextButton);
+    EXPECT_EQ(pageIndex(form), 2);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+TEST_F(MainWindow, ClicksOnEmptySpotsOfAPageKeepTheFocus) {
+    goToPage(1);
+    TRichEdit* editor = form->reTextQ_G;
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    editor->setText(QStringLiteral("1.Река 2.Нил"));
+    editor->select(2, 4);
+    TKWizardPage* page = form->KWizardInteriorPage1;
+    struct Spot {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+    };
+    const Spot spots[] = {
+        {"instruction label", form->Label16, form->Label16->rect().center()},
+        {"editor's label", form->Label2, form->Label2->rect().center()},
+        {"header band", page->header(), QPoint(page->header()->width() - 5, 5)},
+        {"page title", page->header()->titleLabel(), QPoint(2, 2)},
+        {"page background", page, QPoint(page->width() - 2, page->height() - 2)},
+        {"button band", form->KWizard1, QPoint(150, form->KWizard1->height() - 20)},
+        {"side picture", form->Image1, QPoint(80, 200)},
+    };
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(s.name);
+        // The click lands on the spot itself, not on a control in front of it.
+        ASSERT_EQ(form->childAt(s.widget->mapTo(form, s.at)), s.widget);
+        form->ValidQ_G = true;
+        clickThroughWindow(form, s.widget, s.at);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_TRUE(form->ValidQ_G) << "the editor was not entered again";
+        EXPECT_EQ(editor->selectionStart(), 2);
+        EXPECT_EQ(editor->selectionLength(), 4);
+    }
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+TEST_F(MainWindow, TabMovesOnFromTheMemoAndTheClueEditors) {
+    struct Case {
+        int page;
+        QWidget* editor;
+        QWidget* before; // Shift+Tab goes back to it
+        QWidget* after;  // Tab goes on to it
+    };
+    // Before a clue editor in tab order stands the last button of the band, after it
+    // "Проверить", the first.
+    QWidget* const check = form->btCheck;
+    QWidget* const cancel = form->KWizard1->CancelButton;
+    const Case cases[] = {
+        {0, form->mInfo, form->edName, form->KWizard1->NextButton},
+        {1, form->reTextQ_G, cancel, check},
+        {2, form->reTextQ_V, cancel, check},
+        {3, form->reTextA_G, cancel, check},
+        {4, form->reTextA_V, cancel, check},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        goToPage(c.page);
+        QWidget* editor = c.editor;
+        editor->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        type(QStringLiteral("1.Ель"));
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), editor) << "Ctrl+Tab types nothing either";
+
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), c.after);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), c.before);
+
+        const QString text =
+            c.page == 0 ? form->mInfo->text() : static_cast<TRichEdit*>(editor)->text();
+        EXPECT_EQ(text, QStringLiteral("1.Ель")) << "no tab character was typed";
+    }
+
+    // A keyboard user checks the text: Tab on to "Проверить" and Space.
+    goToPage(1);
+    ASSERT_EQ(QApplication::focusWidget(), form->reTextQ_G);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->btCheck);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(form->ValidQ_G);
+    EXPECT_EQ(form->mdText_G->rowCount(), 1);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+namespace {
+
+void pasteInto(QWidget* widget, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+}
+
+void dropOnto(QWidget* widget, const QString& text) {
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+}
+
+} // namespace
+
+// The title is one line: every run of line breaks that comes into the field becomes one blank.
+TEST_F(MainWindow, LineBreaksEnterTheTitleAsOneBlank) {
+    const QChar lineSeparator(0x2028);
+    const QChar paragraphSeparator(0x2029);
+    struct Case {
+        const char* name;
+        QString typed; // typed first
+        std::function<void(QLineEdit*)> enter;
+        QString title;
+    };
+    const auto paste = [](QString text) {
+        return [text](QLineEdit* e) {
+            pasteInto(e, text);
+        };
+    };
+    const Case cases[] = {
+        {"pasted with CR LF", {}, paste(QStringLiteral("Зоопарк\r\n")), QStringLiteral("Зоопарк ")},
+        {"pasted lines", {}, paste(QStringLiteral("Зоо\r\n\r\nпарк")), QStringLiteral("Зоо парк")},
+        {"lone CR and LF", {}, paste(QStringLiteral("Зоо\rпарк\n")), QStringLiteral("Зоо парк ")},
+        {"separators",
+         {},
+         paste(QStringLiteral("Зоо") + lineSeparator + paragraphSeparator + QStringLiteral("парк") +
+               paragraphSeparator),
+         QStringLiteral("Зоо парк ")},
+        {"pasted after typing", QStringLiteral("Зоо"), paste(QStringLiteral("\r\nпарк")),
+         QStringLiteral("Зоо парк")},
+        {"dropped",
+         {},
+         [](QLineEdit* e) { dropOnto(e, QStringLiteral("Зоопарк\n")); },
+         QStringLiteral("Зоопарк ")},
+        {"set",
+         {},
+         [](QLineEdit* e) { e->setText(QStringLiteral("\nЗоопарк")); },
+         QStringLiteral(" Зоопарк")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->edName->clear();
+        ASSERT_EQ(QApplication::focusWidget(), form->edName);
+        type(c.typed);
+        c.enter(form->edName);
+        EXPECT_EQ(form->edName->text(), c.title);
+        EXPECT_EQ(form->edName->cursorPosition(), c.title.size())
+            << "the caret stands behind what came in";
+    }
+}
+
+TEST_F(MainWindow, PastedTitleWithLineBreakGivesOneFirstLineAndOneLineName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& [pasted, title, name] :
+         {std::tuple{QStringLiteral("Зоопарк\r\n"), QStringLiteral("Зоопарк "),
+                     QStringLiteral("Зоопарк .txt")},
+          // A tab stays in the title, but no control character goes into the proposed name.
+          std::tuple{QStringLiteral("Зоо\tпарк"), QStringLiteral("Зоо\tпарк"),
+                     QStringLiteral("Зоо_парк.txt")}}) {
+        SCOPED_TRACE(name.toStdString());
+        goToPage(0);
+        form->edName->clear();
+        ASSERT_EQ(QApplication::focusWidget(), form->edName);
+        pasteInto(form->edName, pasted);
+        ASSERT_EQ(form->edName->text(), title);
+        enterFieldPage(QStringLiteral("1.Ночная птица 3.Помесь осла и лошади"),
+                       QStringLiteral("1.Усатая рыба 2.Серый хищник 4.Копытное"),
+                       QStringLiteral("1.Сова 3.Мул"), QStringLiteral("1.Сом 2.Волк 4.Лось"));
+        ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
+
+        const QString path = dir.filePath(name);
+        dialogs.chooseFile(path);
+        ASSERT_TRUE(form->SaveCrossword());
+        ASSERT_FALSE(dialogs.saveSettings().isEmpty());
+        EXPECT_EQ(dialogs.saveSettings().last().fileName, name);
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_TRUE(bytes.endsWith("\r\n"));
+        const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+        EXPECT_EQ(lines.size(), 18 + 2 + 3) << "18 + nG + nV lines";
+        EXPECT_EQ(bytes.count("\r\n"), 18 + 2 + 3);
+        const QByteArray first =
+            QStringEncoder("windows-1251").encode(QStringLiteral("rTQN#") + title + u'\r');
+        EXPECT_EQ(lines.value(0), first);
+        dialogs.clear();
+    }
 }

@@ -1,4 +1,5 @@
 #include "output/Crossings.h"
+#include "recognition/ClueText.h"
 
 #include "QtPrinters.h"
 
@@ -23,6 +24,33 @@ TEST(Crossings, LettersAreComparedWithoutRegardToCase) {
     QList<PlacedAnswer> down = zooDown();
     down[0].answer = QStringLiteral("1. сОМ");
     EXPECT_TRUE(crossingConflicts(zooAcross(), down).isEmpty());
+}
+
+// "1.Ёж" across from (1,1) and "1.Ель" down from (1,1) share their first cell.
+TEST(Crossings, YoAndYeAreOneLetter) {
+    struct Case {
+        const char* across;
+        const char* down;
+        bool conflict;
+    };
+    const Case cases[] = {
+        {"1.Ёж", "1.Ель", false}, {"1.Еж", "1.Ёлка", false}, {"1.ёж", "1.Ель", false},
+        {"1.Ёж", "1.ель", false}, {"1.ЁЖ", "1.ЁЛКА", false}, {"1.Ёж", "1.Эль", true},
+        {"1.Еж", "1.Эль", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.across) + " / " + c.down);
+        const QString across = QString::fromUtf8(c.across);
+        const QString down = QString::fromUtf8(c.down);
+        const QList<CrossingConflict> conflicts =
+            crossingConflicts({{1, 1, 1, int(answerWord(across).size()), across}},
+                              {{1, 1, 1, int(answerWord(down).size()), down}});
+        if (c.conflict)
+            EXPECT_EQ(conflicts, (QList<CrossingConflict>{
+                                     {1, 1, 1, 1, answerWord(across)[0], answerWord(down)[0]}}));
+        else
+            EXPECT_TRUE(conflicts.isEmpty()) << conflicts.size();
+    }
 }
 
 TEST(Crossings, ConflictsNameBothWordsTheCellAndTheLetters) {

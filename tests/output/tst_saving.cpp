@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                  PathStyle::Windows, QStringLiteral("a_b_c_d_e_f_g_h.txt")},
         NameCase{"ControlCharactersOnWindows", QStringLiteral("a\tb") + QChar(0x01),
                  PathStyle::Windows, QStringLiteral("a_b_.txt")},
+        NameCase{"ControlCharactersOnPosix",
+                 QStringLiteral("a\tb\r\nc") + QChar(0x7f) + QChar(0x85) + QChar(0x1b),
+                 PathStyle::Posix, QStringLiteral("a_b__c___.txt")},
         NameCase{"ZeroCharacterEverywhere", QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
                  PathStyle::Posix, QStringLiteral("a_b.txt")}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });

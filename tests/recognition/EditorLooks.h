@@ -57,3 +57,32 @@ inline std::vector<recognition::Highlight> merged(std::vector<recognition::Highl
     }
     return out;
 }
+
+inline const QColor CutGrey(128, 128, 128);
+
+// Ranges of text() whose characters are grey and struck out: what does not reach the file.
+inline std::vector<recognition::Highlight> struckOutRuns(TRichEdit* editor) {
+    std::vector<recognition::Highlight> runs;
+    const QString raw = editor->document()->toRawText();
+    QTextCursor c(editor->document());
+    qsizetype offset = 0;
+    for (int i = 0; i < raw.size(); ++i) {
+        const bool isBreak = raw[i] == QChar::ParagraphSeparator || raw[i] == QChar::LineSeparator;
+        c.setPosition(i + 1);
+        const QTextCharFormat f = c.charFormat();
+        const bool struck = f.fontStrikeOut();
+        if (struck || f.foreground().color() == CutGrey) {
+            EXPECT_TRUE(struck && f.foreground().color() == CutGrey) << "half a mark at " << i;
+        }
+        const qsizetype width = isBreak ? 2 : 1;
+        // A line break takes the look of the line it ends.
+        if (struck) {
+            if (!runs.empty() && runs.back().offset + runs.back().length == offset)
+                runs.back().length += width;
+            else
+                runs.push_back({offset, width});
+        }
+        offset += width;
+    }
+    return runs;
+}

@@ -75,3 +75,52 @@ TEST(QuestionRecognition, RunOfManyDigitsWithoutPointIsNoStart) {
     EXPECT_EQ(rowsOf(*table, columns::Question), (examples::Rows{{1, text.left(QuestionSize)}}));
     EXPECT_EQ(r.highlights, (std::vector<Highlight>{{0, 2}}));
 }
+
+// The part of an item that its field does not hold, as offsets into the text afterwards. What
+// recognition removes anyway (line breaks; in answers also "!", "," and "?") is skipped when
+// the kept characters are counted, and the cut begins at the first character that would have
+// been stored next; blanks and line breaks at the ends of a cut are not shown as lost.
+TEST(Recognition, CutsAreWhatTheFieldsDoNotHold) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool answers;
+        std::vector<Highlight> cuts;
+    };
+    const QString zh98 = QStringLiteral("1.") + QString(98, u'ж');
+    const Case cases[] = {
+        {"exactly a hundred", zh98 + QStringLiteral(" 2.Нил"), false, {}},
+        {"one more", zh98 + QStringLiteral("ж 2.Нил"), false, {{100, 1}}},
+        {"only the blank before the next", zh98 + QStringLiteral(" \r\n 2.Нил"), false, {}},
+        {"after a line break", zh98 + QStringLiteral("\r\nab\r\n2.Нил"), false, {{102, 2}}},
+        {"after a blank", zh98 + QStringLiteral(" ab 2.Нил"), false, {{101, 2}}},
+        {"last item", QStringLiteral("2.Нил ") + zh98 + QStringLiteral("abc"), false, {{106, 3}}},
+        // The field keeps no half of a character made of two.
+        {"pair at the cut",
+         QStringLiteral("1.") + QString(97, u'ж') + QStringLiteral("😀x"),
+         false,
+         {{99, 3}}},
+        {"answer of fifty",
+         QStringLiteral("1.") + QString(48, u'ы') + QStringLiteral(" 2.Нил"),
+         true,
+         {}},
+        {"answer with commas at the cut",
+         QStringLiteral("1.") + QString(48, u'ы') + QStringLiteral(",,,ab 2.Нил"),
+         true,
+         {{53, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MemTable> table(newClueTable(nullptr));
+        Outcome r;
+        if (c.answers) {
+            ASSERT_TRUE(checkQuestions(QStringLiteral("1.Вопрос 2.Вопрос"), *table).valid);
+            r = checkAnswers(c.text, *table, EmptyAnswers::Refused);
+        } else {
+            r = checkQuestions(c.text, *table);
+        }
+        ASSERT_TRUE(r.valid) << r.errors.join(u'|').toStdString();
+        ASSERT_EQ(r.text, c.text);
+        EXPECT_EQ(r.cuts, c.cuts);
+    }
+}

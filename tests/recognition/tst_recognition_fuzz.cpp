@@ -122,6 +122,17 @@ void expectOutcomeInvariants(const Outcome& r, const QString& input) {
         for (QChar c : after.mid(h.offset, h.length))
             EXPECT_TRUE(c == u'.' || (c >= u'0' && c <= u'9')) << input.toStdString();
     }
+    // What the fields cut off: inside the text, in order, without blanks or line breaks at
+    // either end.
+    qsizetype cutEnd = 0;
+    for (const Highlight& c : r.cuts) {
+        EXPECT_GE(c.offset, cutEnd) << input.toStdString();
+        ASSERT_GT(c.length, 0);
+        ASSERT_LE(c.offset + c.length, after.size()) << input.toStdString();
+        EXPECT_GT(after[c.offset].unicode(), 0x20) << input.toStdString();
+        EXPECT_GT(after[c.offset + c.length - 1].unicode(), 0x20) << input.toStdString();
+        cutEnd = c.offset + c.length;
+    }
     if (r.text && !r.text->isEmpty()) {
         EXPECT_GT(r.text->front().unicode(), 0x20);
         EXPECT_GT(r.text->back().unicode(), 0x20);
@@ -183,6 +194,7 @@ TEST_F(RecognitionFuzzGui, EditorTextAndHighlightsAgreeWithTheRecognition) {
         EXPECT_EQ(expected.text.value_or(shown), shown) << text.toStdString();
         EXPECT_EQ(highlightedRuns(form->reTextQ_G), merged(expected.highlights))
             << text.toStdString();
+        EXPECT_EQ(struckOutRuns(form->reTextQ_G), merged(expected.cuts)) << text.toStdString();
         const int end = form->reTextQ_G->selectionStart() + form->reTextQ_G->selectionLength();
         EXPECT_LE(end, shown.size()) << text.toStdString();
         expectTableInvariants(*form->mdText_G, text);

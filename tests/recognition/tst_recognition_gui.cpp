@@ -10,14 +10,18 @@
 #include "platform/MemTable.h"
 #include "platform/TextEditors.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <functional>
 
 using namespace recognition;
 
@@ -382,4 +386,202 @@ TEST_F(RecognitionGui, PastingInsertsPlainTextOnly) {
     }
     check();
     EXPECT_TRUE(form->ValidQ_G);
+}
+
+namespace {
+
+// Drops `text` onto the editor's viewport before the character at `offset`, as a drag from
+// another program delivers it: enter, move, drop.
+void dropText(TRichEdit* editor, int offset, const QString& text) {
+    QTextCursor c(editor->document());
+    c.setPosition(crlf::documentPosition(editor->document(), offset));
+    const QPoint at = editor->cursorRect(c).center();
+    QMimeData mime;
+    mime.setText(text);
+    QWidget* target = editor->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+}
+
+QAccessibleEditableTextInterface* editableText(TRichEdit* editor) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(editor);
+    return a != nullptr ? a->editableTextInterface() : nullptr;
+}
+
+} // namespace
+
+// A checked page whose text then changes without the editor being entered: the page is not
+// recognised any more, and Next recognises the text as it now is.
+TEST_F(RecognitionGui, TextChangedWithoutEnteringTheEditorIsRecognisedAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(TRichEdit*)> change;
+    };
+    const Case cases[] = {
+        {"dropped",
+         [](TRichEdit* e) {
+             dropText(e, 0, QStringLiteral("3.Ока "));
+         }},
+        {"inserted by an assistive tool",
+         [](TRichEdit* e) {
+             ASSERT_NE(editableText(e), nullptr);
+             editableText(e)->insertText(0, QStringLiteral("3.Ока "));
+         }},
+        {"replaced by an assistive tool",
+         [](TRichEdit* e) {
+             ASSERT_NE(editableText(e), nullptr);
+             editableText(e)->replaceText(0, 0, QStringLiteral("3.Ока "));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        goToPage(1);
+        form->reTextQ_G->setText(QStringLiteral("1.Река 2.Нил"));
+        check();
+        ASSERT_TRUE(form->ValidQ_G);
+        ASSERT_EQ(QApplication::focusWidget(), form->btCheck);
+
+        c.change(form->reTextQ_G);
+        EXPECT_EQ(form->reTextQ_G->text(), QStringLiteral("3.Ока 1.Река 2.Нил"));
+        EXPECT_EQ(QApplication::focusWidget(), form->btCheck) << "the editor was not entered";
+        EXPECT_FALSE(form->ValidQ_G);
+
+        next();
+        EXPECT_EQ(page(), 2);
+        EXPECT_EQ(rowsOf(*form->mdText_G, columns::Question),
+                  (examples::Rows{{1, QStringLiteral("1.Река ")},
+                                  {2, QStringLiteral("2.Нил")},
+                                  {3, QStringLiteral("3.Ока ")}}));
+        EXPECT_TRUE(dialogs.calls().isEmpty());
+    }
+}
+
+// Recognition run while the focus stays in the editor (as the page's own operation may), then
+// the user edits: whatever the way, the flag goes.
+TEST_F(RecognitionGui, EditsInTheFocusedEditorClearTheFlag) {
+    struct Case {
+        const char* name;
+        int page;
+        TRichEdit* TMainForm::*editor;
+        bool TMainForm::*flag;
+        void (TMainForm::*check)();
+        // Before the check, with the focus in the editor.
+        std::function<void()> before;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"typed", 1, &TMainForm::reTextQ_G, &TMainForm::ValidQ_G, &TMainForm::CheckQuestions_G,
+         [] { MainWindowTest::type(QStringLiteral("1.Река")); },
+         [] {
+             MainWindowTest::type(QStringLiteral(" 2.Нил"));
+         }},
+        {"pasted", 2, &TMainForm::reTextQ_V, &TMainForm::ValidQ_V, &TMainForm::CheckQuestions_V,
+         [] { MainWindowTest::type(QStringLiteral("1.Гора")); },
+         [] {
+             QApplication::clipboard()->setText(QStringLiteral("2.Холм "));
+             press(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"deleted", 2, &TMainForm::reTextQ_V, &TMainForm::ValidQ_V, &TMainForm::CheckQuestions_V,
+         [] { MainWindowTest::type(QStringLiteral("1.Гора")); },
+         [] {
+             press(Qt::Key_Delete);
+         }},
+        // An empty answer text across passes without being rewritten, so the typing before it
+        // can be undone afterwards.
+        {"undone", 3, &TMainForm::reTextA_G, &TMainForm::ValidA_G, &TMainForm::CheckAnswers_G,
+         [] {
+             MainWindowTest::type(QStringLiteral("1.Ока"));
+             press(Qt::Key_A, Qt::ControlModifier);
+             press(Qt::Key_Delete);
+         },
+         [] {
+             press(Qt::Key_Z, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        goToPage(c.page);
+        TRichEdit* editor = form->*c.editor;
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        c.before();
+        // Through a local: g++ 12's vptr check takes the member function for the object in
+        // (form->*check)().
+        TMainForm* const f = form;
+        (f->*c.check)();
+        ASSERT_TRUE(form->*c.flag) << dialogs.errors().join(u'|').toStdString();
+        const QString checked = editor->text();
+
+        c.change();
+        EXPECT_NE(editor->text(), checked);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_FALSE(form->*c.flag);
+        dialogs.clear();
+    }
+}
+
+// An item longer than its field is stored cut; the editor shows the part that does not reach
+// the file grey and struck out. Line breaks inside the text count two characters in the
+// editor's text and none in the stored item, before and inside the cut.
+TEST_F(RecognitionGui, WhatTheCutDropsIsStruckOut) {
+    const QString q1Line1 = QStringLiteral("1.") + QString(60, u'а');
+    const QString q1Line2 = QString(60, u'б') + QStringLiteral(" ");
+    const QString q2 = QStringLiteral("2.Река ");
+    const QString q3 =
+        QStringLiteral("3.") + QString(100, u'в') + QStringLiteral("\r\n") + QString(20, u'г');
+    const QString questions = q1Line1 + QStringLiteral("\r\n") + q1Line2 + q2 + q3;
+    goToPage(1);
+    form->reTextQ_G->setText(questions);
+    check();
+    ASSERT_TRUE(form->ValidQ_G) << dialogs.errors().join(u'|').toStdString();
+    ASSERT_EQ(form->reTextQ_G->text(), questions);
+
+    // 1: kept "1.", 60 а and 38 б; struck the other 22 б (the blank after them is no loss).
+    const qsizetype cut1 = q1Line1.size() + 2 + 38;
+    // 3: kept "3." and 98 в; struck 2 в, the line break and the 20 г.
+    const qsizetype start3 = questions.size() - q3.size();
+    EXPECT_EQ(struckOutRuns(form->reTextQ_G),
+              (std::vector<Highlight>{{cut1, 22}, {start3 + 100, 2 + 2 + 20}}));
+    EXPECT_EQ(rowsOf(*form->mdText_G, columns::Question),
+              (examples::Rows{{1, q1Line1 + QString(38, u'б')},
+                              {2, q2},
+                              {3, QStringLiteral("3.") + QString(98, u'в')}}));
+    // The numbers are highlighted as ever.
+    EXPECT_EQ(
+        highlightedRuns(form->reTextQ_G),
+        (std::vector<Highlight>{{0, 2}, {q1Line1.size() + 2 + q1Line2.size(), 2}, {start3, 2}}));
+
+    // The marks are recognition's own: the page stays recognised and Next does not run again.
+    markRow(form->mdText_G, 2);
+    next();
+    EXPECT_EQ(page(), 2);
+    EXPECT_TRUE(rowMarked(form->mdText_G, 2));
+
+    // Answers: commas do not reach the file either, so the cut lies further on in the text.
+    goToPage(3);
+    const QString a1 =
+        QStringLiteral("1.") + QStringLiteral("ёж,").repeated(30) + QStringLiteral(" ");
+    const QString answers = a1 + QStringLiteral("2.Нил 3.Ока");
+    form->reTextA_G->setText(answers);
+    check();
+    ASSERT_TRUE(form->ValidA_G) << dialogs.errors().join(u'|').toStdString();
+    // Kept "1." and 24 times ёж, which stand in the first 2 + 72 characters.
+    EXPECT_EQ(struckOutRuns(form->reTextA_G),
+              (std::vector<Highlight>{{2 + 72, a1.size() - 74 - 1}}));
+    EXPECT_EQ(rowsOf(*form->mdText_G, columns::Answer),
+              (examples::Rows{{1, QStringLiteral("1.") + QStringLiteral("ёж").repeated(24)},
+                              {2, QStringLiteral("2.Нил ")},
+                              {3, QStringLiteral("3.Ока")}}));
+
+    // Entering the editor takes the marks away with the highlight.
+    click(form->reTextA_G->viewport());
+    EXPECT_TRUE(struckOutRuns(form->reTextA_G).empty());
+    EXPECT_TRUE(highlightedRuns(form->reTextA_G).empty());
+    EXPECT_TRUE(dialogs.calls().isEmpty());
 }
