@@ -140,7 +140,7 @@ bool TMainForm::WriteCrosswordFile() {
         return false;
     }
     const QString path = SaveDialog1.fileName;
-    if (!saveBytes(path, file.bytes).isEmpty()) {
+    if (!saveBytes(path, file.bytes).ok()) {
         dialogs().error(QStringLiteral("Ошибка сохранения файла кроссворда.\r\nФайл: ") +
                         QDir::toNativeSeparators(path));
         return false;

@@ -1,5 +1,6 @@
 // The completeness check, the saving and Finish on the real windows, with the placements set
 // in the lists directly; the whole road through the forms is in tst_crossword_road.
+#include "ChildProcess.h"
 #include "MainWindowFixture.h"
 #include "Tables.h"
 #include "ZooExample.h"
@@ -338,6 +339,35 @@ TEST_F(OutputForm, FailedWriteKeepsTheEarlierFileAndTheFieldPage) {
     EXPECT_TRUE(zoo::sameFile(earlier, "earlier crossword\r\n"));
     EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("earlier.txt")});
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
+}
+
+// A write past a file size limit fails like one on a full disk, whether the file is smaller
+// than QSaveFile's buffer or larger: the error with the path, no settings, the earlier file
+// byte for byte, the field page.
+TEST_F(OutputForm, AWriteThatFailsAtAnySizeShowsTheErrorAndStoresNoSettings) {
+    enterZoo(true);
+    markZoo();
+    const QString target = path(QStringLiteral("zoo.txt"));
+    const QByteArray earlier = "rTQN#earlier\r\n";
+    for (const int informationLength : {0, 16384, 70000}) {
+        SCOPED_TRACE(informationLength);
+        writePlain(target, earlier);
+        form->mInfo->setText(QString(informationLength, u'и'));
+        dialogs.clear();
+        dialogs.chooseFile(target);
+        {
+            const ScopedFileSizeLimit limit(100);
+            ASSERT_TRUE(limit.active());
+            finish();
+        }
+        EXPECT_EQ(dialogs.errors(),
+                  QList<QString>{QStringLiteral("Ошибка сохранения файла кроссворда.\r\nФайл: ") +
+                                 QDir::toNativeSeparators(target)});
+        EXPECT_EQ(page(), 5);
+        EXPECT_TRUE(settings.writes().isEmpty());
+        EXPECT_TRUE(zoo::sameFile(target, earlier));
+        EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("zoo.txt")});
+    }
 }
 
 struct UnencodableCase {
