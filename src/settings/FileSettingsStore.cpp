@@ -2,6 +2,7 @@
 
 #include "platform/Guard.h"
 #include "platform/ReplaceFile.h"
+#include "settings/Settings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,8 +28,10 @@ const QString TextType = QStringLiteral("sz");
 const QString ExpandableTextType = QStringLiteral("expand_sz");
 const QString IntegerType = QStringLiteral("dword");
 
-const QStringList OurNames = {QStringLiteral("ImageDir"), QStringLiteral("FileDir"),
-                              QStringLiteral("BoxWidth"), QStringLiteral("BoxHeight")};
+bool isOurName(const QString& name) {
+    return name == settings::ImageDir || name == settings::FileDir || name == settings::BoxWidth ||
+           name == settings::BoxHeight;
+}
 
 struct Loaded {
     QJsonObject values;
@@ -58,7 +61,7 @@ Loaded load(const QString& path) {
     // are our values.
     if (info.isSymLink()) {
         for (auto it = values.begin(); it != values.end(); ++it) {
-            if (!OurNames.contains(it.key()))
+            if (!isOurName(it.key()))
                 return {{}, false};
         }
     }

@@ -362,20 +362,31 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsAKeyThatCannotBeOpened) {
     EXPECT_TRUE(QFileInfo(file.path()).isDir());
 }
 
+// As root the child runs as an ordinary user, for whom the folder's permission bits count.
 TEST_F(SettingsFile, AReadOnlyFolderIsAKeyThatCannotBeOpened) {
     storeSavedCrossword(store(), QStringLiteral("/before/"), 20, 15);
     const QByteArray before = file.raw();
-    QFile folder(file.folder);
-    const auto permissions = folder.permissions();
-    ASSERT_TRUE(folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    if (QFileInfo(file.folder).isWritable()) {
-        folder.setPermissions(permissions);
-        GTEST_SKIP() << "this user may write into a read-only folder";
-    }
-    EXPECT_EQ(readFileStartFolder(store()), defaultStartFolder());
-    EXPECT_NO_THROW(storeSavedCrossword(store(), QStringLiteral("/after/"), 30, 30));
-    folder.setPermissions(permissions);
+    const QFile::Permissions open =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions readOnly =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    for (const QString& above : {file.dir.path(), file.dir.filePath(QStringLiteral("config"))})
+        ASSERT_TRUE(QFile::setPermissions(above, open));
+    ASSERT_TRUE(QFile::setPermissions(file.folder, readOnly));
+    const auto child = runInChild({.fileSize = std::nullopt, .user = UnprivilegedUser}, [&] {
+        QByteArray seen = readFileStartFolder(store()).toUtf8();
+        try {
+            storeSavedCrossword(store(), QStringLiteral("/after/"), 30, 30);
+        } catch (const AppError& e) {
+            seen += "|" + e.text().toUtf8();
+        }
+        return seen;
+    });
+    QFile::setPermissions(file.folder, open);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(QString::fromUtf8(*child), defaultStartFolder());
     EXPECT_EQ(file.raw(), before);
+    EXPECT_EQ(filesIn(file.folder), QStringList{FileSettingsStore::fileName()});
 }
 
 // A settings file the user made read-only: the key cannot be opened with full access, so the
