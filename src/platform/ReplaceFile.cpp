@@ -120,8 +120,9 @@ SaveResult replaceFile(const QString& path, const QByteArray& bytes, InPlace inP
     if (!file.open(QIODevice::WriteOnly)) {
         const QString reason = file.errorString();
         // No temporary file beside it, but the file itself may be written.
+        // (The temporary file goes beside the file a link leads to.)
         if (inPlace == InPlace::WhenTheBytesFit && target.exists() &&
-            !QFileInfo(target.absolutePath()).isWritable())
+            !QFileInfo(QFileInfo(target.canonicalFilePath()).absolutePath()).isWritable())
             return writeInPlace(target, bytes, writer);
         return SaveResult::failed(
             QStringLiteral("Не удалось создать файл %1: %2").arg(shownPath, reason));
