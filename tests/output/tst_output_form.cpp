@@ -28,6 +28,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace field = recognition::field;
 
 namespace {
@@ -323,8 +325,11 @@ TEST_F(OutputForm, FailedWriteKeepsTheEarlierFileAndTheFieldPage) {
     writePlain(earlier, "earlier crossword\r\n");
     ASSERT_TRUE(QFile::setPermissions(earlier, QFile::ReadOwner | QFile::ReadGroup));
     const QString missingFolder = path(QStringLiteral("missing/zoo.txt"));
+    // Not a regular file: saving must not put a file in its place.
+    const QString fifo = path(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
 
-    for (const QString& target : {earlier, missingFolder}) {
+    for (const QString& target : {earlier, missingFolder, fifo}) {
         SCOPED_TRACE(target.toStdString());
         dialogs.clear();
         dialogs.chooseFile(target);
@@ -338,6 +343,9 @@ TEST_F(OutputForm, FailedWriteKeepsTheEarlierFileAndTheFieldPage) {
     }
     EXPECT_TRUE(zoo::sameFile(earlier, "earlier crossword\r\n"));
     EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("earlier.txt")});
+    struct stat node {};
+    ASSERT_EQ(lstat(QFile::encodeName(fifo).constData(), &node), 0);
+    EXPECT_TRUE(S_ISFIFO(node.st_mode));
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
 }
 
