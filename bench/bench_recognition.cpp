@@ -1,5 +1,6 @@
 // Question recognition with highlighting on the real main window, against merely setting the
-// same text into the editor, for texts of 1,000 to 100,000 items.
+// same text into the editor, for texts of 1,000 to 100,000 items numbered upwards, and numbered
+// downwards, which posts every row in front of all the others.
 #include "app/uMain.h"
 #include "platform/Dialogs.h"
 #include "platform/KWizard.h"
@@ -24,10 +25,14 @@ public:
     bool runWithProgress(const QString&, const BackgroundWork&) override { return false; }
 };
 
-QString clueText(int items) {
+enum class Numbering { Ascending, Descending };
+
+QString clueText(int items, Numbering numbering = Numbering::Ascending) {
     QString s = QStringLiteral("Вопросы по горизонтали:\r\n");
-    for (int i = 1; i <= items; ++i)
-        s += QString::number(i) + QStringLiteral(". Город на реке, столица края.\r\n");
+    for (int i = 1; i <= items; ++i) {
+        const int number = numbering == Numbering::Ascending ? i : items + 1 - i;
+        s += QString::number(number) + QStringLiteral(". Город на реке, столица края.\r\n");
+    }
     return s;
 }
 
@@ -69,8 +74,8 @@ void BM_SetTextLaidOut(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-void BM_RecognizeQuestions(benchmark::State& state) {
-    const QString text = clueText(int(state.range(0)));
+void recognizeQuestions(benchmark::State& state, Numbering numbering) {
+    const QString text = clueText(int(state.range(0)), numbering);
     TMainForm& form = window().form;
     for (auto _ : state) {
         state.PauseTiming();
@@ -84,6 +89,14 @@ void BM_RecognizeQuestions(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+void BM_RecognizeQuestions(benchmark::State& state) {
+    recognizeQuestions(state, Numbering::Ascending);
+}
+
+void BM_RecognizeQuestionsDescending(benchmark::State& state) {
+    recognizeQuestions(state, Numbering::Descending);
+}
+
 BENCHMARK(BM_SetText)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
@@ -95,6 +108,11 @@ BENCHMARK(BM_SetTextLaidOut)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_RecognizeQuestions)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_RecognizeQuestionsDescending)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)

@@ -135,7 +135,7 @@ bool TMainForm::WriteCrosswordFile() {
         return false;
     }
     const QString path = SaveDialog1.fileName;
-    if (!saveBytes(path, file.value()).isEmpty()) {
+    if (!saveBytes(path, file.value()).ok()) {
         dialogs().error(QStringLiteral("Ошибка сохранения файла кроссворда.\r\nФайл: ") +
                         QDir::toNativeSeparators(path));
         return false;

@@ -46,7 +46,9 @@ void MemTable::requireBrowse(const char* operation) const {
 void MemTable::emptyTable() {
     requireBrowse("emptyTable");
     rows_.clear();
+    posted_.clear();
     current_ = -1;
+    postedCurrent_ = false;
     eof_ = true;
     state_ = State::Browse;
     announce();
@@ -62,10 +64,57 @@ void MemTable::append() {
 
 void MemTable::edit() {
     requireBrowse("edit");
+    // An edit that changes the key puts the row after every row of its new key, the waiting
+    // ones included.
+    settle();
     if (current_ < 0)
         misuse("edit", "there is no current row");
     buffer_ = rows_[current_];
     state_ = State::Edit;
+}
+
+void MemTable::settle() const {
+    if (posted_.empty())
+        return;
+    const auto postedLess = [this](int a, int b) {
+        return keyLess(posted_[a][key_], posted_[b][key_]);
+    };
+    std::vector<int> order(posted_.size());
+    for (int i = 0; i < int(order.size()); ++i)
+        order[i] = i;
+    // Stable: equal keys keep the order of posting.
+    std::stable_sort(order.begin(), order.end(), postedLess);
+
+    // Every waiting row was posted after every settled one, so on equal keys the settled row
+    // comes first.
+    std::vector<Row> merged;
+    merged.reserve(rows_.size() + posted_.size());
+    int newCurrent = -1;
+    std::size_t settled = 0;
+    for (const int p : order) {
+        while (settled < rows_.size() && !keyLess(posted_[p][key_], rows_[settled][key_])) {
+            if (!postedCurrent_ && int(settled) == current_)
+                newCurrent = int(merged.size());
+            merged.push_back(std::move(rows_[settled++]));
+        }
+        if (postedCurrent_ && p == current_)
+            newCurrent = int(merged.size());
+        merged.push_back(std::move(posted_[p]));
+    }
+    for (; settled < rows_.size(); ++settled) {
+        if (!postedCurrent_ && int(settled) == current_)
+            newCurrent = int(merged.size());
+        merged.push_back(std::move(rows_[settled]));
+    }
+    rows_ = std::move(merged);
+    posted_.clear();
+    current_ = newCurrent;
+    postedCurrent_ = false;
+}
+
+int MemTable::currentRow() const {
+    settle();
+    return current_;
 }
 
 int MemTable::insertPosition(const Value& key) const {
@@ -78,9 +127,16 @@ int MemTable::insertPosition(const Value& key) const {
 
 void MemTable::post() {
     if (state_ == State::Append) {
-        const int at = insertPosition(buffer_[key_]);
-        rows_.insert(rows_.begin() + at, std::move(buffer_));
-        current_ = at;
+        if (posted_.empty() && (rows_.empty() || !keyLess(buffer_[key_], rows_.back()[key_]))) {
+            // In order already (the common case): its place is the end.
+            rows_.push_back(std::move(buffer_));
+            current_ = int(rows_.size()) - 1;
+            postedCurrent_ = false;
+        } else {
+            posted_.push_back(std::move(buffer_));
+            current_ = int(posted_.size()) - 1;
+            postedCurrent_ = true;
+        }
     } else if (state_ == State::Edit) {
         if (buffer_[key_] == rows_[current_][key_]) {
             rows_[current_] = std::move(buffer_);
@@ -108,6 +164,7 @@ void MemTable::cancel() {
 
 bool MemTable::locate(qint32 key) {
     requireBrowse("locate");
+    settle();
     const Value k{key};
     const auto at =
         std::lower_bound(rows_.begin(), rows_.end(), k,
@@ -143,6 +200,7 @@ void MemTable::first() {
     requireBrowse("first");
     if (state_ == State::Closed)
         return;
+    settle();
     current_ = rows_.empty() ? -1 : 0;
     eof_ = rows_.empty();
     afterScroll();
@@ -152,6 +210,7 @@ void MemTable::next() {
     requireBrowse("next");
     if (eof_)
         return;
+    settle();
     if (current_ + 1 < int(rows_.size()))
         ++current_;
     else
@@ -161,6 +220,7 @@ void MemTable::next() {
 
 void MemTable::moveTo(int row) {
     requireBrowse("moveTo");
+    settle();
     if (row < 0 || row >= int(rows_.size()) || row == current_)
         return;
     current_ = row;
@@ -171,7 +231,9 @@ void MemTable::moveTo(int row) {
 const MemTable::Row* MemTable::readRow() const {
     if (state_ == State::Append || state_ == State::Edit)
         return &buffer_;
-    return current_ >= 0 ? &rows_[current_] : nullptr;
+    if (current_ < 0)
+        return nullptr;
+    return postedCurrent_ ? &posted_[current_] : &rows_[current_];
 }
 
 MemTable::Row& MemTable::writeRow(const char* operation) {
@@ -243,6 +305,7 @@ void MemTable::setNull(QStringView field) {
 }
 
 QVariant MemTable::value(int row, int field) const {
+    settle();
     if (row < 0 || row >= int(rows_.size()) || field < 0 || field >= fields_.size())
         return {};
     const Value& v = rows_[row][field];

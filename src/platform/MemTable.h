@@ -47,6 +47,10 @@ public:
 // made while not at the end (also the one that reaches it), every successful locate and every
 // moveTo() that changes the current row; never on posting or emptying.
 //
+// Cost: appending is constant time whatever the order of the keys. Appended rows wait in
+// posting order and take their places in one merge (n log n) the first time the order is
+// needed: a move, a locate, an edit, a view's read or the current row's position.
+//
 // Errors: misuse by the program (writing outside an append or edit, moving during one, an
 // unknown field, a value of the wrong type) throws std::logic_error; a locate by a text that is
 // not a fitting number throws LocateKeyError.
@@ -66,10 +70,10 @@ public:
 
     // Closes and opens again: all rows are gone, the table is open and at its end.
     void emptyTable();
-    bool isEmpty() const { return rows_.empty(); }
-    int rowCount() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.empty() && posted_.empty(); }
+    int rowCount() const { return int(rows_.size() + posted_.size()); }
     // Position of the current row in key order, -1 when there is none.
-    int currentRow() const { return current_; }
+    int currentRow() const;
 
     // A new row with every field null; post() puts it in its place and makes it current.
     void append();
@@ -131,6 +135,7 @@ private:
     Row& writeRow(const char* operation);
     const FieldDef& checkedField(int index, FieldType type, const char* operation) const;
     int insertPosition(const Value& key) const;
+    void settle() const;
     void requireBrowse(const char* operation) const;
     void afterScroll();
     void announce();
@@ -138,9 +143,14 @@ private:
     QList<FieldDef> fields_;
     int key_ = 0;
     State state_ = State::Closed;
-    std::vector<Row> rows_;
+    // The rows in key order, and rows appended since, in posting order, that have not yet
+    // taken their places. Settling them changes no observable state, hence mutable.
+    mutable std::vector<Row> rows_;
+    mutable std::vector<Row> posted_;
     Row buffer_;
-    int current_ = -1;
+    // The current row: an index into rows_, or into posted_ when postedCurrent_ is set.
+    mutable int current_ = -1;
+    mutable bool postedCurrent_ = false;
     bool eof_ = true;
     int suspended_ = 0;
     std::function<void(MemTable*)> afterScroll_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReplaceFile.h"
 #include "settings/SettingsStore.h"
 
 #include <QString>
@@ -13,12 +14,15 @@ class QIODevice;
 // {"type": "sz" | "expand_sz" | "dword", "value": ...}, so a text and a 32-bit integer stay
 // as distinguishable as in the registry; a member of any other shape is a value of another
 // type. Every write reads the file anew and replaces it atomically, so a crash or a full disk
-// leaves the previous file, and of two running copies the last writer wins. A damaged file
-// reads as a key without values; the next write leaves a valid file.
+// leaves the previous file, and of two running copies the last writer wins. A file that is not
+// our settings (damaged, not a JSON object, far too large, or a link to some other file) reads
+// as a key without values; the next write moves it aside ("settings.json.damaged", dated when
+// that name is taken), says so on standard error and starts a fresh file. A file that cannot
+// be written (read-only) is a key that cannot be opened with full access.
 class FileSettingsStore final : public SettingsStore {
 public:
     // Writes `bytes` to the temporary file of a write; returns the count written, or -1.
-    using Writer = std::function<qint64(QIODevice& device, const QByteArray& bytes)>;
+    using Writer = FileWriter;
 
     // `folder` stands for the key; an empty folder is a key that cannot be opened.
     explicit FileSettingsStore(const QString& folder);
@@ -28,6 +32,8 @@ public:
     static QString fileName() { return QStringLiteral("settings.json"); }
 
     QString filePath() const;
+    // Where the values of the file at `path` are mended, for the reports of wrong values.
+    static ValuePlace valuePlace(const QString& path);
     // Lets a test fail a write midway, as a full disk would.
     void setWriter(Writer writer) { writer_ = std::move(writer); }
 

@@ -23,6 +23,12 @@ QString systemMessage(LONG code) {
     return qt_error_string(static_cast<int>(code));
 }
 
+// Where a wrong value is to be mended, and with which type.
+ValuePlace registryPlace() {
+    return {QStringLiteral("в разделе реестра HKEY_CURRENT_USER\\Software\\Tolvenix"),
+            QStringLiteral("значение типа REG_SZ"), QStringLiteral("значение типа REG_DWORD")};
+}
+
 bool isText(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ;
 }
@@ -46,7 +52,7 @@ public:
             if (size == 0)
                 return {};
             if (!isText(type))
-                throw AppError(settingstext::notText(name));
+                throw AppError(settingstext::notText(name, registryPlace()));
             // Room for `size` bytes even when the size is odd.
             std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
             DWORD bytes = size;
@@ -61,7 +67,7 @@ public:
             if (bytes == 0)
                 return {};
             if (!isText(type))
-                throw AppError(settingstext::notText(name));
+                throw AppError(settingstext::notText(name, registryPlace()));
             const auto length = static_cast<qsizetype>(bytes / sizeof(wchar_t));
             return textUpToZero(QString::fromWCharArray(buffer.data(), length));
         }
@@ -83,7 +89,7 @@ public:
             throw AppError(settingstext::missing(name));
         if (rc == ERROR_MORE_DATA ||
             (rc == ERROR_SUCCESS && (type != REG_DWORD || size != sizeof(value))))
-            throw AppError(settingstext::notInteger(name));
+            throw AppError(settingstext::notInteger(name, registryPlace()));
         if (rc != ERROR_SUCCESS)
             throw AppError(settingstext::readFailed(name, systemMessage(rc)));
         return static_cast<qint32>(value);

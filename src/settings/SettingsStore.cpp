@@ -17,7 +17,8 @@ QString textUpToZero(const QString& text) {
     return zero < 0 ? text : text.left(zero);
 }
 
-QString textOfValue(const QString& name, const std::optional<SettingsValue>& value) {
+QString textOfValue(const QString& name, const std::optional<SettingsValue>& value,
+                    const ValuePlace& place) {
     if (!value)
         return {};
     switch (value->type) {
@@ -25,36 +26,47 @@ QString textOfValue(const QString& name, const std::optional<SettingsValue>& val
     case SettingsValue::Type::ExpandableText:
         return textUpToZero(value->text);
     case SettingsValue::Type::Integer:
-        throw AppError(settingstext::notText(name));
+        throw AppError(settingstext::notText(name, place));
     case SettingsValue::Type::Other:
         // A value of size 0 reads as empty text whatever its type, as in the registry.
         if (value->data.isEmpty())
             return {};
-        throw AppError(settingstext::notText(name));
+        throw AppError(settingstext::notText(name, place));
     }
-    throw AppError(settingstext::notText(name));
+    throw AppError(settingstext::notText(name, place));
 }
 
-qint32 integerOfValue(const QString& name, const std::optional<SettingsValue>& value) {
+qint32 integerOfValue(const QString& name, const std::optional<SettingsValue>& value,
+                      const ValuePlace& place) {
     if (!value)
         throw AppError(settingstext::missing(name));
     if (value->type != SettingsValue::Type::Integer)
-        throw AppError(settingstext::notInteger(name));
+        throw AppError(settingstext::notInteger(name, place));
     return value->integer;
 }
 
 namespace settingstext {
 
-QString notText(const QString& name) {
-    return QStringLiteral("Значение \"%1\" в настройках программы имеет неверный тип: "
-                          "ожидался текст.")
-        .arg(name);
+namespace {
+
+// `expected` goes on with the form the value should have, where the store says it.
+QString wrongType(const QString& name, const QString& where, const QString& expected,
+                  const QString& writtenAs, const QString& form) {
+    return QStringLiteral("Значение \"%1\" %2 имеет неверный тип: %3%4.")
+        .arg(name, where.isEmpty() ? QStringLiteral("в настройках программы") : where, expected,
+             form.isEmpty() ? QString() : QStringLiteral(", ") + writtenAs + u' ' + form);
 }
 
-QString notInteger(const QString& name) {
-    return QStringLiteral("Значение \"%1\" в настройках программы имеет неверный тип: "
-                          "ожидалось 32-битное целое число.")
-        .arg(name);
+} // namespace
+
+QString notText(const QString& name, const ValuePlace& place) {
+    return wrongType(name, place.where, QStringLiteral("ожидался текст"),
+                     QStringLiteral("записанный как"), place.textForm);
+}
+
+QString notInteger(const QString& name, const ValuePlace& place) {
+    return wrongType(name, place.where, QStringLiteral("ожидалось 32-битное целое число"),
+                     QStringLiteral("записанное как"), place.integerForm);
 }
 
 QString missing(const QString& name) {

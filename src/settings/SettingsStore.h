@@ -56,16 +56,27 @@ struct SettingsValue {
     static SettingsValue makeOther(const QByteArray& data) { return {Type::Other, {}, 0, data}; }
 };
 
+// Where a store keeps its values, so that the report of a value of the wrong type tells the
+// user where to mend it and how.
+struct ValuePlace {
+    QString where; // such as "в файле настроек /home/user/.config/Tolvenix/settings.json";
+                   // empty: "в настройках программы"
+    QString textForm;    // how a text is written there; empty: not said
+    QString integerForm; // how a 32-bit integer is written there; empty: not said
+};
+
 // The reading rules of SettingsKey applied to a kept value (nullopt: absent).
-QString textOfValue(const QString& name, const std::optional<SettingsValue>& value);
-qint32 integerOfValue(const QString& name, const std::optional<SettingsValue>& value);
+QString textOfValue(const QString& name, const std::optional<SettingsValue>& value,
+                    const ValuePlace& place = {});
+qint32 integerOfValue(const QString& name, const std::optional<SettingsValue>& value,
+                      const ValuePlace& place = {});
 // A text value ends at its first zero character, as in the registry.
 QString textUpToZero(const QString& text);
 
 // The texts of the failures, shared by the stores.
 namespace settingstext {
-QString notText(const QString& name);
-QString notInteger(const QString& name);
+QString notText(const QString& name, const ValuePlace& place = {});
+QString notInteger(const QString& name, const ValuePlace& place = {});
 QString missing(const QString& name);
 QString readFailed(const QString& name, const QString& reason);
 QString writeFailed(const QString& name, const QString& reason);

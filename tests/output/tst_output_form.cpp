@@ -1,5 +1,6 @@
 // The completeness check, the saving and Finish on the real windows, with the placements set
 // in the lists directly; the whole road through the forms is in tst_crossword_road.
+#include "ChildProcess.h"
 #include "MainWindowFixture.h"
 #include "Tables.h"
 #include "ZooExample.h"
@@ -26,6 +27,8 @@
 #include <QToolButton>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -320,8 +323,11 @@ TEST_F(OutputForm, FailedWriteKeepsTheEarlierFileAndTheFieldPage) {
     writePlain(earlier, "earlier crossword\r\n");
     ASSERT_TRUE(QFile::setPermissions(earlier, QFile::ReadOwner | QFile::ReadGroup));
     const QString missingFolder = path(QStringLiteral("missing/zoo.txt"));
+    // Not a regular file: saving must not put a file in its place.
+    const QString fifo = path(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
 
-    for (const QString& target : {earlier, missingFolder}) {
+    for (const QString& target : {earlier, missingFolder, fifo}) {
         SCOPED_TRACE(target.toStdString());
         dialogs.clear();
         dialogs.chooseFile(target);
@@ -335,7 +341,39 @@ TEST_F(OutputForm, FailedWriteKeepsTheEarlierFileAndTheFieldPage) {
     }
     EXPECT_TRUE(zoo::sameFile(earlier, "earlier crossword\r\n"));
     EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("earlier.txt")});
+    struct stat node {};
+    ASSERT_EQ(lstat(QFile::encodeName(fifo).constData(), &node), 0);
+    EXPECT_TRUE(S_ISFIFO(node.st_mode));
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
+}
+
+// A write past a file size limit fails like one on a full disk, whether the file is smaller
+// than QSaveFile's buffer or larger: the error with the path, no settings, the earlier file
+// byte for byte, the field page.
+TEST_F(OutputForm, AWriteThatFailsAtAnySizeShowsTheErrorAndStoresNoSettings) {
+    enterZoo(true);
+    markZoo();
+    const QString target = path(QStringLiteral("zoo.txt"));
+    const QByteArray earlier = "rTQN#earlier\r\n";
+    for (const int informationLength : {0, 16384, 70000}) {
+        SCOPED_TRACE(informationLength);
+        writePlain(target, earlier);
+        form->mInfo->setText(QString(informationLength, u'и'));
+        dialogs.clear();
+        dialogs.chooseFile(target);
+        {
+            const ScopedFileSizeLimit limit(100);
+            ASSERT_TRUE(limit.active());
+            finish();
+        }
+        EXPECT_EQ(dialogs.errors(),
+                  QList<QString>{QStringLiteral("Ошибка сохранения файла кроссворда.\r\nФайл: ") +
+                                 QDir::toNativeSeparators(target)});
+        EXPECT_EQ(page(), 5);
+        EXPECT_TRUE(settings.writes().isEmpty());
+        EXPECT_TRUE(zoo::sameFile(target, earlier));
+        EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("zoo.txt")});
+    }
 }
 
 struct UnencodableCase {

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 class SaveFile : public testing::Test {
@@ -33,7 +30,8 @@ protected:
     void expectEntries(const QStringList& names) const {
         EXPECT_EQ(
             QDir(dir.path())
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDir::Name),
             names);
     }
 
@@ -50,14 +48,14 @@ QByteArray allBytes() {
 
 TEST_F(SaveFile, WritesNewFileExactly) {
     const QString target = path(QStringLiteral("Зоопарк.txt"));
-    EXPECT_EQ(saveBytes(target, allBytes()), QString());
+    EXPECT_TRUE(saveBytes(target, allBytes()).ok());
     EXPECT_EQ(contents(target), allBytes());
     expectEntries({QStringLiteral("Зоопарк.txt")});
 }
 
 TEST_F(SaveFile, WritesEmptyFile) {
     const QString target = path(QStringLiteral("empty.txt"));
-    EXPECT_EQ(saveBytes(target, QByteArray()), QString());
+    EXPECT_TRUE(saveBytes(target, QByteArray()).ok());
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(contents(target), QByteArray());
 }
@@ -65,7 +63,7 @@ TEST_F(SaveFile, WritesEmptyFile) {
 TEST_F(SaveFile, ReplacesLongerFileWithoutTrace) {
     const QString target = path(QStringLiteral("old.txt"));
     writePlain(target, QByteArray(5000, 'o'));
-    EXPECT_EQ(saveBytes(target, "rTQN#new\r\n"), QString());
+    EXPECT_TRUE(saveBytes(target, "rTQN#new\r\n").ok());
     EXPECT_EQ(contents(target), QByteArray("rTQN#new\r\n"));
     expectEntries({QStringLiteral("old.txt")});
 }
@@ -75,8 +73,9 @@ TEST_F(SaveFile, RefusesReadOnlyFileAndLeavesItUnchanged) {
     writePlain(target, "earlier crossword\r\n");
     ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadUser |
                                                   QFile::ReadGroup | QFile::ReadOther));
-    const QString error = saveBytes(target, "new\r\n");
-    EXPECT_FALSE(error.isEmpty());
+    const SaveResult result = saveBytes(target, "new\r\n");
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().contains(target)) << result.error().toStdString();
     EXPECT_EQ(contents(target), QByteArray("earlier crossword\r\n"));
     EXPECT_FALSE(QFileInfo(target).permissions() & QFile::WriteOwner);
     expectEntries({QStringLiteral("locked.txt")});
@@ -84,82 +83,242 @@ TEST_F(SaveFile, RefusesReadOnlyFileAndLeavesItUnchanged) {
 
 TEST_F(SaveFile, FailsInMissingFolder) {
     const QString target = path(QStringLiteral("missing/crossword.txt"));
-    EXPECT_FALSE(saveBytes(target, "new\r\n").isEmpty());
+    EXPECT_FALSE(saveBytes(target, "new\r\n").ok());
     EXPECT_FALSE(QFile::exists(target));
     expectEntries({});
 }
 
 TEST_F(SaveFile, FailsWhenTargetIsAFolder) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
-    EXPECT_FALSE(saveBytes(path(QStringLiteral("folder.txt")), "new\r\n").isEmpty());
+    EXPECT_FALSE(saveBytes(path(QStringLiteral("folder.txt")), "new\r\n").ok());
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.txt"))).isDir());
 }
 
-TEST_F(SaveFile, ReadOnlyFolderLeavesExistingFileUnchanged) {
-    const QString folder = path(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
-    const QString target = folder + QStringLiteral("/crossword.txt");
-    writePlain(target, "earlier crossword\r\n");
-    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser |
-                                        QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup;
-    ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+} // namespace
 
-    // Root writes into any folder whatever its permission bits say.
-    QFile probe(folder + QStringLiteral("/probe"));
-    const bool bitsStopWrites = !probe.open(QIODevice::WriteOnly);
-    probe.close();
-    probe.remove();
-    if (!bitsStopWrites) {
-        QFile::setPermissions(folder, readOnly | QFile::WriteOwner | QFile::WriteUser);
-        GTEST_SKIP() << "permission bits do not stop writes here (running as root); "
-                        "FailedWriteLeavesExistingFileUnchanged covers the failed write";
-    }
+#include "ChildProcess.h"
 
-    EXPECT_FALSE(saveBytes(target, "new\r\n").isEmpty());
-    ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFile::WriteOwner | QFile::WriteUser));
-    EXPECT_EQ(contents(target), QByteArray("earlier crossword\r\n"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("crossword.txt")});
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+
+namespace {
+
+// The child's outcome of saveBytes as bytes: "ok" or the error text.
+QByteArray outcome(const SaveResult& result) {
+    return result.ok() ? QByteArrayLiteral("ok") : result.error().toUtf8();
 }
 
-// A write that fails half-way, like a full disk: a file size limit makes the write fail for
-// every user, root included.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool active_ = false;
+struct FailedWriteCase {
+    const char* name;
+    qsizetype size;
 };
 
-TEST_F(SaveFile, FailedWriteLeavesExistingFileUnchanged) {
+void PrintTo(const FailedWriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailedWrite : public SaveFile, public testing::WithParamInterface<FailedWriteCase> {};
+
+// A write past a file size limit of 1 KB fails like one on a full disk: below the size of
+// QSaveFile's buffer, exactly at it and above it.
+TEST_P(FailedWrite, IsReportedAndLeavesTheEarlierFileByteForByte) {
+    const QString target = path(QStringLiteral("Зоопарк.txt"));
+    const QByteArray earlier = "rTQN#Зоопарк\r\ninfo#\r\n\r\n(qh)\r\n";
+    writePlain(target, earlier);
+    const QByteArray bytes(GetParam().size, 'n');
+    const auto child = runInChild({.fileSize = 1024, .user = std::nullopt},
+                                  [&] { return outcome(saveBytes(target, bytes)); });
+    ASSERT_TRUE(child) << "the child could not set its file size limit";
+    EXPECT_NE(*child, "ok");
+    EXPECT_TRUE(QString::fromUtf8(*child).contains(target)) << child->toStdString();
+    EXPECT_EQ(contents(target), earlier);
+    expectEntries({QStringLiteral("Зоопарк.txt")});
+
+    // A new file that fails leaves nothing behind.
+    const QString fresh = path(QStringLiteral("new.txt"));
+    const auto second = runInChild({.fileSize = 1024, .user = std::nullopt},
+                                   [&] { return outcome(saveBytes(fresh, bytes)); });
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, "ok");
+    expectEntries({QStringLiteral("Зоопарк.txt")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FailedWrite,
+                         testing::Values(FailedWriteCase{"JustPastTheLimit", 1025},
+                                         FailedWriteCase{"WellBelowTheBuffer", 2000},
+                                         FailedWriteCase{"OneBelowTheBuffer", 16383},
+                                         FailedWriteCase{"TheBuffersSize", 16384},
+                                         FailedWriteCase{"OnePastTheBuffer", 16385},
+                                         FailedWriteCase{"SeveralBuffers", 70000}),
+                         [](const testing::TestParamInfo<FailedWriteCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(SaveFile, ABytesCountWithinTheLimitIsWritten) {
     const QString target = path(QStringLiteral("crossword.txt"));
     writePlain(target, "earlier crossword\r\n");
-    QString error;
-    {
-        const FileSizeLimit limit(1024);
-        ASSERT_TRUE(limit.active());
-        error = saveBytes(target, QByteArray(64 * 1024, 'n'));
+    const QByteArray bytes(1024, 'n');
+    const auto child = runInChild({.fileSize = 1024, .user = std::nullopt},
+                                  [&] { return outcome(saveBytes(target, bytes)); });
+    ASSERT_TRUE(child);
+    EXPECT_EQ(*child, "ok");
+    EXPECT_EQ(contents(target), bytes);
+}
+
+// The kind of a node, without following a link.
+mode_t nodeKind(const QString& path) {
+    struct stat st {};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & S_IFMT;
+}
+
+struct NodeCase {
+    const char* name;
+    mode_t kind;
+    // Makes the node at the path; false when it cannot be made here (with the reason).
+    std::function<bool(const QString&, std::string&)> make;
+};
+
+void PrintTo(const NodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NotARegularFile : public SaveFile, public testing::WithParamInterface<NodeCase> {};
+
+TEST_P(NotARegularFile, IsRefusedAndLeftAsItWas) {
+    const QString target = path(QStringLiteral("crossword.txt"));
+    std::string whyNot;
+    if (!GetParam().make(target, whyNot))
+        GTEST_SKIP() << whyNot;
+    ASSERT_EQ(nodeKind(target), GetParam().kind);
+    // Through a link to the node as well.
+    const QString link = path(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(target, link));
+    for (const QString& chosen : {target, link}) {
+        SCOPED_TRACE(chosen.toStdString());
+        const SaveResult result = saveBytes(chosen, "rTQN#new\r\n");
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.error().contains(chosen)) << result.error().toStdString();
     }
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(nodeKind(target), GetParam().kind);
+    EXPECT_EQ(nodeKind(link), mode_t(S_IFLNK));
+    expectEntries({QStringLiteral("crossword.txt"), QStringLiteral("link.txt")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotARegularFile,
+    testing::Values(NodeCase{"Fifo", S_IFIFO,
+                             [](const QString& path, std::string&) {
+                                 return mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+                             }},
+                    NodeCase{"Socket", S_IFSOCK,
+                             [](const QString& path, std::string& whyNot) {
+                                 sockaddr_un address{};
+                                 address.sun_family = AF_UNIX;
+                                 const QByteArray name = QFile::encodeName(path);
+                                 if (name.size() >= qsizetype(sizeof address.sun_path)) {
+                                     whyNot =
+                                         "the temporary folder's path is too long for a socket";
+                                     return false;
+                                 }
+                                 memcpy(address.sun_path, name.constData(), name.size());
+                                 const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                                 const bool bound =
+                                     fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address),
+                                                     sizeof address) == 0;
+                                 if (fd >= 0)
+                                     close(fd);
+                                 return bound;
+                             }},
+                    NodeCase{"Device", S_IFCHR,
+                             [](const QString& path, std::string& whyNot) {
+                                 // The node of /dev/null: only root may make a device node.
+                                 if (!runningAsRoot()) {
+                                     whyNot = "only root may make a device node";
+                                     return false;
+                                 }
+                                 return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666,
+                                              makedev(1, 3)) == 0;
+                             }}),
+    [](const testing::TestParamInfo<NodeCase>& info) { return info.param.name; });
+
+TEST_F(SaveFile, ALinkToARegularFileIsWrittenThrough) {
+    const QString target = path(QStringLiteral("crossword.txt"));
+    writePlain(target, "earlier crossword\r\n");
+    const QString link = path(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_TRUE(saveBytes(link, "rTQN#new\r\n").ok());
+    EXPECT_EQ(nodeKind(link), mode_t(S_IFLNK));
+    EXPECT_EQ(contents(target), QByteArray("rTQN#new\r\n"));
+}
+
+// A folder that takes no new file (no temporary file can be made beside the target), with a
+// file in it that may be written: the file is written in place when the bytes fit, refused
+// untouched when they do not. As root the child runs as an ordinary user, for whom the
+// folder's permission bits count.
+class FolderWithoutNewFiles : public SaveFile {
+protected:
+    void SetUp() override {
+        SaveFile::SetUp();
+        ASSERT_TRUE(QFile::setPermissions(
+            dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                            QFile::ExeOther | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+        target = folder() + QStringLiteral("/crossword.txt");
+        writePlain(target, "earlier crossword\r\n");
+        const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner |
+                                            QFile::ReadGroup | QFile::WriteGroup |
+                                            QFile::ReadOther | QFile::WriteOther;
+        ASSERT_TRUE(QFile::setPermissions(target, everyone));
+        ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner |
+                                                        QFile::ReadOther | QFile::ExeOther |
+                                                        QFile::ReadUser | QFile::ExeUser));
+    }
+    void TearDown() override {
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
+    QString folder() const { return path(QStringLiteral("locked")); }
+    QStringList entries() const {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    std::optional<QByteArray> saveInChild(const QString& file, const QByteArray& bytes,
+                                          std::optional<rlim_t> limit = std::nullopt) {
+        return runInChild({.fileSize = limit, .user = UnprivilegedUser},
+                          [&] { return outcome(saveBytes(file, bytes)); });
+    }
+
+    QString target;
+};
+
+TEST_F(FolderWithoutNewFiles, TheFileIsWrittenInPlaceWhenTheBytesFit) {
+    const QByteArray bytes = allBytes() + QByteArray(20000, 'n');
+    const auto child = saveInChild(target, bytes);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(*child, "ok");
+    EXPECT_EQ(contents(target), bytes);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("crossword.txt")});
+}
+
+TEST_F(FolderWithoutNewFiles, BytesThatDoNotFitAreRefusedBeforeTheFileIsTouched) {
+    // The limit stands for any shortage the check can see before writing.
+    const auto child = saveInChild(target, QByteArray(2000, 'n'), 1024);
+    ASSERT_TRUE(child);
+    EXPECT_NE(*child, "ok");
+    EXPECT_TRUE(QString::fromUtf8(*child).contains(target)) << child->toStdString();
     EXPECT_EQ(contents(target), QByteArray("earlier crossword\r\n"));
-    expectEntries({QStringLiteral("crossword.txt")});
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("crossword.txt")});
+}
+
+TEST_F(FolderWithoutNewFiles, ANewFileCannotBeMade) {
+    const QString fresh = folder() + QStringLiteral("/new.txt");
+    const auto child = saveInChild(fresh, "rTQN#new\r\n");
+    ASSERT_TRUE(child);
+    EXPECT_NE(*child, "ok");
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("crossword.txt")});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "QtPrinters.h"
@@ -364,4 +365,84 @@ TEST(MemTableModelTest, ShowsTheTableReadOnlyAndFollowsItsChanges) {
     EXPECT_EQ(model.rowCount(), 1);
     model.setTable(nullptr);
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+namespace {
+
+// The table's order rules in their plainest form: each posted row goes after every row of a
+// key not greater than its own; an edit that changes the key leaves and posts again.
+struct ReferenceTable {
+    std::vector<std::pair<qint32, int>> rows; // Number, serial of the posting
+    int current = -1;
+
+    int placeFor(qint32 number) const {
+        int at = 0;
+        while (at < int(rows.size()) && rows[at].first <= number)
+            ++at;
+        return at;
+    }
+    void post(qint32 number, int serial) {
+        current = placeFor(number);
+        rows.insert(rows.begin() + current, {number, serial});
+    }
+    void changeNumber(qint32 number) {
+        const int serial = rows[current].second;
+        rows.erase(rows.begin() + current);
+        post(number, serial);
+    }
+};
+
+} // namespace
+
+TEST_F(MemTableTest, EveryOrderOfPostingKeepsTheRowsAndTheCurrentRowOfAnOrderedTable) {
+    struct Case {
+        const char* name;
+        std::function<qint32(int)> number; // the number of the i-th row of 400
+        int readEvery;                     // an ordered read after every so many posts; 0: none
+    };
+    const Case cases[] = {
+        {"ascending", [](int i) { return i; }, 0},
+        {"descending", [](int i) { return 400 - i; }, 0},
+        {"descending, read after each", [](int i) { return 400 - i; }, 1},
+        {"scattered with repeats", [](int i) { return (i * 37) % 61; }, 0},
+        {"scattered, read now and then", [](int i) { return (i * 37) % 61; }, 7},
+        {"zigzag", [](int i) { return i % 2 ? i : 400 - i; }, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.emptyTable();
+        ReferenceTable reference;
+        int serial = 0;
+        for (int i = 0; i < 400; ++i) {
+            const qint32 number = c.number(i);
+            add(number, QString::number(serial));
+            reference.post(number, serial++);
+            // What a posted row shows at once, before anything asks for the order.
+            ASSERT_EQ(table.asInteger(u"Number"), number);
+            ASSERT_EQ(table.asString(u"Text"), QString::number(serial - 1).left(5));
+            ASSERT_EQ(table.rowCount(), int(reference.rows.size()));
+            if (c.readEvery > 0 && i % c.readEvery == 0) {
+                ASSERT_EQ(table.currentRow(), reference.current) << "after row " << i;
+                // An edit that changes the number, now and then.
+                if (i % (c.readEvery * 5) == 0) {
+                    table.edit();
+                    table.setInteger(u"Number", number / 2);
+                    table.post();
+                    reference.changeNumber(number / 2);
+                    ASSERT_EQ(table.currentRow(), reference.current);
+                }
+            }
+        }
+        EXPECT_EQ(table.currentRow(), reference.current);
+        EXPECT_EQ(table.asString(u"Text"),
+                  QString::number(reference.rows[reference.current].second).left(5));
+        Rows expected;
+        for (const auto& [number, s] : reference.rows)
+            expected.emplace_back(number, QString::number(s).left(5));
+        EXPECT_EQ(walk(), expected);
+        // Locate finds the earliest posted row of a number.
+        const qint32 sought = c.number(123);
+        ASSERT_TRUE(table.locate(sought));
+        EXPECT_EQ(table.currentRow(), reference.placeFor(sought - 1));
+    }
 }

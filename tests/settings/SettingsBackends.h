@@ -41,6 +41,8 @@ public:
     // From now on every write is refused (the file backend fails it midway).
     virtual void refuseWrites() = 0;
     virtual void put(const QString& name, const RawValue& value) = 0;
+    // Where the reports of wrong values say the values are.
+    virtual ValuePlace place() const { return {}; }
 };
 
 class MemoryBackend final : public Backend {
@@ -117,6 +119,7 @@ public:
         writeRaw(QJsonDocument(values).toJson());
     }
 
+    ValuePlace place() const override { return FileSettingsStore::valuePlace(path()); }
     QString path() const { return folder + QStringLiteral("/settings.json"); }
     QByteArray raw() const {
         QFile f(path());

@@ -169,7 +169,7 @@ TEST_P(SettingsSteps, ValuesOfTheWrongTypeEndTheStepWithAnError) {
         QString value;
         RawValue stored;
         std::function<void(SettingsStore&)> step;
-        QString error;
+        bool text; // a text was expected, else a 32-bit integer
     };
     const auto readImage = [](SettingsStore& s) {
         readImageStartFolder(s);
@@ -181,24 +181,21 @@ TEST_P(SettingsSteps, ValuesOfTheWrongTypeEndTheStepWithAnError) {
         appliedCellSize(s);
     };
     const Row rows[] = {
-        {"integer as folder", ImageDir, RawValue::integer(5), readImage,
-         settingstext::notText(ImageDir)},
-        {"binary as folder", FileDir, RawValue::binary("00ff"), readFile,
-         settingstext::notText(FileDir)},
-        {"text as width", BoxWidth, RawValue::text_("20"), apply,
-         settingstext::notInteger(BoxWidth)},
-        {"expandable text as height", BoxHeight, RawValue::expandable("20"), apply,
-         settingstext::notInteger(BoxHeight)},
-        {"64-bit integer as width", BoxWidth, RawValue::integer64(20), apply,
-         settingstext::notInteger(BoxWidth)},
-        {"binary as height", BoxHeight, RawValue::binary("14000000"), apply,
-         settingstext::notInteger(BoxHeight)},
+        {"integer as folder", ImageDir, RawValue::integer(5), readImage, true},
+        {"binary as folder", FileDir, RawValue::binary("00ff"), readFile, true},
+        {"text as width", BoxWidth, RawValue::text_("20"), apply, false},
+        {"expandable text as height", BoxHeight, RawValue::expandable("20"), apply, false},
+        {"64-bit integer as width", BoxWidth, RawValue::integer64(20), apply, false},
+        {"binary as height", BoxHeight, RawValue::binary("14000000"), apply, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto fresh = GetParam().make();
         fresh->put(row.value, row.stored);
-        EXPECT_EQ(errorOf([&] { row.step(fresh->store()); }), row.error);
+        const ValuePlace place = fresh->place();
+        EXPECT_EQ(errorOf([&] { row.step(fresh->store()); }),
+                  row.text ? settingstext::notText(row.value, place)
+                           : settingstext::notInteger(row.value, place));
     }
 }
 
@@ -207,7 +204,7 @@ TEST_P(SettingsSteps, AWrongHeightLeavesTheWidthAlreadyTaken) {
     backend->put(BoxHeight, RawValue::text_("15"));
     CellSize size;
     EXPECT_EQ(errorOf([&] { applyStoredCellSize(store(), size.width, size.height); }),
-              settingstext::notInteger(BoxHeight));
+              settingstext::notInteger(BoxHeight, backend->place()));
     EXPECT_EQ(size.width, 20);
     EXPECT_EQ(size.height, PictureHeight);
 }
