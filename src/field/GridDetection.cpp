@@ -1,10 +1,16 @@
 #include "field/GridDetection.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -240,4 +246,945 @@ std::optional<GridCounts> detectGridCounts(const QImage& image) {
     if (!down)
         return std::nullopt;
     return GridCounts{*across, *down};
+}
+
+// --- The grid as drawn ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Pictures are read at most this large: cells stay far above the smallest readable size on any
+// grid of up to 100 cells, and a scan of 4,000 pixels costs no more than a small one.
+constexpr int WorkingSize = 1600;
+// The turn is looked for up to MaxAngle degrees either way, on a picture of about SkewSize.
+constexpr double MaxAngle = 3.0;
+constexpr int SkewSize = 500;
+
+// Darkness 0 (paper) to 255 (ink), row by row.
+struct Darkness {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> values;
+
+    std::uint8_t at(int x, int y) const {
+        return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+    // Bilinear between pixel centres; paper outside.
+    double sample(double x, double y) const {
+        x -= 0.5;
+        y -= 0.5;
+        const int x0 = static_cast<int>(std::floor(x));
+        const int y0 = static_cast<int>(std::floor(y));
+        const double fx = x - x0;
+        const double fy = y - y0;
+        const auto get = [this](int px, int py) -> double {
+            if (px < 0 || py < 0 || px >= width || py >= height)
+                return 0;
+            return at(px, py);
+        };
+        return (get(x0, y0) * (1 - fx) + get(x0 + 1, y0) * fx) * (1 - fy) +
+               (get(x0, y0 + 1) * (1 - fx) + get(x0 + 1, y0 + 1) * fx) * fy;
+    }
+};
+
+// The picture reduced by `factor` (the mean of every factor x factor block), band by band so
+// that a picture in an unusual format is never converted as a whole.
+Darkness reducedDarkness(const QImage& image, int factor) {
+    const int width = image.width();
+    const int height = image.height();
+    Darkness d;
+    d.width = (width + factor - 1) / factor;
+    d.height = (height + factor - 1) / factor;
+    d.values.resize(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height));
+
+    const QImage::Format format = image.format();
+    const bool grey = format == QImage::Format_Grayscale8;
+    const bool readable =
+        grey || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(d.width));
+    for (int ry = 0; ry < d.height; ++ry) {
+        const int top = ry * factor;
+        const int rows = std::min(factor, height - top);
+        QImage band;
+        const QImage* source = &image;
+        int sourceTop = top;
+        if (!readable) {
+            band =
+                image.copy(0, top, width, rows).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            source = &band;
+            sourceTop = 0;
+        }
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int i = 0; i < rows; ++i) {
+            if (grey) {
+                const uchar* line = source->constScanLine(sourceTop + i);
+                for (int x = 0; x < width; ++x)
+                    sums[static_cast<std::size_t>(x / factor)] += 255u - line[x];
+            } else {
+                const auto* line =
+                    reinterpret_cast<const QRgb*>(source->constScanLine(sourceTop + i));
+                for (int x = 0; x < width; ++x) {
+                    const QRgb pixel = line[x];
+                    const unsigned clear = 255u - static_cast<unsigned>(qAlpha(pixel));
+                    const unsigned r = static_cast<unsigned>(qRed(pixel)) + clear;
+                    const unsigned g = static_cast<unsigned>(qGreen(pixel)) + clear;
+                    const unsigned b = static_cast<unsigned>(qBlue(pixel)) + clear;
+                    sums[static_cast<std::size_t>(x / factor)] +=
+                        255u - std::min(255u, (r * 11 + g * 16 + b * 5) / 32);
+                }
+            }
+        }
+        for (int rx = 0; rx < d.width; ++rx) {
+            const unsigned columns = static_cast<unsigned>(std::min(factor, width - rx * factor));
+            d.values[static_cast<std::size_t>(ry) * static_cast<std::size_t>(d.width) +
+                     static_cast<std::size_t>(rx)] =
+                static_cast<std::uint8_t>(sums[static_cast<std::size_t>(rx)] /
+                                          (columns * static_cast<unsigned>(rows)));
+        }
+    }
+    return d;
+}
+
+Darkness reduced(const Darkness& d, int factor) {
+    if (factor <= 1)
+        return d;
+    Darkness r;
+    r.width = (d.width + factor - 1) / factor;
+    r.height = (d.height + factor - 1) / factor;
+    r.values.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+    for (int ry = 0; ry < r.height; ++ry) {
+        for (int rx = 0; rx < r.width; ++rx) {
+            unsigned sum = 0;
+            unsigned n = 0;
+            for (int y = ry * factor; y < std::min(d.height, (ry + 1) * factor); ++y) {
+                for (int x = rx * factor; x < std::min(d.width, (rx + 1) * factor); ++x) {
+                    sum += d.at(x, y);
+                    ++n;
+                }
+            }
+            r.values[static_cast<std::size_t>(ry) * static_cast<std::size_t>(r.width) +
+                     static_cast<std::size_t>(rx)] = static_cast<std::uint8_t>(sum / n);
+        }
+    }
+    return r;
+}
+
+// The turn of the grid's lines: the angle at which the dark pixels, projected along the lines,
+// pile up most sharply in both directions at once.
+double estimateAngle(const Darkness& full) {
+    const int factor = std::max(1, (std::max(full.width, full.height) + SkewSize - 1) / SkewSize);
+    const Darkness d = reduced(full, factor);
+    struct Point {
+        float x, y, weight;
+    };
+    std::vector<Point> points;
+    // Whole coordinates: a straight picture puts every point on one bin, and the slightest turn
+    // spreads them.
+    const int cx = d.width / 2;
+    const int cy = d.height / 2;
+    for (int y = 0; y < d.height; ++y) {
+        for (int x = 0; x < d.width; ++x) {
+            const int v = d.at(x, y);
+            if (v > 24)
+                points.push_back({static_cast<float>(x - cx), static_cast<float>(y - cy),
+                                  static_cast<float>(v)});
+        }
+    }
+    if (points.size() < 20)
+        return 0;
+    const int reach = static_cast<int>(std::ceil(std::hypot(d.width, d.height) / 2)) + 2;
+    const int bins = 2 * reach + 1;
+    std::vector<double> rows(static_cast<std::size_t>(bins));
+    std::vector<double> columns(static_cast<std::size_t>(bins));
+    const auto score = [&](double degrees) {
+        const double t = std::tan(degrees * Pi / 180);
+        std::fill(rows.begin(), rows.end(), 0.0);
+        std::fill(columns.begin(), columns.end(), 0.0);
+        // Each point is shared between its two nearest bins, so that the score changes smoothly
+        // with the angle.
+        const auto add = [bins, reach](std::vector<double>& h, double at, double weight) {
+            const double pos = at + reach;
+            const int i = static_cast<int>(std::floor(pos));
+            const double f = pos - i;
+            if (i >= 0 && i + 1 < bins) {
+                h[static_cast<std::size_t>(i)] += weight * (1 - f);
+                h[static_cast<std::size_t>(i + 1)] += weight * f;
+            }
+        };
+        for (const Point& p : points) {
+            add(rows, p.y - p.x * t, p.weight);
+            add(columns, p.x + p.y * t, p.weight);
+        }
+        double sum = 0;
+        for (int i = 0; i < bins; ++i)
+            sum += rows[static_cast<std::size_t>(i)] * rows[static_cast<std::size_t>(i)] +
+                   columns[static_cast<std::size_t>(i)] * columns[static_cast<std::size_t>(i)];
+        return sum;
+    };
+    const auto best = [&](double from, double to, double step) {
+        double bestAngle = 0;
+        double bestScore = -1;
+        for (double a = from; a <= to + step / 2; a += step) {
+            const double s = score(a);
+            if (s > bestScore) {
+                bestScore = s;
+                bestAngle = a;
+            }
+        }
+        return bestAngle;
+    };
+    const double coarse = best(-MaxAngle, MaxAngle, 0.2);
+    const double fine = best(coarse - 0.2, coarse + 0.2, 0.04);
+    return best(fine - 0.04, fine + 0.04, 0.01);
+}
+
+// The picture turned back by `degrees` about its centre.
+Darkness straightened(const Darkness& d, double degrees) {
+    Darkness s;
+    s.width = d.width;
+    s.height = d.height;
+    s.values.resize(d.values.size());
+    const double c = std::cos(degrees * Pi / 180);
+    const double n = std::sin(degrees * Pi / 180);
+    const double cx = d.width / 2.0;
+    const double cy = d.height / 2.0;
+    for (int y = 0; y < s.height; ++y) {
+        const double dy = y + 0.5 - cy;
+        for (int x = 0; x < s.width; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double v = d.sample(cx + c * dx - n * dy, cy + n * dx + c * dy);
+            s.values[static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) +
+                     static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(std::lround(v));
+        }
+    }
+    return s;
+}
+
+// Mean darkness (0..1) of every column over the rows [from, to), or of every row over the
+// columns [from, to).
+std::vector<double> profile(const Darkness& d, bool columns, int from, int to) {
+    const int length = columns ? d.width : d.height;
+    const int across = columns ? d.height : d.width;
+    from = std::clamp(from, 0, across - 1);
+    to = std::clamp(to, from + 1, across);
+    std::vector<double> values(static_cast<std::size_t>(length), 0.0);
+    for (int a = from; a < to; ++a) {
+        for (int i = 0; i < length; ++i)
+            values[static_cast<std::size_t>(i)] += columns ? d.at(i, a) : d.at(a, i);
+    }
+    for (double& v : values)
+        v /= 255.0 * (to - from);
+    return values;
+}
+
+// What stands out of the profile by less than `width`: thin lines, not cells or blocks.
+std::vector<double> topHat(const std::vector<double>& p, int width) {
+    const int n = static_cast<int>(p.size());
+    const int half = width / 2;
+    std::vector<double> eroded(p.size());
+    std::vector<double> opened(p.size());
+    for (int i = 0; i < n; ++i) {
+        double m = p[static_cast<std::size_t>(i)];
+        for (int j = std::max(0, i - half); j <= std::min(n - 1, i + half); ++j)
+            m = std::min(m, p[static_cast<std::size_t>(j)]);
+        eroded[static_cast<std::size_t>(i)] = m;
+    }
+    for (int i = 0; i < n; ++i) {
+        double m = eroded[static_cast<std::size_t>(i)];
+        for (int j = std::max(0, i - half); j <= std::min(n - 1, i + half); ++j)
+            m = std::max(m, eroded[static_cast<std::size_t>(j)]);
+        opened[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(i)] - m;
+    }
+    return opened;
+}
+
+// The spacing of the lines: the first strong repeat of the thin peaks.
+std::optional<double> lineSpacing(const std::vector<double>& q) {
+    const int n = static_cast<int>(q.size());
+    const int minLag = static_cast<int>(MinCellSize);
+    const int maxLag = n / 2;
+    if (maxLag <= minLag + 1)
+        return std::nullopt;
+    double mean = 0;
+    for (double v : q)
+        mean += v;
+    mean /= n;
+    std::vector<double> centred(q.size());
+    for (int i = 0; i < n; ++i)
+        centred[static_cast<std::size_t>(i)] = q[static_cast<std::size_t>(i)] - mean;
+    std::vector<double> ac(static_cast<std::size_t>(maxLag + 2), 0.0);
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) {
+        double sum = 0;
+        for (int i = 0; i + lag < n; ++i)
+            sum += centred[static_cast<std::size_t>(i)] * centred[static_cast<std::size_t>(i + lag)];
+        // Not divided by the number of pairs: the far lags, where only the outer border meets
+        // itself, must not outweigh the spacing of the inner lines.
+        ac[static_cast<std::size_t>(lag)] = sum;
+    }
+    double top = 0;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        top = std::max(top, ac[static_cast<std::size_t>(lag)]);
+    if (top <= 0)
+        return std::nullopt;
+    if (qEnvironmentVariableIsSet("AC_DEBUG"))
+        for (int lag = minLag; lag <= maxLag; ++lag)
+            std::fprintf(stderr, "%d:%.3f ", lag, ac[static_cast<std::size_t>(lag)] / top);
+    for (int lag = minLag; lag <= maxLag; ++lag) {
+        const double v = ac[static_cast<std::size_t>(lag)];
+        if (v >= 0.5 * top && v >= ac[static_cast<std::size_t>(lag - 1)] &&
+            v >= ac[static_cast<std::size_t>(lag + 1)]) {
+            const double a = ac[static_cast<std::size_t>(lag - 1)];
+            const double b = ac[static_cast<std::size_t>(lag + 1)];
+            const double curve = a - 2 * v + b;
+            const double shift = curve < 0 ? std::clamp(0.5 * (a - b) / curve, -0.5, 0.5) : 0.0;
+            return lag + shift;
+        }
+    }
+    return std::nullopt;
+}
+
+struct Peak {
+    double at = 0;
+    double height = 0;
+};
+
+std::vector<Peak> peaks(const std::vector<double>& q) {
+    std::vector<Peak> found;
+    const int n = static_cast<int>(q.size());
+    for (int i = 1; i + 1 < n; ++i) {
+        const double v = q[static_cast<std::size_t>(i)];
+        if (v <= 0 || v < q[static_cast<std::size_t>(i - 1)] ||
+            v <= q[static_cast<std::size_t>(i + 1)])
+            continue;
+        // The centre of the line, for lines falling between two pixels.
+        double weight = 0;
+        double sum = 0;
+        for (int j = std::max(0, i - 2); j <= std::min(n - 1, i + 2); ++j) {
+            const double w = std::max(0.0, q[static_cast<std::size_t>(j)] - 0.3 * v);
+            weight += w;
+            sum += w * (j + 0.5);
+        }
+        found.push_back({weight > 0 ? sum / weight : i + 0.5, v});
+    }
+    return found;
+}
+
+// Evenly spaced lines in one direction: the middle of the first and the spacing.
+struct Lines {
+    double start = 0;
+    double cell = 0;
+    int count = 0;
+    double end() const { return start + count * cell; }
+};
+
+// The longest run of evenly spaced thin lines in the profile.
+std::optional<Lines> findLines(const std::vector<double>& p) {
+    const std::optional<double> spacing = lineSpacing(topHat(p, 7));
+    if (!spacing)
+        return std::nullopt;
+    const double cell = *spacing;
+    // Wide enough to keep a thick outer border, narrow enough to leave out the blocks.
+    const int width = std::max(7, static_cast<int>(0.55 * cell) | 1);
+    std::vector<Peak> all = peaks(topHat(p, width));
+    if (all.size() < 3)
+        return std::nullopt;
+    std::vector<double> heights;
+    for (const Peak& k : all)
+        heights.push_back(k.height);
+    std::sort(heights.begin(), heights.end(), std::greater<>());
+    const std::size_t expected = static_cast<std::size_t>(p.size() / cell);
+    const double reference = heights[std::min(heights.size() - 1, expected / 2)];
+    std::vector<Peak> strong;
+    for (const Peak& k : all)
+        if (k.height >= 0.3 * reference)
+            strong.push_back(k);
+
+    const double tolerance = std::max(1.5, 0.12 * cell);
+    const auto nearest = [&](double at) -> const Peak* {
+        const Peak* best = nullptr;
+        for (const Peak& k : strong)
+            if (std::abs(k.at - at) <= tolerance && (!best || std::abs(k.at - at) <
+                                                                  std::abs(best->at - at)))
+                best = &k;
+        return best;
+    };
+    std::vector<std::pair<int, double>> bestChain;
+    double bestScore = 0;
+    for (const Peak& seed : strong) {
+        // Chains start at their first line only.
+        if (nearest(seed.at - cell))
+            continue;
+        std::vector<std::pair<int, double>> chain{{0, seed.at}};
+        double score = seed.height;
+        double at = seed.at;
+        int step = 0;
+        int misses = 0;
+        while (misses <= 1) {
+            ++step;
+            // The next line is looked for from the run so far, so that a spacing a little off
+            // does not add up.
+            const double expectedAt = chain.size() >= 2
+                                          ? chain.front().second +
+                                                step * (chain.back().second - chain.front().second) /
+                                                    chain.back().first
+                                          : at + cell;
+            if (const Peak* k = nearest(expectedAt)) {
+                chain.push_back({step, k->at});
+                score += k->height;
+                at = k->at;
+                misses = 0;
+            } else {
+                at = expectedAt;
+                ++misses;
+            }
+        }
+        if (chain.size() >= 3 && score > bestScore) {
+            bestScore = score;
+            bestChain = std::move(chain);
+        }
+    }
+    if (bestChain.empty())
+        return std::nullopt;
+    // Least squares through the lines found, then once more through every line that the fitted
+    // spacing meets, so that the run's ends are where the lines stop and not where the first
+    // estimate of the spacing drifted off.
+    const auto leastSquares = [](const std::vector<std::pair<int, double>>& chain) {
+        double sk = 0, sx = 0, skk = 0, skx = 0;
+        for (const auto& [k, x] : chain) {
+            sk += k;
+            sx += x;
+            skk += double(k) * k;
+            skx += k * x;
+        }
+        const double m = static_cast<double>(chain.size());
+        const double slope = (m * skx - sk * sx) / (m * skk - sk * sk);
+        return std::pair<double, double>((sx - slope * sk) / m, slope);
+    };
+    double start = 0;
+    double step = 0;
+    std::tie(start, step) = leastSquares(bestChain);
+    int first = 0;
+    int last = bestChain.back().first;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double t = std::max(1.5, 0.1 * step);
+        std::vector<std::pair<int, double>> run;
+        std::vector<std::pair<int, double>> longest;
+        int missing = 0;
+        const int lowest = static_cast<int>(std::floor(-start / step)) - 1;
+        const int highest = static_cast<int>(std::ceil((p.size() - start) / step)) + 1;
+        for (int k = lowest; k <= highest; ++k) {
+            const double at = start + k * step;
+            const Peak* best = nullptr;
+            for (const Peak& pk : strong)
+                if (std::abs(pk.at - at) <= t &&
+                    (!best || std::abs(pk.at - at) < std::abs(best->at - at)))
+                    best = &pk;
+            if (best) {
+                run.push_back({k, best->at});
+                missing = 0;
+            } else if (++missing > 1) {
+                if (run.size() > longest.size())
+                    longest = run;
+                run.clear();
+            }
+        }
+        if (run.size() > longest.size())
+            longest = run;
+        if (longest.size() < 3)
+            return std::nullopt;
+        first = longest.front().first;
+        last = longest.back().first;
+        std::tie(start, step) = leastSquares(longest);
+    }
+    return Lines{start + first * step, step, last - first};
+}
+
+// How clearly the lines `lines` of one direction stand out of the profile `p` (taken over a
+// band across them): the mean of each line's darkness over the quietest part of its cells.
+double lineEvidence(const std::vector<double>& p, const Lines& lines) {
+    const Profile profile(p);
+    double sum = 0;
+    int n = 0;
+    for (int k = 1; k < lines.count; ++k) {
+        const double at = lines.start + k * lines.cell;
+        const double t = std::clamp(0.15 * lines.cell, 1.5, 4.0);
+        const double peak = profile.max(at - t, at + t);
+        const double before = profile.min(at - 0.35 * lines.cell, at - 0.2 * lines.cell);
+        const double after = profile.min(at + 0.2 * lines.cell, at + 0.35 * lines.cell);
+        // Against the lighter side: a line beside a block still shows against the cell on its
+        // other side.
+        sum += peak - std::min(before, after);
+        ++n;
+    }
+    return n > 0 ? sum / n : 0;
+}
+
+// Rows (columns) of cells the runs of lines missed: while the lines across continue over one
+// more cell beyond the first (last) line found, that band is a row (column) of the grid, not a
+// margin. This also finds the outer row of a grid whose outer line the picture's edge cut off.
+void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& across) {
+    const int length = columns ? d.width : d.height;
+    const auto evidence = [&](double from, double to) {
+        return lineEvidence(profile(d, !columns, static_cast<int>(std::floor(from)),
+                                    static_cast<int>(std::ceil(to))),
+                            across);
+    };
+    const double inside = evidence(lines.start, lines.end());
+    if (inside <= 0)
+        return;
+    const std::vector<double> own = topHat(profile(d, columns, static_cast<int>(across.start),
+                                                   static_cast<int>(std::ceil(across.end()))),
+                                           std::max(7, static_cast<int>(0.55 * lines.cell) | 1));
+    const Profile ownProfile(own);
+    double typical = 0;
+    for (int k = 0; k <= lines.count; ++k) {
+        const double at = lines.start + k * lines.cell;
+        typical += ownProfile.max(at - 2, at + 2);
+    }
+    typical /= lines.count + 1;
+    // A line of its own must be seen there, unless the picture's edge cut it off.
+    const auto lineAt = [&](double at) {
+        return at < 0.35 * lines.cell || at > length - 0.35 * lines.cell ||
+               ownProfile.max(at - 2, at + 2) >= 0.4 * typical;
+    };
+    while (lines.count < MaxCount) {
+        const double before = lines.start - lines.cell;
+        if (before < -0.35 * lines.cell || !lineAt(before) ||
+            evidence(std::max(0.0, before + 0.2 * lines.cell), lines.start - 0.2 * lines.cell) <
+                0.5 * inside)
+            break;
+        lines.start = before;
+        ++lines.count;
+    }
+    while (lines.count < MaxCount) {
+        const double after = lines.end() + lines.cell;
+        if (after > length + 0.35 * lines.cell || !lineAt(after) ||
+            evidence(lines.end() + 0.2 * lines.cell,
+                     std::min<double>(length, after - 0.2 * lines.cell)) < 0.5 * inside)
+            break;
+        ++lines.count;
+    }
+}
+
+// The count of equal cells between the grid's outer lines must be the one that explains the
+// profile best, as when the picture's edges are the grid's.
+bool confirmed(const std::vector<double>& p, const Lines& lines) {
+    if (lines.count < 2 || lines.count > MaxCount || lines.cell < MinCellSize)
+        return false;
+    const Profile profile(p);
+    const Fit own = fit(profile, lines.start, lines.end(), lines.count);
+    if (qEnvironmentVariableIsSet("ANGLE_DEBUG"))
+        std::fprintf(stderr, "own fit lines %.3f clutter %.3f\n", own.lines, own.clutter);
+    // Thin faint lines between many blocks stand out little in a profile; the lines were seen
+    // one by one already, this only compares the counts.
+    if (own.lines < 0.04 || own.clutter > MaxClutterShare * own.lines)
+        return false;
+    const int maxCount =
+        std::min(MaxCount, static_cast<int>((lines.end() - lines.start) / MinCellSize));
+    for (int count = 2; count <= maxCount; ++count) {
+        if (count == lines.count)
+            continue;
+        const Fit other = fit(profile, lines.start, lines.end(), count);
+        if (other.lines >= 0.04 && other.clutter <= MaxClutterShare * other.lines &&
+            other.score() > own.score()) {
+            if (qEnvironmentVariableIsSet("ANGLE_DEBUG"))
+                std::fprintf(stderr, "better %d: %.3f %.3f\n", count, other.lines, other.clutter);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the lines across continue over a cell beyond either end of the lines found: then the
+// grid goes on and what was found is only a part of it.
+bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    const int length = columns ? d.width : d.height;
+    const auto evidence = [&](double from, double to) {
+        return lineEvidence(profile(d, !columns, static_cast<int>(std::floor(from)),
+                                    static_cast<int>(std::ceil(to))),
+                            across);
+    };
+    const double inside = evidence(lines.start, lines.end());
+    const double reach = 0.6 * lines.cell;
+    if (lines.start - 0.2 * lines.cell > reach / 2 &&
+        evidence(std::max(0.0, lines.start - 0.8 * lines.cell), lines.start - 0.2 * lines.cell) >=
+            0.35 * inside)
+        return true;
+    return length - lines.end() - 0.2 * lines.cell > reach / 2 &&
+           evidence(lines.end() + 0.2 * lines.cell,
+                    std::min<double>(length, lines.end() + 0.8 * lines.cell)) >= 0.35 * inside;
+}
+
+// As GridGeometry::fillsPicture, on the working picture.
+bool fillsWorkingPicture(const Darkness& d, const Lines& columns, const Lines& rows) {
+    const auto fills = [](const Lines& l, int length) {
+        const double allowed = std::max(2.0, 0.3 * l.cell);
+        return std::abs(l.start) <= allowed && std::abs(length - l.end()) <= allowed;
+    };
+    return fills(columns, d.width) && fills(rows, d.height);
+}
+
+struct FoundGrid {
+    Darkness picture; // straightened, reduced
+    int factor = 1;
+    double angle = 0;
+    Lines columns;
+    Lines rows;
+};
+
+std::optional<FoundGrid> locateGrid(const QImage& image) {
+    if (image.isNull() || image.width() < 2 * MinCellSize || image.height() < 2 * MinCellSize)
+        return std::nullopt;
+    FoundGrid g;
+    g.factor = std::max(1, (std::max(image.width(), image.height()) + WorkingSize - 1) / WorkingSize);
+    g.picture = reducedDarkness(image, g.factor);
+    g.angle = estimateAngle(g.picture);
+    if (std::abs(g.angle) >= 0.02)
+        g.picture = straightened(g.picture, g.angle);
+    else
+        g.angle = 0;
+    const Darkness& d = g.picture;
+
+    std::optional<Lines> columns = findLines(profile(d, true, 0, d.height));
+    std::optional<Lines> rows = findLines(profile(d, false, 0, d.width));
+    // Once more, each direction over the other's extent only, so that text beside the grid
+    // does not count.
+    for (int pass = 0; pass < 2 && columns && rows; ++pass) {
+        const Lines c = *columns;
+        const Lines r = *rows;
+        const double padC = 0.25 * c.cell;
+        const double padR = 0.25 * r.cell;
+        columns = findLines(profile(d, true, static_cast<int>(r.start - padR),
+                                    static_cast<int>(std::ceil(r.end() + padR))));
+        rows = findLines(profile(d, false, static_cast<int>(c.start - padC),
+                                 static_cast<int>(std::ceil(c.end() + padC))));
+    }
+    if (qEnvironmentVariableIsSet("ANGLE_DEBUG")) {
+        if (columns)
+            std::fprintf(stderr, "columns %.2f + %d x %.2f\n", columns->start, columns->count, columns->cell);
+        if (rows)
+            std::fprintf(stderr, "rows %.2f + %d x %.2f\n", rows->start, rows->count, rows->cell);
+    }
+    if (!columns || !rows)
+        return std::nullopt;
+    extendLines(d, true, *columns, *rows);
+    extendLines(d, false, *rows, *columns);
+    const auto band = [](const Lines& l) {
+        return std::pair<int, int>(static_cast<int>(std::floor(l.start + 0.2 * l.cell)),
+                                   static_cast<int>(std::ceil(l.end() - 0.2 * l.cell)));
+    };
+    const auto [rowFrom, rowTo] = band(*rows);
+    const auto [columnFrom, columnTo] = band(*columns);
+    if (qEnvironmentVariableIsSet("ANGLE_DEBUG")) {
+            std::fprintf(stderr, "extended columns %.2f + %d x %.2f\n", columns->start, columns->count, columns->cell);
+            std::fprintf(stderr, "extended rows %.2f + %d x %.2f\n", rows->start, rows->count, rows->cell);
+    }
+    if (!confirmed(profile(d, true, rowFrom, rowTo), *columns) ||
+        !confirmed(profile(d, false, columnFrom, columnTo), *rows))
+        return std::nullopt;
+    if (continuesBeyond(d, true, *columns, *rows) || continuesBeyond(d, false, *rows, *columns))
+        return std::nullopt;
+    g.columns = *columns;
+    g.rows = *rows;
+    // A grid that fills the picture must also give the counts found from the picture's edges:
+    // two ways of measuring that disagree mean that neither can be trusted.
+    if (std::abs(g.angle) < 0.02 && fillsWorkingPicture(d, g.columns, g.rows)) {
+        const std::optional<int> across = detectCount(profile(d, true, 0, d.height));
+        const std::optional<int> down = detectCount(profile(d, false, 0, d.width));
+        if (across != g.columns.count || down != g.rows.count)
+            return std::nullopt;
+    }
+    return g;
+}
+
+GridGeometry geometryOf(const QImage& image, const FoundGrid& g) {
+    GridGeometry geometry;
+    geometry.pictureSize = image.size();
+    geometry.angle = g.angle;
+    geometry.counts = {g.columns.count, g.rows.count};
+    geometry.rect = QRectF(g.columns.start * g.factor, g.rows.start * g.factor,
+                           g.columns.count * g.columns.cell * g.factor,
+                           g.rows.count * g.rows.cell * g.factor);
+    return geometry;
+}
+
+// --- Cells ---
+
+std::uint8_t median(std::vector<std::uint8_t>& values) {
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+double percentile(std::vector<double> values, double share) {
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * (values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+// A cell is filled when its middle is darker than the paper by BlockShare of the way to full
+// ink, and blank below LightShare; between the two it is not told.
+constexpr double BlockShare = 0.14;
+constexpr double LightShare = 0.07;
+// A side holds a line above LineShare of the grid's usual line, none below NoLineShare.
+constexpr double LineShare = 0.5;
+constexpr double NoLineShare = 0.2;
+
+GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
+    const Darkness& d = g.picture;
+    const int across = g.columns.count;
+    const int down = g.rows.count;
+    const double cw = g.columns.cell;
+    const double ch = g.rows.cell;
+    const double x0 = g.columns.start;
+    const double y0 = g.rows.start;
+    const auto clampX = [&](double x) { return std::clamp(static_cast<int>(x), 0, d.width - 1); };
+    const auto clampY = [&](double y) { return std::clamp(static_cast<int>(y), 0, d.height - 1); };
+
+    // The middle of every cell: printed numbers sit in a corner, the lines at the sides.
+    std::vector<double> middles(static_cast<std::size_t>(across * down));
+    std::vector<std::uint8_t> pixels;
+    for (int r = 0; r < down; ++r) {
+        for (int c = 0; c < across; ++c) {
+            pixels.clear();
+            for (int y = clampY(y0 + (r + 0.3) * ch); y <= clampY(y0 + (r + 0.7) * ch); ++y)
+                for (int x = clampX(x0 + (c + 0.3) * cw); x <= clampX(x0 + (c + 0.7) * cw); ++x)
+                    pixels.push_back(d.at(x, y));
+            middles[static_cast<std::size_t>(r * across + c)] = median(pixels);
+        }
+    }
+    std::vector<double> sorted(middles);
+    const double paper = percentile(sorted, 0.1);
+    const double ink = 255 - paper;
+
+    enum class Fill { Light, Filled, Unclear };
+    std::vector<Fill> fills(middles.size());
+    for (std::size_t i = 0; i < middles.size(); ++i) {
+        const double share = (middles[i] - paper) / ink;
+        fills[i] = share >= BlockShare  ? Fill::Filled
+                   : share < LightShare ? Fill::Light
+                                        : Fill::Unclear;
+    }
+    const auto fillAt = [&](int c, int r) {
+        return fills[static_cast<std::size_t>(r * across + c)];
+    };
+
+    // The darkness along a side: its darkest pixel across the line at every point of the
+    // middle part of its length, the median of those.
+    const double tw = std::clamp(0.12 * cw, 1.5, 6.0);
+    const double th = std::clamp(0.12 * ch, 1.5, 6.0);
+    const auto verticalSide = [&](int k, int r) { // the line left of column k (0..across)
+        const double x = x0 + k * cw;
+        pixels.clear();
+        for (int y = clampY(y0 + (r + 0.25) * ch); y <= clampY(y0 + (r + 0.75) * ch); ++y) {
+            std::uint8_t m = 0;
+            for (int px = clampX(x - tw); px <= clampX(x + tw); ++px)
+                m = std::max(m, d.at(px, y));
+            pixels.push_back(m);
+        }
+        return median(pixels) - paper;
+    };
+    const auto horizontalSide = [&](int c, int k) { // the line above row k (0..down)
+        const double y = y0 + k * ch;
+        pixels.clear();
+        for (int x = clampX(x0 + (c + 0.25) * cw); x <= clampX(x0 + (c + 0.75) * cw); ++x) {
+            std::uint8_t m = 0;
+            for (int py = clampY(y - th); py <= clampY(y + th); ++py)
+                m = std::max(m, d.at(x, py));
+            pixels.push_back(m);
+        }
+        return median(pixels) - paper;
+    };
+    // Inner sides between blank cells only: beside a block the block itself is dark, and the
+    // outer border may be far heavier than the lines.
+    std::vector<double> vertical(static_cast<std::size_t>((across + 1) * down));
+    std::vector<double> horizontal(static_cast<std::size_t>(across * (down + 1)));
+    std::vector<double> blankSides;
+    const auto filledOrUnclear = [&](int c, int r) {
+        return c >= 0 && r >= 0 && c < across && r < down && fillAt(c, r) != Fill::Light;
+    };
+    for (int r = 0; r < down; ++r) {
+        for (int k = 0; k <= across; ++k) {
+            const double v = verticalSide(k, r);
+            vertical[static_cast<std::size_t>(r * (across + 1) + k)] = v;
+            if (k > 0 && k < across && !filledOrUnclear(k - 1, r) && !filledOrUnclear(k, r))
+                blankSides.push_back(v);
+        }
+    }
+    for (int k = 0; k <= down; ++k) {
+        for (int c = 0; c < across; ++c) {
+            const double v = horizontalSide(c, k);
+            horizontal[static_cast<std::size_t>(k * across + c)] = v;
+            if (k > 0 && k < down && !filledOrUnclear(c, k - 1) && !filledOrUnclear(c, k))
+                blankSides.push_back(v);
+        }
+    }
+    // The usual line: the middle of the sides that hold one (a freeform grid has as many sides
+    // without a line).
+    double line = 0;
+    if (!blankSides.empty()) {
+        const double strongest = percentile(blankSides, 0.95);
+        std::vector<double> lined;
+        for (const double v : blankSides)
+            if (v >= 0.35 * strongest)
+                lined.push_back(v);
+        line = percentile(lined, 0.5);
+    }
+
+    GridReading reading;
+    reading.geometry = geometry;
+    reading.cells.across = across;
+    reading.cells.down = down;
+    for (int r = 0; r < down; ++r) {
+        for (int c = 0; c < across; ++c) {
+            CellKind kind = CellKind::Uncertain;
+            switch (fillAt(c, r)) {
+            case Fill::Filled:
+                kind = CellKind::Block;
+                break;
+            case Fill::Unclear:
+                break;
+            case Fill::Light: {
+                const double sides[] = {
+                    vertical[static_cast<std::size_t>(r * (across + 1) + c)],
+                    vertical[static_cast<std::size_t>(r * (across + 1) + c + 1)],
+                    horizontal[static_cast<std::size_t>(r * across + c)],
+                    horizontal[static_cast<std::size_t>((r + 1) * across + c)]};
+                bool allLines = true;
+                bool anyMissing = false;
+                for (const double s : sides) {
+                    if (s < LineShare * line)
+                        allLines = false;
+                    if (s <= NoLineShare * line)
+                        anyMissing = true;
+                }
+                // Paper with no line to be seen anywhere has no letter cell to tell.
+                if (line < 0.08 * ink)
+                    kind = CellKind::Uncertain;
+                else if (allLines)
+                    kind = CellKind::Letter;
+                else if (anyMissing)
+                    kind = CellKind::Absent;
+                break;
+            }
+            }
+            reading.cells.kinds.append(kind);
+            if (kind == CellKind::Uncertain)
+                reading.uncertain.append(Cell{c + 1, r + 1});
+        }
+    }
+    reading.error =
+        reading.uncertain.isEmpty() ? GridReadError::None : GridReadError::UncertainCells;
+    return reading;
+}
+
+} // namespace
+
+bool GridGeometry::fillsPicture() const {
+    if (counts.across < 1 || counts.down < 1)
+        return false;
+    const double cw = cellWidth();
+    const double ch = cellHeight();
+    // The field window measures cells from the picture's edges: a margin moves every cell, a
+    // turn moves the far cells.
+    const double allowedX = std::max(2.0, 0.3 * cw);
+    const double allowedY = std::max(2.0, 0.3 * ch);
+    const double drift = std::tan(std::abs(angle) * Pi / 180) *
+                         std::max(pictureSize.width(), pictureSize.height());
+    return std::abs(rect.left()) <= allowedX && std::abs(rect.top()) <= allowedY &&
+           std::abs(pictureSize.width() - rect.right()) <= allowedX &&
+           std::abs(pictureSize.height() - rect.bottom()) <= allowedY &&
+           drift <= 0.25 * std::min(cw, ch);
+}
+
+std::optional<GridGeometry> findGrid(const QImage& image) {
+    const std::optional<FoundGrid> found = locateGrid(image);
+    if (!found)
+        return std::nullopt;
+    return geometryOf(image, *found);
+}
+
+QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
+    if (image.isNull())
+        return {};
+    const QRect target = geometry.rect.toAlignedRect();
+    QImage grid(target.size(), QImage::Format_RGB32);
+    grid.fill(Qt::white);
+    QPainter painter(&grid);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+    QTransform transform;
+    transform.translate(-geometry.rect.left(), -geometry.rect.top());
+    transform.translate(centre.x(), centre.y());
+    transform.rotate(-geometry.angle);
+    transform.translate(-centre.x(), -centre.y());
+    painter.setTransform(transform);
+    painter.drawImage(QPointF(0, 0), image);
+    return grid;
+}
+
+CellKind GridCells::kind(Cell cell) const {
+    if (cell.column < 1 || cell.row < 1 || cell.column > across || cell.row > down)
+        return CellKind::Absent;
+    return kinds[(cell.row - 1) * across + cell.column - 1];
+}
+
+GridCells GridCells::fromRows(const QStringList& rows) {
+    GridCells cells;
+    cells.down = static_cast<int>(rows.size());
+    for (const QString& row : rows)
+        cells.across = std::max(cells.across, static_cast<int>(row.size()));
+    for (const QString& row : rows) {
+        for (int c = 0; c < cells.across; ++c) {
+            const QChar ch = c < row.size() ? row[c] : QLatin1Char(' ');
+            cells.kinds.append(ch == QLatin1Char('#')   ? CellKind::Letter
+                               : ch == QLatin1Char('.') ? CellKind::Block
+                               : ch == QLatin1Char('?') ? CellKind::Uncertain
+                                                        : CellKind::Absent);
+        }
+    }
+    return cells;
+}
+
+GridReading readGrid(const QImage& image) {
+    const std::optional<FoundGrid> found = locateGrid(image);
+    if (!found)
+        return {};
+    GridReading reading = readCells(*found, geometryOf(image, *found));
+    if (reading.ok()) {
+        bool word = false;
+        const GridCells& cells = reading.cells;
+        for (int r = 1; r <= cells.down && !word; ++r)
+            for (int c = 1; c <= cells.across && !word; ++c)
+                word = cells.isLetter({c, r}) &&
+                       (cells.isLetter({c + 1, r}) || cells.isLetter({c, r + 1}));
+        if (!word)
+            reading.error = GridReadError::NoWords;
+    }
+    return reading;
+}
+
+QString gridReadingMessage(const GridReading& reading) {
+    switch (reading.error) {
+    case GridReadError::None:
+        return {};
+    case GridReadError::NoGrid:
+        return QStringLiteral("На изображении не удалось найти правильную сетку клеток. "
+                              "Отметьте слова вручную.");
+    case GridReadError::UncertainCells: {
+        const Cell first = reading.uncertain.value(0);
+        return QStringLiteral("Не удалось уверенно определить, какие клетки сетки предназначены "
+                              "для букв (неясных клеток: %1, первая — столбец %2, строка %3). "
+                              "Отметьте слова вручную.")
+            .arg(reading.uncertain.size())
+            .arg(first.column)
+            .arg(first.row);
+    }
+    case GridReadError::NoWords:
+        return QStringLiteral("В сетке на изображении не найдено ни одного слова. "
+                              "Отметьте слова вручную.");
+    }
+    return {};
 }
