@@ -1035,6 +1035,30 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
 
     GridReading reading;
     reading.geometry = geometry;
+    // A cell drawn just outside the grid found (a freeform grid's lone cell in its first row,
+    // say) means the grid goes on: words read without it would be placed wrong.
+    const auto drawn = [&](double v) { return line >= 0.08 * ink && v >= LineShare * line; };
+    const auto inPicture = [&](double from, double to, int length) {
+        return from >= -0.1 * (to - from) && to <= length + 0.1 * (to - from);
+    };
+    bool continues = false;
+    for (const int r : {-1, down}) {
+        if (!inPicture(y0 + r * ch, y0 + (r + 1) * ch, d.height))
+            continue;
+        for (int c = 0; c < across && !continues; ++c)
+            continues = drawn(verticalSide(c, r)) && drawn(verticalSide(c + 1, r));
+    }
+    for (const int c : {-1, across}) {
+        if (!inPicture(x0 + c * cw, x0 + (c + 1) * cw, d.width))
+            continue;
+        for (int r = 0; r < down && !continues; ++r)
+            continues = drawn(horizontalSide(c, r)) && drawn(horizontalSide(c, r + 1));
+    }
+    if (continues) {
+        reading.error = GridReadError::NoGrid;
+        reading.geometry.reset();
+        return reading;
+    }
     reading.cells.across = across;
     reading.cells.down = down;
     for (int r = 0; r < down; ++r) {
