@@ -479,6 +479,31 @@ std::vector<double> profile(const Darkness& d, bool columns, int from, int to) {
     return values;
 }
 
+// How much of every column (row) over the rows (columns) [from, to) is a thin line: a pixel
+// counts by how much darker it is than the lighter of the pixels LineReach away on either side.
+// The edge of a block counts as well: it lies on a line of the grid.
+constexpr int LineReach = 4;
+
+std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int to) {
+    const int length = columns ? d.width : d.height;
+    const int across = columns ? d.height : d.width;
+    from = std::clamp(from, 0, across - 1);
+    to = std::clamp(to, from + 1, across);
+    std::vector<double> values(static_cast<std::size_t>(length), 0.0);
+    const auto at = [&](int i, int a) { return columns ? d.at(i, a) : d.at(a, i); };
+    for (int a = from; a < to; ++a) {
+        for (int i = LineReach; i + LineReach < length; ++i) {
+            const int v = at(i, a);
+            const int side = std::min(at(i - LineReach, a), at(i + LineReach, a));
+            if (v > side)
+                values[static_cast<std::size_t>(i)] += v - side;
+        }
+    }
+    for (double& v : values)
+        v /= 255.0 * (to - from);
+    return values;
+}
+
 // What stands out of the profile by less than `width`: thin lines, not cells or blocks.
 std::vector<double> topHat(const std::vector<double>& p, int width) {
     const int n = static_cast<int>(p.size());
@@ -579,15 +604,14 @@ struct Lines {
     double end() const { return start + count * cell; }
 };
 
-// The longest run of evenly spaced thin lines in the profile.
+// The longest run of evenly spaced thin lines in a line response profile.
 std::optional<Lines> findLines(const std::vector<double>& p) {
-    const std::optional<double> spacing = lineSpacing(topHat(p, 7));
+    const std::optional<double> spacing = lineSpacing(p);
     if (!spacing)
         return std::nullopt;
     const double cell = *spacing;
-    // Wide enough to keep a thick outer border, narrow enough to leave out the blocks.
-    const int width = std::max(7, static_cast<int>(0.55 * cell) | 1);
-    std::vector<Peak> all = peaks(topHat(p, width));
+    const int width = 0;
+    std::vector<Peak> all = peaks(p);
     if (all.size() < 3)
         return std::nullopt;
     std::vector<double> heights;
@@ -601,6 +625,12 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
         if (k.height >= 0.3 * reference)
             strong.push_back(k);
 
+    if (qEnvironmentVariableIsSet("PEAK_DEBUG")) {
+        std::fprintf(stderr, "spacing %.2f width %d ref %.3f:", cell, width, reference);
+        for (const Peak& k : all)
+            std::fprintf(stderr, " %.1f/%.2f%s", k.at, k.height, k.height >= 0.3 * reference ? "" : "x");
+        std::fprintf(stderr, "\n");
+    }
     const double tolerance = std::max(1.5, 0.12 * cell);
     const auto nearest = [&](double at) -> const Peak* {
         const Peak* best = nullptr;
@@ -734,9 +764,8 @@ void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& acr
     const double inside = evidence(lines.start, lines.end());
     if (inside <= 0)
         return;
-    const std::vector<double> own = topHat(profile(d, columns, static_cast<int>(across.start),
-                                                   static_cast<int>(std::ceil(across.end()))),
-                                           std::max(7, static_cast<int>(0.55 * lines.cell) | 1));
+    const std::vector<double> own = lineResponse(d, columns, static_cast<int>(across.start),
+                                                 static_cast<int>(std::ceil(across.end())));
     const Profile ownProfile(own);
     double typical = 0;
     for (int k = 0; k <= lines.count; ++k) {
@@ -847,8 +876,8 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
         g.angle = 0;
     const Darkness& d = g.picture;
 
-    std::optional<Lines> columns = findLines(profile(d, true, 0, d.height));
-    std::optional<Lines> rows = findLines(profile(d, false, 0, d.width));
+    std::optional<Lines> columns = findLines(lineResponse(d, true, 0, d.height));
+    std::optional<Lines> rows = findLines(lineResponse(d, false, 0, d.width));
     // Once more, each direction over the other's extent only, so that text beside the grid
     // does not count.
     for (int pass = 0; pass < 2 && columns && rows; ++pass) {
@@ -856,10 +885,10 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
         const Lines r = *rows;
         const double padC = 0.25 * c.cell;
         const double padR = 0.25 * r.cell;
-        columns = findLines(profile(d, true, static_cast<int>(r.start - padR),
-                                    static_cast<int>(std::ceil(r.end() + padR))));
-        rows = findLines(profile(d, false, static_cast<int>(c.start - padC),
-                                 static_cast<int>(std::ceil(c.end() + padC))));
+        columns = findLines(lineResponse(d, true, static_cast<int>(r.start - padR),
+                                         static_cast<int>(std::ceil(r.end() + padR))));
+        rows = findLines(lineResponse(d, false, static_cast<int>(c.start - padC),
+                                      static_cast<int>(std::ceil(c.end() + padC))));
     }
     if (qEnvironmentVariableIsSet("ANGLE_DEBUG")) {
         if (columns)
@@ -893,7 +922,7 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
     if (std::abs(g.angle) < 0.02 && fillsWorkingPicture(d, g.columns, g.rows)) {
         const std::optional<int> across = detectCount(profile(d, true, 0, d.height));
         const std::optional<int> down = detectCount(profile(d, false, 0, d.width));
-        if (across != g.columns.count || down != g.rows.count)
+        if ((across && across != g.columns.count) || (down && down != g.rows.count))
             return std::nullopt;
     }
     return g;
