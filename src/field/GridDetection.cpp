@@ -751,19 +751,62 @@ double lineEvidence(const std::vector<double>& p, const Lines& lines) {
     return n > 0 ? sum / n : 0;
 }
 
+// How strongly the inner lines `lines` show in a line response profile, less what shows in the
+// middles of their cells (text).
+double responseEvidence(const std::vector<double>& q, const Lines& lines) {
+    const Profile profile(q);
+    double sum = 0;
+    int n = 0;
+    for (int k = 1; k < lines.count; ++k) {
+        const double at = lines.start + k * lines.cell;
+        const double middle = at - 0.5 * lines.cell;
+        sum += profile.max(at - 2, at + 2) - profile.max(middle - 2, middle + 2);
+        ++n;
+    }
+    return n > 0 ? sum / n : 0;
+}
+
+double percentile(std::vector<double> values, double share);
+
+// The line response at each inner line `lines` (and at the outer ones), less what shows in the
+// middles of the cells beside it.
+std::vector<double> lineStrengths(const std::vector<double>& q, const Lines& lines) {
+    const Profile profile(q);
+    std::vector<double> strengths;
+    for (int k = 0; k <= lines.count; ++k) {
+        const double at = lines.start + k * lines.cell;
+        const double middle = at + (k == lines.count ? -0.5 : 0.5) * lines.cell;
+        strengths.push_back(
+            std::max(0.0, profile.max(at - 2, at + 2) - profile.max(middle - 2, middle + 2)));
+    }
+    return strengths;
+}
+
+// Whether a band across the lines `lines` holds a drawn cell: two neighbouring lines that show
+// there as strongly as the lines usually do inside the grid. One cell is enough: a freeform
+// grid's first row may hold a single cell.
+bool holdsCell(const std::vector<double>& band, const std::vector<double>& inside,
+               const Lines& lines) {
+    const std::vector<double> here = lineStrengths(band, lines);
+    const double usual = percentile(lineStrengths(inside, lines), 0.75);
+    if (usual <= 0)
+        return false;
+    for (std::size_t k = 0; k + 1 < here.size(); ++k)
+        if (std::min(here[k], here[k + 1]) >= 0.5 * usual)
+            return true;
+    return false;
+}
+
 // Rows (columns) of cells the runs of lines missed: while the lines across continue over one
 // more cell beyond the first (last) line found, that band is a row (column) of the grid, not a
 // margin. This also finds the outer row of a grid whose outer line the picture's edge cut off.
 void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& across) {
     const int length = columns ? d.width : d.height;
-    const auto evidence = [&](double from, double to) {
-        return lineEvidence(profile(d, !columns, static_cast<int>(std::floor(from)),
-                                    static_cast<int>(std::ceil(to))),
-                            across);
+    const auto response = [&](double from, double to) {
+        return lineResponse(d, !columns, static_cast<int>(std::floor(from)),
+                            static_cast<int>(std::ceil(to)));
     };
-    const double inside = evidence(lines.start, lines.end());
-    if (inside <= 0)
-        return;
+    const std::vector<double> inside = response(lines.start, lines.end());
     const std::vector<double> own = lineResponse(d, columns, static_cast<int>(across.start),
                                                  static_cast<int>(std::ceil(across.end())));
     const Profile ownProfile(own);
@@ -776,13 +819,14 @@ void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& acr
     // A line of its own must be seen there, unless the picture's edge cut it off.
     const auto lineAt = [&](double at) {
         return at < 0.35 * lines.cell || at > length - 0.35 * lines.cell ||
-               ownProfile.max(at - 2, at + 2) >= 0.4 * typical;
+               ownProfile.max(at - 2, at + 2) >= 0.2 * typical;
     };
     while (lines.count < MaxCount) {
         const double before = lines.start - lines.cell;
         if (before < -0.35 * lines.cell || !lineAt(before) ||
-            evidence(std::max(0.0, before + 0.2 * lines.cell), lines.start - 0.2 * lines.cell) <
-                0.5 * inside)
+            !holdsCell(response(std::max(0.0, before + 0.2 * lines.cell),
+                                lines.start - 0.2 * lines.cell),
+                       inside, across))
             break;
         lines.start = before;
         ++lines.count;
@@ -790,8 +834,9 @@ void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& acr
     while (lines.count < MaxCount) {
         const double after = lines.end() + lines.cell;
         if (after > length + 0.35 * lines.cell || !lineAt(after) ||
-            evidence(lines.end() + 0.2 * lines.cell,
-                     std::min<double>(length, after - 0.2 * lines.cell)) < 0.5 * inside)
+            !holdsCell(response(lines.end() + 0.2 * lines.cell,
+                                std::min<double>(length, after - 0.2 * lines.cell)),
+                       inside, across))
             break;
         ++lines.count;
     }
@@ -830,20 +875,20 @@ bool confirmed(const std::vector<double>& p, const Lines& lines) {
 // grid goes on and what was found is only a part of it.
 bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
     const int length = columns ? d.width : d.height;
-    const auto evidence = [&](double from, double to) {
-        return lineEvidence(profile(d, !columns, static_cast<int>(std::floor(from)),
-                                    static_cast<int>(std::ceil(to))),
-                            across);
+    const auto response = [&](double from, double to) {
+        return lineResponse(d, !columns, static_cast<int>(std::floor(from)),
+                            static_cast<int>(std::ceil(to)));
     };
-    const double inside = evidence(lines.start, lines.end());
-    const double reach = 0.6 * lines.cell;
-    if (lines.start - 0.2 * lines.cell > reach / 2 &&
-        evidence(std::max(0.0, lines.start - 0.8 * lines.cell), lines.start - 0.2 * lines.cell) >=
-            0.35 * inside)
+    const std::vector<double> inside = response(lines.start, lines.end());
+    if (lines.start - 0.2 * lines.cell > 0.3 * lines.cell &&
+        holdsCell(response(std::max(0.0, lines.start - 0.8 * lines.cell),
+                           lines.start - 0.2 * lines.cell),
+                  inside, across))
         return true;
-    return length - lines.end() - 0.2 * lines.cell > reach / 2 &&
-           evidence(lines.end() + 0.2 * lines.cell,
-                    std::min<double>(length, lines.end() + 0.8 * lines.cell)) >= 0.35 * inside;
+    return length - lines.end() - 0.2 * lines.cell > 0.3 * lines.cell &&
+           holdsCell(response(lines.end() + 0.2 * lines.cell,
+                              std::min<double>(length, lines.end() + 0.8 * lines.cell)),
+                     inside, across);
 }
 
 // As GridGeometry::fillsPicture, on the working picture.
