@@ -528,7 +528,8 @@ std::vector<double> topHat(const std::vector<double>& p, int width) {
 // The spacing of the lines: the first strong repeat of the thin peaks.
 std::optional<double> lineSpacing(const std::vector<double>& q) {
     const int n = static_cast<int>(q.size());
-    const int minLag = static_cast<int>(MinCellSize);
+    // Cells of fewer than 8 pixels are not read; text beside the grid repeats at such spacings.
+    const int minLag = 8;
     const int maxLag = n / 2;
     if (maxLag <= minLag + 1)
         return std::nullopt;
@@ -797,6 +798,29 @@ bool holdsCell(const std::vector<double>& band, const std::vector<double>& insid
     return false;
 }
 
+// An outer line found must run along the whole grid like the others; a line of text just below
+// the grid does not. Such ends are dropped; a real row of cells whose outer line is short (a
+// freeform grid's) comes back through extendLines, cell by cell.
+void dropWeakEnds(const Darkness& d, bool columns, Lines& lines, const Lines& across) {
+    const std::vector<double> own = lineResponse(d, columns, static_cast<int>(across.start),
+                                                 static_cast<int>(std::ceil(across.end())));
+    const Profile profile(own);
+    const auto strength = [&](int k) {
+        const double at = lines.start + k * lines.cell;
+        return profile.max(at - 2, at + 2);
+    };
+    std::vector<double> all;
+    for (int k = 0; k <= lines.count; ++k)
+        all.push_back(strength(k));
+    const double usual = percentile(all, 0.5);
+    while (lines.count > 2 && strength(0) < 0.5 * usual) {
+        lines.start += lines.cell;
+        --lines.count;
+    }
+    while (lines.count > 2 && strength(lines.count) < 0.5 * usual)
+        --lines.count;
+}
+
 // Rows (columns) of cells the runs of lines missed: while the lines across continue over one
 // more cell beyond the first (last) line found, that band is a row (column) of the grid, not a
 // margin. This also finds the outer row of a grid whose outer line the picture's edge cut off.
@@ -943,6 +967,8 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
     }
     if (!columns || !rows)
         return std::nullopt;
+    dropWeakEnds(d, true, *columns, *rows);
+    dropWeakEnds(d, false, *rows, *columns);
     extendLines(d, true, *columns, *rows);
     extendLines(d, false, *rows, *columns);
     const auto band = [](const Lines& l) {
@@ -1207,14 +1233,17 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
     if (image.isNull())
         return {};
-    const QRect target = geometry.rect.toAlignedRect();
+    // A tenth of a cell of paper around the grid keeps its outer lines whole.
+    const QRectF area = geometry.rect.adjusted(-0.1 * geometry.cellWidth(), -0.1 * geometry.cellHeight(),
+                                               0.1 * geometry.cellWidth(), 0.1 * geometry.cellHeight());
+    const QRect target = area.toAlignedRect();
     QImage grid(target.size(), QImage::Format_RGB32);
     grid.fill(Qt::white);
     QPainter painter(&grid);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF centre(image.width() / 2.0, image.height() / 2.0);
     QTransform transform;
-    transform.translate(-geometry.rect.left(), -geometry.rect.top());
+    transform.translate(-target.left(), -target.top());
     transform.translate(centre.x(), centre.y());
     transform.rotate(-geometry.angle);
     transform.translate(-centre.x(), -centre.y());
