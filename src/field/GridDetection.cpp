@@ -783,18 +783,36 @@ std::vector<double> lineStrengths(const std::vector<double>& q, const Lines& lin
     return strengths;
 }
 
-// Whether a band across the lines `lines` holds a drawn cell: two neighbouring lines that show
-// there as strongly as the lines usually do inside the grid. One cell is enough: a freeform
-// grid's first row may hold a single cell.
-bool holdsCell(const std::vector<double>& band, const std::vector<double>& inside,
-               const Lines& lines) {
-    const std::vector<double> here = lineStrengths(band, lines);
-    const double usual = percentile(lineStrengths(inside, lines), 0.75);
-    if (usual <= 0)
+// Whether the band of one cell beyond the lines `lines` (the direction found), between `from`
+// and `to` and with its outer edge at `edge`, holds a drawn cell: the two lines across at its
+// sides show there as strongly as they usually do inside the grid, and so does its outer edge
+// (unless the picture's edge cut that off). One cell is enough: a freeform grid's first row may
+// hold a single cell. Text beside the grid does not draw the four sides of a cell.
+bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines& across,
+               double from, double to, double edge) {
+    const int length = columns ? d.width : d.height;
+    const auto response = [&](bool direction, double a, double b) {
+        return lineResponse(d, direction, static_cast<int>(std::floor(a)),
+                            static_cast<int>(std::ceil(b)));
+    };
+    const std::vector<double> here = lineStrengths(response(!columns, from, to), across);
+    const double usualAcross =
+        percentile(lineStrengths(response(!columns, lines.start, lines.end()), across), 0.75);
+    const std::vector<double> own = lineStrengths(response(columns, across.start, across.end()), lines);
+    const double usualOwn = percentile(own, 0.5);
+    if (usualAcross <= 0 || usualOwn <= 0)
         return false;
-    for (std::size_t k = 0; k + 1 < here.size(); ++k)
-        if (std::min(here[k], here[k + 1]) >= 0.5 * usual)
+    const bool edgeCut = edge < 0.35 * lines.cell || edge > length - 0.35 * lines.cell;
+    for (std::size_t k = 0; k + 1 < here.size(); ++k) {
+        if (std::min(here[k], here[k + 1]) < 0.5 * usualAcross)
+            continue;
+        if (edgeCut)
             return true;
+        const double a = across.start + static_cast<double>(k) * across.cell;
+        const Profile span(response(columns, a + 0.2 * across.cell, a + 0.8 * across.cell));
+        if (span.max(edge - 2, edge + 2) >= 0.5 * usualOwn)
+            return true;
+    }
     return false;
 }
 
@@ -813,6 +831,12 @@ void dropWeakEnds(const Darkness& d, bool columns, Lines& lines, const Lines& ac
     for (int k = 0; k <= lines.count; ++k)
         all.push_back(strength(k));
     const double usual = percentile(all, 0.5);
+    if (qEnvironmentVariableIsSet("EXT_DEBUG")) {
+        std::fprintf(stderr, "drop %s usual %.3f:", columns ? "columns" : "rows", usual);
+        for (double v : all)
+            std::fprintf(stderr, " %.3f", v);
+        std::fprintf(stderr, "\n");
+    }
     while (lines.count > 2 && strength(0) < 0.5 * usual) {
         lines.start += lines.cell;
         --lines.count;
@@ -830,37 +854,20 @@ void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& acr
         return lineResponse(d, !columns, static_cast<int>(std::floor(from)),
                             static_cast<int>(std::ceil(to)));
     };
-    const std::vector<double> inside = response(lines.start, lines.end());
-    const std::vector<double> own = lineResponse(d, columns, static_cast<int>(across.start),
-                                                 static_cast<int>(std::ceil(across.end())));
-    const Profile ownProfile(own);
-    double typical = 0;
-    for (int k = 0; k <= lines.count; ++k) {
-        const double at = lines.start + k * lines.cell;
-        typical += ownProfile.max(at - 2, at + 2);
-    }
-    typical /= lines.count + 1;
-    // A line of its own must be seen there, unless the picture's edge cut it off.
-    const auto lineAt = [&](double at) {
-        return at < 0.35 * lines.cell || at > length - 0.35 * lines.cell ||
-               ownProfile.max(at - 2, at + 2) >= 0.2 * typical;
-    };
     while (lines.count < MaxCount) {
         const double before = lines.start - lines.cell;
-        if (before < -0.35 * lines.cell || !lineAt(before) ||
-            !holdsCell(response(std::max(0.0, before + 0.2 * lines.cell),
-                                lines.start - 0.2 * lines.cell),
-                       inside, across))
+        if (before < -0.35 * lines.cell ||
+            !holdsCell(d, columns, lines, across, std::max(0.0, before + 0.2 * lines.cell),
+                       lines.start - 0.2 * lines.cell, before))
             break;
         lines.start = before;
         ++lines.count;
     }
     while (lines.count < MaxCount) {
         const double after = lines.end() + lines.cell;
-        if (after > length + 0.35 * lines.cell || !lineAt(after) ||
-            !holdsCell(response(lines.end() + 0.2 * lines.cell,
-                                std::min<double>(length, after - 0.2 * lines.cell)),
-                       inside, across))
+        if (after > length + 0.35 * lines.cell ||
+            !holdsCell(d, columns, lines, across, lines.end() + 0.2 * lines.cell,
+                       std::min<double>(length, after - 0.2 * lines.cell), after))
             break;
         ++lines.count;
     }
@@ -905,14 +912,13 @@ bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const 
     };
     const std::vector<double> inside = response(lines.start, lines.end());
     if (lines.start - 0.2 * lines.cell > 0.3 * lines.cell &&
-        holdsCell(response(std::max(0.0, lines.start - 0.8 * lines.cell),
-                           lines.start - 0.2 * lines.cell),
-                  inside, across))
+        holdsCell(d, columns, lines, across, std::max(0.0, lines.start - 0.8 * lines.cell),
+                  lines.start - 0.2 * lines.cell, lines.start - lines.cell))
         return true;
     return length - lines.end() - 0.2 * lines.cell > 0.3 * lines.cell &&
-           holdsCell(response(lines.end() + 0.2 * lines.cell,
-                              std::min<double>(length, lines.end() + 0.8 * lines.cell)),
-                     inside, across);
+           holdsCell(d, columns, lines, across, lines.end() + 0.2 * lines.cell,
+                     std::min<double>(length, lines.end() + 0.8 * lines.cell),
+                     lines.end() + lines.cell);
 }
 
 // As GridGeometry::fillsPicture, on the working picture.
@@ -1141,18 +1147,28 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     const auto inPicture = [&](double from, double to, int length) {
         return from >= -0.1 * (to - from) && to <= length + 0.1 * (to - from);
     };
+    // Its outer side counts too, unless the picture's edge cut it off: text beside the grid
+    // does not draw four sides.
     bool continues = false;
     for (const int r : {-1, down}) {
         if (!inPicture(y0 + r * ch, y0 + (r + 1) * ch, d.height))
             continue;
+        const int outer = r < 0 ? r : r + 1;
+        const bool cut = !inPicture(y0 + outer * ch - 0.35 * ch, y0 + outer * ch + 0.35 * ch,
+                                    d.height);
         for (int c = 0; c < across && !continues; ++c)
-            continues = drawn(verticalSide(c, r)) && drawn(verticalSide(c + 1, r));
+            continues = drawn(verticalSide(c, r)) && drawn(verticalSide(c + 1, r)) &&
+                        (cut || drawn(horizontalSide(c, outer)));
     }
     for (const int c : {-1, across}) {
         if (!inPicture(x0 + c * cw, x0 + (c + 1) * cw, d.width))
             continue;
+        const int outer = c < 0 ? c : c + 1;
+        const bool cut = !inPicture(x0 + outer * cw - 0.35 * cw, x0 + outer * cw + 0.35 * cw,
+                                    d.width);
         for (int r = 0; r < down && !continues; ++r)
-            continues = drawn(horizontalSide(c, r)) && drawn(horizontalSide(c, r + 1));
+            continues = drawn(horizontalSide(c, r)) && drawn(horizontalSide(c, r + 1)) &&
+                        (cut || drawn(verticalSide(outer, r)));
     }
     if (continues) {
         reading.error = GridReadError::NoGrid;
