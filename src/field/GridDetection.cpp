@@ -990,8 +990,11 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
     if (!confirmed(profile(d, true, rowFrom, rowTo), *columns) ||
         !confirmed(profile(d, false, columnFrom, columnTo), *rows))
         return std::nullopt;
-    if (continuesBeyond(d, true, *columns, *rows) || continuesBeyond(d, false, *rows, *columns))
+    if (continuesBeyond(d, true, *columns, *rows) || continuesBeyond(d, false, *rows, *columns)) {
+        if (qEnvironmentVariableIsSet("EXT_DEBUG"))
+            std::fprintf(stderr, "continues beyond\n");
         return std::nullopt;
+    }
     g.columns = *columns;
     g.rows = *rows;
     // A grid that fills the picture must also give the counts found from the picture's edges:
@@ -999,8 +1002,11 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
     if (std::abs(g.angle) < 0.02 && fillsWorkingPicture(d, g.columns, g.rows)) {
         const std::optional<int> across = detectCount(profile(d, true, 0, d.height));
         const std::optional<int> down = detectCount(profile(d, false, 0, d.width));
-        if ((across && across != g.columns.count) || (down && down != g.rows.count))
+        if ((across && across != g.columns.count) || (down && down != g.rows.count)) {
+            if (qEnvironmentVariableIsSet("EXT_DEBUG"))
+                std::fprintf(stderr, "old counts %d %d\n", across.value_or(0), down.value_or(0));
             return std::nullopt;
+        }
     }
     return g;
 }
@@ -1081,7 +1087,15 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     // middle part of its length, the median of those.
     const double tw = std::clamp(0.12 * cw, 1.5, 6.0);
     const double th = std::clamp(0.12 * ch, 1.5, 6.0);
-    const auto verticalSide = [&](int k, int r) { // the line left of column k (0..across)
+    // `share`: the point along the side whose darkness is told, from the lightest (0) up; the
+    // middle one (0.5) for a side of the grid, a low one where only an unbroken line may count.
+    const auto quantile = [](std::vector<std::uint8_t>& values, double share) {
+        const auto at =
+            values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
+        std::nth_element(values.begin(), at, values.end());
+        return *at;
+    };
+    const auto verticalSide = [&](int k, int r, double share = 0.5) { // left of column k
         const double x = x0 + k * cw;
         pixels.clear();
         for (int y = clampY(y0 + (r + 0.25) * ch); y <= clampY(y0 + (r + 0.75) * ch); ++y) {
@@ -1090,9 +1104,9 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                 m = std::max(m, d.at(px, y));
             pixels.push_back(m);
         }
-        return median(pixels) - paper;
+        return quantile(pixels, share) - paper;
     };
-    const auto horizontalSide = [&](int c, int k) { // the line above row k (0..down)
+    const auto horizontalSide = [&](int c, int k, double share = 0.5) { // above row k
         const double y = y0 + k * ch;
         pixels.clear();
         for (int x = clampX(x0 + (c + 0.25) * cw); x <= clampX(x0 + (c + 0.75) * cw); ++x) {
@@ -1101,7 +1115,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                 m = std::max(m, d.at(x, py));
             pixels.push_back(m);
         }
-        return median(pixels) - paper;
+        return quantile(pixels, share) - paper;
     };
     // Inner sides between blank cells only: beside a block the block itself is dark, and the
     // outer border may be far heavier than the lines.
@@ -1147,8 +1161,9 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     const auto inPicture = [&](double from, double to, int length) {
         return from >= -0.1 * (to - from) && to <= length + 0.1 * (to - from);
     };
-    // Its outer side counts too, unless the picture's edge cut it off: text beside the grid
-    // does not draw four sides.
+    // Its outer side counts too, unless the picture's edge cut it off, and every side must be
+    // unbroken: text beside the grid leaves gaps between its letters and lines.
+    constexpr double Unbroken = 0.1;
     bool continues = false;
     for (const int r : {-1, down}) {
         if (!inPicture(y0 + r * ch, y0 + (r + 1) * ch, d.height))
@@ -1157,8 +1172,8 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         const bool cut = !inPicture(y0 + outer * ch - 0.35 * ch, y0 + outer * ch + 0.35 * ch,
                                     d.height);
         for (int c = 0; c < across && !continues; ++c)
-            continues = drawn(verticalSide(c, r)) && drawn(verticalSide(c + 1, r)) &&
-                        (cut || drawn(horizontalSide(c, outer)));
+            continues = drawn(verticalSide(c, r, Unbroken)) && drawn(verticalSide(c + 1, r, Unbroken)) &&
+                        (cut || drawn(horizontalSide(c, outer, Unbroken)));
     }
     for (const int c : {-1, across}) {
         if (!inPicture(x0 + c * cw, x0 + (c + 1) * cw, d.width))
@@ -1167,10 +1182,12 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         const bool cut = !inPicture(x0 + outer * cw - 0.35 * cw, x0 + outer * cw + 0.35 * cw,
                                     d.width);
         for (int r = 0; r < down && !continues; ++r)
-            continues = drawn(horizontalSide(c, r)) && drawn(horizontalSide(c, r + 1)) &&
-                        (cut || drawn(verticalSide(outer, r)));
+            continues = drawn(horizontalSide(c, r, Unbroken)) && drawn(horizontalSide(c, r + 1, Unbroken)) &&
+                        (cut || drawn(verticalSide(outer, r, Unbroken)));
     }
     if (continues) {
+        if (qEnvironmentVariableIsSet("EXT_DEBUG"))
+            std::fprintf(stderr, "cells continue\n");
         reading.error = GridReadError::NoGrid;
         reading.geometry.reset();
         return reading;
