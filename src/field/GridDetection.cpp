@@ -1055,16 +1055,20 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     const auto clampX = [&](double x) { return std::clamp(static_cast<int>(x), 0, d.width - 1); };
     const auto clampY = [&](double y) { return std::clamp(static_cast<int>(y), 0, d.height - 1); };
 
-    // The middle of every cell: printed numbers sit in a corner, the lines at the sides.
+    // The middle of every cell, clear of the lines, told by its lighter pixels: a block is
+    // filled all over, while a printed number leaves most of a letter cell blank, however
+    // large it is.
     std::vector<double> middles(static_cast<std::size_t>(across * down));
     std::vector<std::uint8_t> pixels;
     for (int r = 0; r < down; ++r) {
         for (int c = 0; c < across; ++c) {
             pixels.clear();
-            for (int y = clampY(y0 + (r + 0.3) * ch); y <= clampY(y0 + (r + 0.7) * ch); ++y)
-                for (int x = clampX(x0 + (c + 0.3) * cw); x <= clampX(x0 + (c + 0.7) * cw); ++x)
+            for (int y = clampY(y0 + (r + 0.25) * ch); y <= clampY(y0 + (r + 0.75) * ch); ++y)
+                for (int x = clampX(x0 + (c + 0.25) * cw); x <= clampX(x0 + (c + 0.75) * cw); ++x)
                     pixels.push_back(d.at(x, y));
-            middles[static_cast<std::size_t>(r * across + c)] = median(pixels);
+            const auto at = pixels.begin() + static_cast<std::ptrdiff_t>(pixels.size() / 4);
+            std::nth_element(pixels.begin(), at, pixels.end());
+            middles[static_cast<std::size_t>(r * across + c)] = *at;
         }
     }
     std::vector<double> sorted(middles);

@@ -68,7 +68,7 @@ Outcome placeAll(const QImage& picture, const GridCells& cells, Numbering number
                         };
                         const char t = sym(cells.kind({c, r}));
                         const char f = sym(reading.cells.kind({c, r}));
-                        line += QLatin1Char(t == f ? t : (f == '?' ? '?' : 'X'));
+                        line += QLatin1Char(t == f ? t : (f == '?' ? '?' : f == '#' ? 'L' : f == '.' ? 'B' : 'A'));
                     }
                     std::printf("   %s\n", qPrintable(line));
                 }
