@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -504,27 +503,6 @@ std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int 
     return values;
 }
 
-// What stands out of the profile by less than `width`: thin lines, not cells or blocks.
-std::vector<double> topHat(const std::vector<double>& p, int width) {
-    const int n = static_cast<int>(p.size());
-    const int half = width / 2;
-    std::vector<double> eroded(p.size());
-    std::vector<double> opened(p.size());
-    for (int i = 0; i < n; ++i) {
-        double m = p[static_cast<std::size_t>(i)];
-        for (int j = std::max(0, i - half); j <= std::min(n - 1, i + half); ++j)
-            m = std::min(m, p[static_cast<std::size_t>(j)]);
-        eroded[static_cast<std::size_t>(i)] = m;
-    }
-    for (int i = 0; i < n; ++i) {
-        double m = eroded[static_cast<std::size_t>(i)];
-        for (int j = std::max(0, i - half); j <= std::min(n - 1, i + half); ++j)
-            m = std::max(m, eroded[static_cast<std::size_t>(j)]);
-        opened[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(i)] - m;
-    }
-    return opened;
-}
-
 // The spacing of the lines: the first strong repeat of the thin peaks.
 std::optional<double> lineSpacing(const std::vector<double>& q) {
     const int n = static_cast<int>(q.size());
@@ -554,9 +532,6 @@ std::optional<double> lineSpacing(const std::vector<double>& q) {
         top = std::max(top, ac[static_cast<std::size_t>(lag)]);
     if (top <= 0)
         return std::nullopt;
-    if (qEnvironmentVariableIsSet("AC_DEBUG"))
-        for (int lag = minLag; lag <= maxLag; ++lag)
-            std::fprintf(stderr, "%d:%.3f ", lag, ac[static_cast<std::size_t>(lag)] / top);
     for (int lag = minLag; lag <= maxLag; ++lag) {
         const double v = ac[static_cast<std::size_t>(lag)];
         if (v >= 0.5 * top && v >= ac[static_cast<std::size_t>(lag - 1)] &&
@@ -611,7 +586,6 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
     if (!spacing)
         return std::nullopt;
     const double cell = *spacing;
-    const int width = 0;
     std::vector<Peak> all = peaks(p);
     if (all.size() < 3)
         return std::nullopt;
@@ -626,12 +600,6 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
         if (k.height >= 0.3 * reference)
             strong.push_back(k);
 
-    if (qEnvironmentVariableIsSet("PEAK_DEBUG")) {
-        std::fprintf(stderr, "spacing %.2f width %d ref %.3f:", cell, width, reference);
-        for (const Peak& k : all)
-            std::fprintf(stderr, " %.1f/%.2f%s", k.at, k.height, k.height >= 0.3 * reference ? "" : "x");
-        std::fprintf(stderr, "\n");
-    }
     const double tolerance = std::max(1.5, 0.12 * cell);
     const auto nearest = [&](double at) -> const Peak* {
         const Peak* best = nullptr;
@@ -732,41 +700,6 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
     return Lines{start + first * step, step, last - first};
 }
 
-// How clearly the lines `lines` of one direction stand out of the profile `p` (taken over a
-// band across them): the mean of each line's darkness over the quietest part of its cells.
-double lineEvidence(const std::vector<double>& p, const Lines& lines) {
-    const Profile profile(p);
-    double sum = 0;
-    int n = 0;
-    for (int k = 1; k < lines.count; ++k) {
-        const double at = lines.start + k * lines.cell;
-        const double t = std::clamp(0.15 * lines.cell, 1.5, 4.0);
-        const double peak = profile.max(at - t, at + t);
-        const double before = profile.min(at - 0.35 * lines.cell, at - 0.2 * lines.cell);
-        const double after = profile.min(at + 0.2 * lines.cell, at + 0.35 * lines.cell);
-        // Against the lighter side: a line beside a block still shows against the cell on its
-        // other side.
-        sum += peak - std::min(before, after);
-        ++n;
-    }
-    return n > 0 ? sum / n : 0;
-}
-
-// How strongly the inner lines `lines` show in a line response profile, less what shows in the
-// middles of their cells (text).
-double responseEvidence(const std::vector<double>& q, const Lines& lines) {
-    const Profile profile(q);
-    double sum = 0;
-    int n = 0;
-    for (int k = 1; k < lines.count; ++k) {
-        const double at = lines.start + k * lines.cell;
-        const double middle = at - 0.5 * lines.cell;
-        sum += profile.max(at - 2, at + 2) - profile.max(middle - 2, middle + 2);
-        ++n;
-    }
-    return n > 0 ? sum / n : 0;
-}
-
 double percentile(std::vector<double> values, double share);
 
 // The line response at each inner line `lines` (and at the outer ones), less what shows in the
@@ -831,12 +764,6 @@ void dropWeakEnds(const Darkness& d, bool columns, Lines& lines, const Lines& ac
     for (int k = 0; k <= lines.count; ++k)
         all.push_back(strength(k));
     const double usual = percentile(all, 0.5);
-    if (qEnvironmentVariableIsSet("EXT_DEBUG")) {
-        std::fprintf(stderr, "drop %s usual %.3f:", columns ? "columns" : "rows", usual);
-        for (double v : all)
-            std::fprintf(stderr, " %.3f", v);
-        std::fprintf(stderr, "\n");
-    }
     while (lines.count > 2 && strength(0) < 0.5 * usual) {
         lines.start += lines.cell;
         --lines.count;
@@ -850,10 +777,6 @@ void dropWeakEnds(const Darkness& d, bool columns, Lines& lines, const Lines& ac
 // margin. This also finds the outer row of a grid whose outer line the picture's edge cut off.
 void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& across) {
     const int length = columns ? d.width : d.height;
-    const auto response = [&](double from, double to) {
-        return lineResponse(d, !columns, static_cast<int>(std::floor(from)),
-                            static_cast<int>(std::ceil(to)));
-    };
     while (lines.count < MaxCount) {
         const double before = lines.start - lines.cell;
         if (before < -0.35 * lines.cell ||
@@ -880,8 +803,6 @@ bool confirmed(const std::vector<double>& p, const Lines& lines) {
         return false;
     const Profile profile(p);
     const Fit own = fit(profile, lines.start, lines.end(), lines.count);
-    if (qEnvironmentVariableIsSet("ANGLE_DEBUG"))
-        std::fprintf(stderr, "own fit lines %.3f clutter %.3f\n", own.lines, own.clutter);
     // Thin faint lines between many blocks stand out little in a profile; the lines were seen
     // one by one already, this only compares the counts.
     if (own.lines < 0.04 || own.clutter > MaxClutterShare * own.lines)
@@ -893,11 +814,8 @@ bool confirmed(const std::vector<double>& p, const Lines& lines) {
             continue;
         const Fit other = fit(profile, lines.start, lines.end(), count);
         if (other.lines >= 0.04 && other.clutter <= MaxClutterShare * other.lines &&
-            other.score() > own.score()) {
-            if (qEnvironmentVariableIsSet("ANGLE_DEBUG"))
-                std::fprintf(stderr, "better %d: %.3f %.3f\n", count, other.lines, other.clutter);
+            other.score() > own.score())
             return false;
-        }
     }
     return true;
 }
@@ -965,12 +883,6 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
         rows = findLines(lineResponse(d, false, static_cast<int>(c.start - padC),
                                       static_cast<int>(std::ceil(c.end() + padC))));
     }
-    if (qEnvironmentVariableIsSet("ANGLE_DEBUG")) {
-        if (columns)
-            std::fprintf(stderr, "columns %.2f + %d x %.2f\n", columns->start, columns->count, columns->cell);
-        if (rows)
-            std::fprintf(stderr, "rows %.2f + %d x %.2f\n", rows->start, rows->count, rows->cell);
-    }
     if (!columns || !rows)
         return std::nullopt;
     dropWeakEnds(d, true, *columns, *rows);
@@ -983,18 +895,11 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
     };
     const auto [rowFrom, rowTo] = band(*rows);
     const auto [columnFrom, columnTo] = band(*columns);
-    if (qEnvironmentVariableIsSet("ANGLE_DEBUG")) {
-            std::fprintf(stderr, "extended columns %.2f + %d x %.2f\n", columns->start, columns->count, columns->cell);
-            std::fprintf(stderr, "extended rows %.2f + %d x %.2f\n", rows->start, rows->count, rows->cell);
-    }
     if (!confirmed(profile(d, true, rowFrom, rowTo), *columns) ||
         !confirmed(profile(d, false, columnFrom, columnTo), *rows))
         return std::nullopt;
-    if (continuesBeyond(d, true, *columns, *rows) || continuesBeyond(d, false, *rows, *columns)) {
-        if (qEnvironmentVariableIsSet("EXT_DEBUG"))
-            std::fprintf(stderr, "continues beyond\n");
+    if (continuesBeyond(d, true, *columns, *rows) || continuesBeyond(d, false, *rows, *columns))
         return std::nullopt;
-    }
     g.columns = *columns;
     g.rows = *rows;
     // A grid that fills the picture must also give the counts found from the picture's edges:
@@ -1002,11 +907,8 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
     if (std::abs(g.angle) < 0.02 && fillsWorkingPicture(d, g.columns, g.rows)) {
         const std::optional<int> across = detectCount(profile(d, true, 0, d.height));
         const std::optional<int> down = detectCount(profile(d, false, 0, d.width));
-        if ((across && across != g.columns.count) || (down && down != g.rows.count)) {
-            if (qEnvironmentVariableIsSet("EXT_DEBUG"))
-                std::fprintf(stderr, "old counts %d %d\n", across.value_or(0), down.value_or(0));
+        if ((across && across != g.columns.count) || (down && down != g.rows.count))
             return std::nullopt;
-        }
     }
     return g;
 }
@@ -1023,12 +925,6 @@ GridGeometry geometryOf(const QImage& image, const FoundGrid& g) {
 }
 
 // --- Cells ---
-
-std::uint8_t median(std::vector<std::uint8_t>& values) {
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), at, values.end());
-    return *at;
-}
 
 double percentile(std::vector<double> values, double share) {
     const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * (values.size() - 1));
@@ -1190,8 +1086,6 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                         (cut || drawn(verticalSide(outer, r, Unbroken)));
     }
     if (continues) {
-        if (qEnvironmentVariableIsSet("EXT_DEBUG"))
-            std::fprintf(stderr, "cells continue\n");
         reading.error = GridReadError::NoGrid;
         reading.geometry.reset();
         return reading;
