@@ -479,8 +479,9 @@ std::vector<double> profile(const Darkness& d, bool columns, int from, int to) {
 }
 
 // How much of every column (row) over the rows (columns) [from, to) is a thin line: a pixel
-// counts by how much darker it is than the lighter of the pixels LineReach away on either side.
-// The edge of a block counts as well: it lies on a line of the grid.
+// counts by how much darker it is than both pixels LineReach away. Beside a block a line does
+// not count, but the same line counts in the rows where it runs between blank cells; the edges
+// of blocks, which would make the spacing of the blocks count, never do.
 constexpr int LineReach = 4;
 
 std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int to) {
@@ -493,7 +494,7 @@ std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int 
     for (int a = from; a < to; ++a) {
         for (int i = LineReach; i + LineReach < length; ++i) {
             const int v = at(i, a);
-            const int side = std::min(at(i - LineReach, a), at(i + LineReach, a));
+            const int side = std::max(at(i - LineReach, a), at(i + LineReach, a));
             if (v > side)
                 values[static_cast<std::size_t>(i)] += v - side;
         }
@@ -824,11 +825,6 @@ bool confirmed(const std::vector<double>& p, const Lines& lines) {
 // grid goes on and what was found is only a part of it.
 bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
     const int length = columns ? d.width : d.height;
-    const auto response = [&](double from, double to) {
-        return lineResponse(d, !columns, static_cast<int>(std::floor(from)),
-                            static_cast<int>(std::ceil(to)));
-    };
-    const std::vector<double> inside = response(lines.start, lines.end());
     if (lines.start - 0.2 * lines.cell > 0.3 * lines.cell &&
         holdsCell(d, columns, lines, across, std::max(0.0, lines.start - 0.8 * lines.cell),
                   lines.start - 0.2 * lines.cell, lines.start - lines.cell))

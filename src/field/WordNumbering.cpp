@@ -179,6 +179,7 @@ QString planReport(const WordPlan& plan) {
         parts.append(across);
     if (!down.isEmpty())
         parts.append(down);
-    parts.append(QStringLiteral("Отметьте эти слова вручную."));
+    if (!plan.across.empty() || !plan.down.empty())
+        parts.append(QStringLiteral("Отметьте эти слова вручную."));
     return parts.join(QStringLiteral("\n\n"));
 }
