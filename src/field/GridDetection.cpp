@@ -898,14 +898,6 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
         return std::nullopt;
     g.columns = *columns;
     g.rows = *rows;
-    // A grid that fills the picture must also give the counts found from the picture's edges:
-    // two ways of measuring that disagree mean that neither can be trusted.
-    if (std::abs(g.angle) < 0.02 && fillsWorkingPicture(d, g.columns, g.rows)) {
-        const std::optional<int> across = detectCount(profile(d, true, 0, d.height));
-        const std::optional<int> down = detectCount(profile(d, false, 0, d.width));
-        if ((across && across != g.columns.count) || (down && down != g.rows.count))
-            return std::nullopt;
-    }
     return g;
 }
 
@@ -1207,6 +1199,17 @@ GridReading readGrid(const QImage& image) {
     if (!found)
         return {};
     GridReading reading = readCells(*found, geometryOf(image, *found));
+    // A classic grid that fills the picture must also give the counts found from the picture's
+    // edges: two ways of measuring that disagree mean that neither can be trusted. (Freeform
+    // grids are not what that way of measuring expects.)
+    const FoundGrid& g = *found;
+    if (reading.ok() && !reading.cells.kinds.contains(CellKind::Absent) &&
+        std::abs(g.angle) < 0.02 && fillsWorkingPicture(g.picture, g.columns, g.rows)) {
+        const std::optional<int> across = detectCount(profile(g.picture, true, 0, g.picture.height));
+        const std::optional<int> down = detectCount(profile(g.picture, false, 0, g.picture.width));
+        if ((across && across != g.columns.count) || (down && down != g.rows.count))
+            return {};
+    }
     if (reading.ok()) {
         bool word = false;
         const GridCells& cells = reading.cells;
