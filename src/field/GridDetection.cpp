@@ -258,7 +258,7 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr int WorkingSize = 1600;
 // The turn is looked for up to MaxAngle degrees either way, on a picture of about SkewSize.
 constexpr double MaxAngle = 3.0;
-constexpr int SkewSize = 500;
+constexpr int SkewSize = 400;
 
 // Darkness 0 (paper) to 255 (ink), row by row.
 struct Darkness {
@@ -319,19 +319,26 @@ Darkness reducedDarkness(const QImage& image, int factor) {
         for (int i = 0; i < rows; ++i) {
             if (grey) {
                 const uchar* line = source->constScanLine(sourceTop + i);
-                for (int x = 0; x < width; ++x)
-                    sums[static_cast<std::size_t>(x / factor)] += 255u - line[x];
+                for (int rx = 0, x = 0; rx < d.width; ++rx) {
+                    unsigned sum = 0;
+                    for (const int stop = std::min(width, x + factor); x < stop; ++x)
+                        sum += 255u - line[x];
+                    sums[static_cast<std::size_t>(rx)] += sum;
+                }
             } else {
                 const auto* line =
                     reinterpret_cast<const QRgb*>(source->constScanLine(sourceTop + i));
-                for (int x = 0; x < width; ++x) {
-                    const QRgb pixel = line[x];
-                    const unsigned clear = 255u - static_cast<unsigned>(qAlpha(pixel));
-                    const unsigned r = static_cast<unsigned>(qRed(pixel)) + clear;
-                    const unsigned g = static_cast<unsigned>(qGreen(pixel)) + clear;
-                    const unsigned b = static_cast<unsigned>(qBlue(pixel)) + clear;
-                    sums[static_cast<std::size_t>(x / factor)] +=
-                        255u - std::min(255u, (r * 11 + g * 16 + b * 5) / 32);
+                for (int rx = 0, x = 0; rx < d.width; ++rx) {
+                    unsigned sum = 0;
+                    for (const int stop = std::min(width, x + factor); x < stop; ++x) {
+                        const QRgb pixel = line[x];
+                        const unsigned clear = 255u - static_cast<unsigned>(qAlpha(pixel));
+                        const unsigned r = static_cast<unsigned>(qRed(pixel)) + clear;
+                        const unsigned g = static_cast<unsigned>(qGreen(pixel)) + clear;
+                        const unsigned b = static_cast<unsigned>(qBlue(pixel)) + clear;
+                        sum += 255u - std::min(255u, (r * 11 + g * 16 + b * 5) / 32);
+                    }
+                    sums[static_cast<std::size_t>(rx)] += sum;
                 }
             }
         }
@@ -386,7 +393,7 @@ double estimateAngle(const Darkness& full) {
     for (int y = 0; y < d.height; ++y) {
         for (int x = 0; x < d.width; ++x) {
             const int v = d.at(x, y);
-            if (v > 24)
+            if (v > 40)
                 points.push_back({static_cast<float>(x - cx), static_cast<float>(y - cy),
                                   static_cast<float>(v)});
         }
@@ -434,8 +441,8 @@ double estimateAngle(const Darkness& full) {
         }
         return bestAngle;
     };
-    const double coarse = best(-MaxAngle, MaxAngle, 0.2);
-    const double fine = best(coarse - 0.2, coarse + 0.2, 0.04);
+    const double coarse = best(-MaxAngle, MaxAngle, 0.25);
+    const double fine = best(coarse - 0.2, coarse + 0.2, 0.05);
     return best(fine - 0.04, fine + 0.04, 0.01);
 }
 
@@ -469,9 +476,17 @@ std::vector<double> profile(const Darkness& d, bool columns, int from, int to) {
     from = std::clamp(from, 0, across - 1);
     to = std::clamp(to, from + 1, across);
     std::vector<double> values(static_cast<std::size_t>(length), 0.0);
-    for (int a = from; a < to; ++a) {
-        for (int i = 0; i < length; ++i)
-            values[static_cast<std::size_t>(i)] += columns ? d.at(i, a) : d.at(a, i);
+    if (columns) {
+        for (int a = from; a < to; ++a)
+            for (int i = 0; i < length; ++i)
+                values[static_cast<std::size_t>(i)] += d.at(i, a);
+    } else {
+        for (int i = 0; i < length; ++i) {
+            unsigned sum = 0;
+            for (int a = from; a < to; ++a)
+                sum += d.at(a, i);
+            values[static_cast<std::size_t>(i)] = sum;
+        }
     }
     for (double& v : values)
         v /= 255.0 * (to - from);
@@ -490,13 +505,33 @@ std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int 
     from = std::clamp(from, 0, across - 1);
     to = std::clamp(to, from + 1, across);
     std::vector<double> values(static_cast<std::size_t>(length), 0.0);
-    const auto at = [&](int i, int a) { return columns ? d.at(i, a) : d.at(a, i); };
-    for (int a = from; a < to; ++a) {
+    // Row by row through the pixels either way.
+    if (columns) {
+        std::vector<unsigned> sums(static_cast<std::size_t>(length), 0u);
+        for (int a = from; a < to; ++a) {
+            const std::uint8_t* row = &d.values[static_cast<std::size_t>(a) * d.width];
+            for (int i = LineReach; i + LineReach < length; ++i) {
+                const int v = row[i];
+                const int side = std::max(row[i - LineReach], row[i + LineReach]);
+                if (v > side)
+                    sums[static_cast<std::size_t>(i)] += static_cast<unsigned>(v - side);
+            }
+        }
+        for (int i = 0; i < length; ++i)
+            values[static_cast<std::size_t>(i)] = sums[static_cast<std::size_t>(i)];
+    } else {
         for (int i = LineReach; i + LineReach < length; ++i) {
-            const int v = at(i, a);
-            const int side = std::max(at(i - LineReach, a), at(i + LineReach, a));
-            if (v > side)
-                values[static_cast<std::size_t>(i)] += v - side;
+            const std::uint8_t* row = &d.values[static_cast<std::size_t>(i) * d.width];
+            const std::uint8_t* above = row - static_cast<std::ptrdiff_t>(LineReach) * d.width;
+            const std::uint8_t* below = row + static_cast<std::ptrdiff_t>(LineReach) * d.width;
+            unsigned sum = 0;
+            for (int a = from; a < to; ++a) {
+                const int v = row[a];
+                const int side = std::max(above[a], below[a]);
+                if (v > side)
+                    sum += static_cast<unsigned>(v - side);
+            }
+            values[static_cast<std::size_t>(i)] = sum;
         }
     }
     for (double& v : values)
@@ -722,29 +757,41 @@ std::vector<double> lineStrengths(const std::vector<double>& q, const Lines& lin
 // sides show there as strongly as they usually do inside the grid, and so does its outer edge
 // (unless the picture's edge cut that off). One cell is enough: a freeform grid's first row may
 // hold a single cell. Text beside the grid does not draw the four sides of a cell.
+// How strongly the lines of the grid usually show: the lines across over the grid's extent, and
+// its own lines over the extent of those across.
+struct UsualLines {
+    double across = 0;
+    double own = 0;
+};
+
+UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    const auto response = [&](bool direction, double a, double b) {
+        return lineResponse(d, direction, static_cast<int>(std::floor(a)),
+                            static_cast<int>(std::ceil(b)));
+    };
+    return {percentile(lineStrengths(response(!columns, lines.start, lines.end()), across), 0.75),
+            percentile(lineStrengths(response(columns, across.start, across.end()), lines), 0.5)};
+}
+
 bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines& across,
-               double from, double to, double edge) {
+               const UsualLines& usual, double from, double to, double edge) {
     const int length = columns ? d.width : d.height;
     const auto response = [&](bool direction, double a, double b) {
         return lineResponse(d, direction, static_cast<int>(std::floor(a)),
                             static_cast<int>(std::ceil(b)));
     };
-    const std::vector<double> here = lineStrengths(response(!columns, from, to), across);
-    const double usualAcross =
-        percentile(lineStrengths(response(!columns, lines.start, lines.end()), across), 0.75);
-    const std::vector<double> own = lineStrengths(response(columns, across.start, across.end()), lines);
-    const double usualOwn = percentile(own, 0.5);
-    if (usualAcross <= 0 || usualOwn <= 0)
+    if (usual.across <= 0 || usual.own <= 0)
         return false;
+    const std::vector<double> here = lineStrengths(response(!columns, from, to), across);
     const bool edgeCut = edge < 0.35 * lines.cell || edge > length - 0.35 * lines.cell;
     for (std::size_t k = 0; k + 1 < here.size(); ++k) {
-        if (std::min(here[k], here[k + 1]) < 0.5 * usualAcross)
+        if (std::min(here[k], here[k + 1]) < 0.5 * usual.across)
             continue;
         if (edgeCut)
             return true;
         const double a = across.start + static_cast<double>(k) * across.cell;
         const Profile span(response(columns, a + 0.2 * across.cell, a + 0.8 * across.cell));
-        if (span.max(edge - 2, edge + 2) >= 0.5 * usualOwn)
+        if (span.max(edge - 2, edge + 2) >= 0.5 * usual.own)
             return true;
     }
     return false;
@@ -778,10 +825,11 @@ void dropWeakEnds(const Darkness& d, bool columns, Lines& lines, const Lines& ac
 // margin. This also finds the outer row of a grid whose outer line the picture's edge cut off.
 void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& across) {
     const int length = columns ? d.width : d.height;
+    const UsualLines usual = usualLines(d, columns, lines, across);
     while (lines.count < MaxCount) {
         const double before = lines.start - lines.cell;
         if (before < -0.35 * lines.cell ||
-            !holdsCell(d, columns, lines, across, std::max(0.0, before + 0.2 * lines.cell),
+            !holdsCell(d, columns, lines, across, usual, std::max(0.0, before + 0.2 * lines.cell),
                        lines.start - 0.2 * lines.cell, before))
             break;
         lines.start = before;
@@ -790,7 +838,7 @@ void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& acr
     while (lines.count < MaxCount) {
         const double after = lines.end() + lines.cell;
         if (after > length + 0.35 * lines.cell ||
-            !holdsCell(d, columns, lines, across, lines.end() + 0.2 * lines.cell,
+            !holdsCell(d, columns, lines, across, usual, lines.end() + 0.2 * lines.cell,
                        std::min<double>(length, after - 0.2 * lines.cell), after))
             break;
         ++lines.count;
@@ -825,12 +873,13 @@ bool confirmed(const std::vector<double>& p, const Lines& lines) {
 // grid goes on and what was found is only a part of it.
 bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
     const int length = columns ? d.width : d.height;
+    const UsualLines usual = usualLines(d, columns, lines, across);
     if (lines.start - 0.2 * lines.cell > 0.3 * lines.cell &&
-        holdsCell(d, columns, lines, across, std::max(0.0, lines.start - 0.8 * lines.cell),
+        holdsCell(d, columns, lines, across, usual, std::max(0.0, lines.start - 0.8 * lines.cell),
                   lines.start - 0.2 * lines.cell, lines.start - lines.cell))
         return true;
     return length - lines.end() - 0.2 * lines.cell > 0.3 * lines.cell &&
-           holdsCell(d, columns, lines, across, lines.end() + 0.2 * lines.cell,
+           holdsCell(d, columns, lines, across, usual, lines.end() + 0.2 * lines.cell,
                      std::min<double>(length, lines.end() + 0.8 * lines.cell),
                      lines.end() + lines.cell);
 }
