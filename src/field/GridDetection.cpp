@@ -302,6 +302,7 @@ Darkness reducedDarkness(const QImage& image, int factor) {
     const bool grey = format == QImage::Format_Grayscale8;
     const bool readable =
         grey || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    const bool opaque = format == QImage::Format_RGB32;
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(d.width));
     for (int ry = 0; ry < d.height; ++ry) {
         const int top = ry * factor;
@@ -310,8 +311,8 @@ Darkness reducedDarkness(const QImage& image, int factor) {
         const QImage* source = &image;
         int sourceTop = top;
         if (!readable) {
-            band =
-                image.copy(0, top, width, rows).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            band = image.copy(0, top, width, rows)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             source = &band;
             sourceTop = 0;
         }
@@ -323,6 +324,19 @@ Darkness reducedDarkness(const QImage& image, int factor) {
                     unsigned sum = 0;
                     for (const int stop = std::min(width, x + factor); x < stop; ++x)
                         sum += 255u - line[x];
+                    sums[static_cast<std::size_t>(rx)] += sum;
+                }
+            } else if (opaque) {
+                const auto* line =
+                    reinterpret_cast<const QRgb*>(source->constScanLine(sourceTop + i));
+                for (int rx = 0, x = 0; rx < d.width; ++rx) {
+                    unsigned sum = 0;
+                    for (const int stop = std::min(width, x + factor); x < stop; ++x) {
+                        const QRgb pixel = line[x];
+                        sum += 255u - (((pixel >> 16) & 0xffu) * 11 + ((pixel >> 8) & 0xffu) * 16 +
+                                       (pixel & 0xffu) * 5) /
+                                          32;
+                    }
                     sums[static_cast<std::size_t>(rx)] += sum;
                 }
             } else {
@@ -558,7 +572,8 @@ std::optional<double> lineSpacing(const std::vector<double>& q) {
     for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) {
         double sum = 0;
         for (int i = 0; i + lag < n; ++i)
-            sum += centred[static_cast<std::size_t>(i)] * centred[static_cast<std::size_t>(i + lag)];
+            sum +=
+                centred[static_cast<std::size_t>(i)] * centred[static_cast<std::size_t>(i + lag)];
         // Not divided by the number of pairs: the far lags, where only the outer border meets
         // itself, must not outweigh the spacing of the inner lines.
         ac[static_cast<std::size_t>(lag)] = sum;
@@ -640,8 +655,8 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
     const auto nearest = [&](double at) -> const Peak* {
         const Peak* best = nullptr;
         for (const Peak& k : strong)
-            if (std::abs(k.at - at) <= tolerance && (!best || std::abs(k.at - at) <
-                                                                  std::abs(best->at - at)))
+            if (std::abs(k.at - at) <= tolerance &&
+                (!best || std::abs(k.at - at) < std::abs(best->at - at)))
                 best = &k;
         return best;
     };
@@ -660,11 +675,11 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
             ++step;
             // The next line is looked for from the run so far, so that a spacing a little off
             // does not add up.
-            const double expectedAt = chain.size() >= 2
-                                          ? chain.front().second +
-                                                step * (chain.back().second - chain.front().second) /
-                                                    chain.back().first
-                                          : at + cell;
+            const double expectedAt =
+                chain.size() >= 2
+                    ? chain.front().second +
+                          step * (chain.back().second - chain.front().second) / chain.back().first
+                    : at + cell;
             if (const Peak* k = nearest(expectedAt)) {
                 chain.push_back({step, k->at});
                 score += k->height;
@@ -905,7 +920,8 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
     if (image.isNull() || image.width() < 2 * MinCellSize || image.height() < 2 * MinCellSize)
         return std::nullopt;
     FoundGrid g;
-    g.factor = std::max(1, (std::max(image.width(), image.height()) + WorkingSize - 1) / WorkingSize);
+    g.factor =
+        std::max(1, (std::max(image.width(), image.height()) + WorkingSize - 1) / WorkingSize);
     g.picture = reducedDarkness(image, g.factor);
     g.angle = estimateAngle(g.picture);
     if (std::abs(g.angle) >= 0.02)
@@ -955,9 +971,9 @@ GridGeometry geometryOf(const QImage& image, const FoundGrid& g) {
     geometry.pictureSize = image.size();
     geometry.angle = g.angle;
     geometry.counts = {g.columns.count, g.rows.count};
-    geometry.rect = QRectF(g.columns.start * g.factor, g.rows.start * g.factor,
-                           g.columns.count * g.columns.cell * g.factor,
-                           g.rows.count * g.rows.cell * g.factor);
+    geometry.rect =
+        QRectF(g.columns.start * g.factor, g.rows.start * g.factor,
+               g.columns.count * g.columns.cell * g.factor, g.rows.count * g.rows.cell * g.factor);
     return geometry;
 }
 
@@ -985,8 +1001,12 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     const double ch = g.rows.cell;
     const double x0 = g.columns.start;
     const double y0 = g.rows.start;
-    const auto clampX = [&](double x) { return std::clamp(static_cast<int>(x), 0, d.width - 1); };
-    const auto clampY = [&](double y) { return std::clamp(static_cast<int>(y), 0, d.height - 1); };
+    const auto clampX = [&](double x) {
+        return std::clamp(static_cast<int>(x), 0, d.width - 1);
+    };
+    const auto clampY = [&](double y) {
+        return std::clamp(static_cast<int>(y), 0, d.height - 1);
+    };
 
     // The middle of every cell, clear of the lines, told by its lighter pixels: a block is
     // filled all over, while a printed number leaves most of a letter cell blank, however
@@ -1027,8 +1047,8 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     // `share`: the point along the side whose darkness is told, from the lightest (0) up; the
     // middle one (0.5) for a side of the grid, a low one where only an unbroken line may count.
     const auto quantile = [](std::vector<std::uint8_t>& values, double share) {
-        const auto at =
-            values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
+        const auto at = values.begin() +
+                        static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
         std::nth_element(values.begin(), at, values.end());
         return *at;
     };
@@ -1094,7 +1114,9 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     reading.geometry = geometry;
     // A cell drawn just outside the grid found (a freeform grid's lone cell in its first row,
     // say) means the grid goes on: words read without it would be placed wrong.
-    const auto drawn = [&](double v) { return line >= 0.08 * ink && v >= LineShare * line; };
+    const auto drawn = [&](double v) {
+        return line >= 0.08 * ink && v >= LineShare * line;
+    };
     const auto inPicture = [&](double from, double to, int length) {
         return from >= -0.1 * (to - from) && to <= length + 0.1 * (to - from);
     };
@@ -1106,20 +1128,22 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         if (!inPicture(y0 + r * ch, y0 + (r + 1) * ch, d.height))
             continue;
         const int outer = r < 0 ? r : r + 1;
-        const bool cut = !inPicture(y0 + outer * ch - 0.35 * ch, y0 + outer * ch + 0.35 * ch,
-                                    d.height);
+        const bool cut =
+            !inPicture(y0 + outer * ch - 0.35 * ch, y0 + outer * ch + 0.35 * ch, d.height);
         for (int c = 0; c < across && !continues; ++c)
-            continues = drawn(verticalSide(c, r, Unbroken)) && drawn(verticalSide(c + 1, r, Unbroken)) &&
+            continues = drawn(verticalSide(c, r, Unbroken)) &&
+                        drawn(verticalSide(c + 1, r, Unbroken)) &&
                         (cut || drawn(horizontalSide(c, outer, Unbroken)));
     }
     for (const int c : {-1, across}) {
         if (!inPicture(x0 + c * cw, x0 + (c + 1) * cw, d.width))
             continue;
         const int outer = c < 0 ? c : c + 1;
-        const bool cut = !inPicture(x0 + outer * cw - 0.35 * cw, x0 + outer * cw + 0.35 * cw,
-                                    d.width);
+        const bool cut =
+            !inPicture(x0 + outer * cw - 0.35 * cw, x0 + outer * cw + 0.35 * cw, d.width);
         for (int r = 0; r < down && !continues; ++r)
-            continues = drawn(horizontalSide(c, r, Unbroken)) && drawn(horizontalSide(c, r + 1, Unbroken)) &&
+            continues = drawn(horizontalSide(c, r, Unbroken)) &&
+                        drawn(horizontalSide(c, r + 1, Unbroken)) &&
                         (cut || drawn(verticalSide(outer, r, Unbroken)));
     }
     if (continues) {
@@ -1183,8 +1207,8 @@ bool GridGeometry::fillsPicture() const {
     // turn moves the far cells.
     const double allowedX = std::max(2.0, 0.3 * cw);
     const double allowedY = std::max(2.0, 0.3 * ch);
-    const double drift = std::tan(std::abs(angle) * Pi / 180) *
-                         std::max(pictureSize.width(), pictureSize.height());
+    const double drift =
+        std::tan(std::abs(angle) * Pi / 180) * std::max(pictureSize.width(), pictureSize.height());
     return std::abs(rect.left()) <= allowedX && std::abs(rect.top()) <= allowedY &&
            std::abs(pictureSize.width() - rect.right()) <= allowedX &&
            std::abs(pictureSize.height() - rect.bottom()) <= allowedY &&
@@ -1202,8 +1226,9 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
     if (image.isNull())
         return {};
     // A tenth of a cell of paper around the grid keeps its outer lines whole.
-    const QRectF area = geometry.rect.adjusted(-0.1 * geometry.cellWidth(), -0.1 * geometry.cellHeight(),
-                                               0.1 * geometry.cellWidth(), 0.1 * geometry.cellHeight());
+    const QRectF area =
+        geometry.rect.adjusted(-0.1 * geometry.cellWidth(), -0.1 * geometry.cellHeight(),
+                               0.1 * geometry.cellWidth(), 0.1 * geometry.cellHeight());
     const QRect target = area.toAlignedRect();
     QImage grid(target.size(), QImage::Format_RGB32);
     grid.fill(Qt::white);
@@ -1254,7 +1279,8 @@ GridReading readGrid(const QImage& image) {
     const FoundGrid& g = *found;
     if (reading.ok() && !reading.cells.kinds.contains(CellKind::Absent) &&
         std::abs(g.angle) < 0.02 && fillsWorkingPicture(g.picture, g.columns, g.rows)) {
-        const std::optional<int> across = detectCount(profile(g.picture, true, 0, g.picture.height));
+        const std::optional<int> across =
+            detectCount(profile(g.picture, true, 0, g.picture.height));
         const std::optional<int> down = detectCount(profile(g.picture, false, 0, g.picture.width));
         if ((across && across != g.columns.count) || (down && down != g.rows.count))
             return {};

@@ -81,8 +81,8 @@ enum class GridReadError {
 struct GridReading {
     GridReadError error = GridReadError::NoGrid;
     std::optional<GridGeometry> geometry;
-    GridCells cells;          // when a grid was found, uncertain cells included
-    QList<Cell> uncertain;    // 1-based, row by row
+    GridCells cells;       // when a grid was found, uncertain cells included
+    QList<Cell> uncertain; // 1-based, row by row
     bool ok() const { return error == GridReadError::None; }
 };
 

@@ -11,8 +11,8 @@ QList<GridWord> gridWords(const GridCells& cells) {
         for (int row = 1; row <= cells.down; ++row) {
             for (int column = 1; column <= cells.across; ++column) {
                 const Cell start{column, row};
-                const Cell before = direction == Direction::Across ? Cell{column - 1, row}
-                                                                   : Cell{column, row - 1};
+                const Cell before =
+                    direction == Direction::Across ? Cell{column - 1, row} : Cell{column, row - 1};
                 if (!cells.isLetter(start) || cells.isLetter(before))
                     continue;
                 int length = 0;
@@ -97,8 +97,8 @@ Candidate planWith(const QList<NumberedWord>& words, Numbering numbering,
         for (const auto& [number, w] : byNumber)
             if (!used.contains(number))
                 report.wordsWithoutClue.append(w);
-        candidate.numberDifferences += static_cast<int>(report.cluesWithoutWord.size() +
-                                                        report.wordsWithoutClue.size());
+        candidate.numberDifferences +=
+            static_cast<int>(report.cluesWithoutWord.size() + report.wordsWithoutClue.size());
         candidate.lengthDifferences += static_cast<int>(report.lengths.size());
     }
     return candidate;
@@ -138,7 +138,8 @@ QString directionLines(const DirectionReport& report, const QString& title) {
         return {};
     QStringList lines{title + QLatin1Char(':')};
     if (!report.cluesWithoutWord.isEmpty())
-        lines.append(QStringLiteral("  нет слова на изображении: %1").arg(numbers(report.cluesWithoutWord)));
+        lines.append(
+            QStringLiteral("  нет слова на изображении: %1").arg(numbers(report.cluesWithoutWord)));
     if (!report.wordsWithoutClue.isEmpty()) {
         QStringList words;
         for (const NumberedWord& w : report.wordsWithoutClue)
@@ -172,8 +173,7 @@ QString planReport(const WordPlan& plan) {
     if (plan.ambiguous)
         parts.append(QStringLiteral("Номера вопросов подходят к общей и к раздельной нумерации "
                                     "слов; слова размечены по общей нумерации, проверьте их."));
-    const QString across =
-        directionLines(plan.across, QStringLiteral("По горизонтали"));
+    const QString across = directionLines(plan.across, QStringLiteral("По горизонтали"));
     const QString down = directionLines(plan.down, QStringLiteral("По вертикали"));
     if (!across.isEmpty())
         parts.append(across);

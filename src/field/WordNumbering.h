@@ -60,7 +60,7 @@ struct LengthDisagreement {
 
 // What could not be placed in one direction.
 struct DirectionReport {
-    QList<int> cluesWithoutWord;      // clue numbers with no word of that number in the picture
+    QList<int> cluesWithoutWord; // clue numbers with no word of that number in the picture
     QList<NumberedWord> wordsWithoutClue;
     QList<LengthDisagreement> lengths; // answer mode: not placed
     bool empty() const {

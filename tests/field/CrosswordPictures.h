@@ -24,7 +24,7 @@
 struct CrosswordStyle {
     double cell = 26;
     int lineWidth = 1;
-    int borderWidth = 2;   // classic grids only
+    int borderWidth = 2; // classic grids only
     QColor lineColor = Qt::black;
     QColor blockColor = Qt::black;
     bool numbers = true;
@@ -129,10 +129,12 @@ inline QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
                     if (cells.kind({c + 1, r + 1}) != CellKind::Letter)
                         continue;
                     const QRectF cell = cellRect(c, r);
-                    p.fillRect(QRectF(cell.left() - w / 2, cell.top() - w / 2, s.cell + w, w), line);
+                    p.fillRect(QRectF(cell.left() - w / 2, cell.top() - w / 2, s.cell + w, w),
+                               line);
                     p.fillRect(QRectF(cell.left() - w / 2, cell.bottom() - w / 2, s.cell + w, w),
                                line);
-                    p.fillRect(QRectF(cell.left() - w / 2, cell.top() - w / 2, w, s.cell + w), line);
+                    p.fillRect(QRectF(cell.left() - w / 2, cell.top() - w / 2, w, s.cell + w),
+                               line);
                     p.fillRect(QRectF(cell.right() - w / 2, cell.top() - w / 2, w, s.cell + w),
                                line);
                 }
@@ -221,7 +223,9 @@ inline GridCells freeformLayout(GridRandom& random, int across, int down) {
     cells.across = across;
     cells.down = down;
     cells.kinds = QList<CellKind>(across * down, CellKind::Absent);
-    const auto set = [&](int c, int r) { cells.kinds[(r - 1) * across + c - 1] = CellKind::Letter; };
+    const auto set = [&](int c, int r) {
+        cells.kinds[(r - 1) * across + c - 1] = CellKind::Letter;
+    };
     // A first word across the middle, then words down and across through letters placed.
     const int row = (down + 1) / 2;
     for (int c = 1; c <= across; ++c)
@@ -297,7 +301,8 @@ inline std::vector<GeneratedCrossword> generatedCrosswordSet(int count, std::uin
     std::vector<GeneratedCrossword> set;
     const QColor greys[] = {QColor(128, 128, 128), QColor(170, 170, 170), QColor(96, 96, 110),
                             QColor(190, 190, 190)};
-    const QColor lines[] = {Qt::black, QColor(60, 60, 60), QColor(20, 40, 120), QColor(110, 30, 30)};
+    const QColor lines[] = {Qt::black, QColor(60, 60, 60), QColor(20, 40, 120),
+                            QColor(110, 30, 30)};
     for (int i = 0; i < count; ++i) {
         GeneratedCrossword g;
         CrosswordStyle& s = g.style;

@@ -18,9 +18,9 @@
 namespace {
 
 struct Outcome {
-    bool read = false;      // the grid was read with confidence
-    bool exact = false;     // every clue placed exactly right, nothing to report
-    int wrong = 0;          // placements on a word other than the clue's
+    bool read = false;  // the grid was read with confidence
+    bool exact = false; // every clue placed exactly right, nothing to report
+    int wrong = 0;      // placements on a word other than the clue's
     QString why;
 };
 
@@ -44,8 +44,7 @@ Clues cluesOf(const GridCells& cells, Numbering numbering, bool answers) {
 
 // What the field window does: read, straighten and cut out when the grid does not fill the
 // picture, read again, and plan.
-Outcome placeAll(const QImage& picture, const GridCells& cells, Numbering numbering,
-                 bool answers) {
+Outcome placeAll(const QImage& picture, const GridCells& cells, Numbering numbering, bool answers) {
     Outcome outcome;
     GridReading reading = readGrid(picture);
     if (reading.ok() && !reading.geometry->fillsPicture()) {
@@ -89,8 +88,8 @@ TEST(GridReading, PlacesEveryClueInTheGeneratedSet) {
         if (outcome.exact)
             ++exact;
         else
-            std::printf("missed %zu (wrong %d): %s\n  %s\n", i, outcome.wrong, qPrintable(describeCrossword(g.cells, g.style)),
-                        qPrintable(outcome.why));
+            std::printf("missed %zu (wrong %d): %s\n  %s\n", i, outcome.wrong,
+                        qPrintable(describeCrossword(g.cells, g.style)), qPrintable(outcome.why));
     }
     std::printf("grid reading: every clue placed in %d of %zu pictures, %d wrong placements\n",
                 exact, set.size(), wrong);
@@ -114,11 +113,11 @@ const QStringList classicRows = {
 };
 
 const QStringList freeformRows = {
-    "    #   ", //
-    "########", //
-    "#   #  #", //
+    "    #   ",  //
+    "########",  //
+    "#   #  #",  //
     "# ##### #", //
-    "#   #   ", //
+    "#   #   ",  //
 };
 
 struct CellsCase {
@@ -294,8 +293,8 @@ TEST(GridReading, TellsOfCellsNeitherLetterNorBlock) {
 }
 
 TEST(GridReading, TellsOfAGridWithoutWords) {
-    const GridCells cells = GridCells::fromRows(
-        {"# # # #", "       ", "# # # #", "       ", "# # # #"});
+    const GridCells cells =
+        GridCells::fromRows({"# # # #", "       ", "# # # #", "       ", "# # # #"});
     const GridReading reading = readGrid(renderCrossword(cells, {}));
     EXPECT_EQ(reading.error, GridReadError::NoWords);
     EXPECT_EQ(reading.cells, cells);

@@ -57,7 +57,8 @@ const WordsCase wordsCases[] = {
     // Single letter cells between blocks make no word.
     {"LoneCellsAreNoWords", {"#.#", "...", "#.#"}, {}},
     // Blank paper ends a word like a block does.
-    {"Freeform", {"  #  ", "#####", "  #  ", "  # #", "  ###"},
+    {"Freeform",
+     {"  #  ", "#####", "  #  ", "  # #", "  ###"},
      {{A, {1, 2}, 5}, {A, {3, 5}, 3}, {D, {3, 1}, 5}, {D, {5, 4}, 2}}},
     {"Uncertain cells end a word", {"##?##"}, {{A, {1, 1}, 2}, {A, {4, 1}, 2}}},
     {"OneWholeRow", {"####"}, {{A, {1, 1}, 4}}},
@@ -83,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Grids, Words, ::testing::ValuesIn(wordsCases), [](const
 
 TEST(Numbering, SharedGivesEveryStartCellTheNextNumber) {
     const QList<NumberedWord> expected = {
-        {1, {A, {1, 1}, 2}}, {3, {A, {4, 1}, 2}}, {5, {A, {1, 2}, 5}}, {7, {A, {1, 4}, 3}},
-        {1, {D, {1, 1}, 4}}, {2, {D, {2, 1}, 2}}, {3, {D, {4, 1}, 2}}, {4, {D, {5, 1}, 3}},
-        {6, {D, {3, 2}, 3}},
+        {1, {A, {1, 1}, 2}}, {3, {A, {4, 1}, 2}}, {5, {A, {1, 2}, 5}},
+        {7, {A, {1, 4}, 3}}, {1, {D, {1, 1}, 4}}, {2, {D, {2, 1}, 2}},
+        {3, {D, {4, 1}, 2}}, {4, {D, {5, 1}, 3}}, {6, {D, {3, 2}, 3}},
     };
     EXPECT_EQ(numberWords(gridWords(GridCells::fromRows(small)), Numbering::Shared), expected);
 }
@@ -93,9 +94,9 @@ TEST(Numbering, SharedGivesEveryStartCellTheNextNumber) {
 // Down words are numbered by their first cells row by row from the top, left to right.
 TEST(Numbering, SeparateNumbersEachDirectionRowByRow) {
     const QList<NumberedWord> expected = {
-        {1, {A, {1, 1}, 2}}, {2, {A, {4, 1}, 2}}, {3, {A, {1, 2}, 5}}, {4, {A, {1, 4}, 3}},
-        {1, {D, {1, 1}, 4}}, {2, {D, {2, 1}, 2}}, {3, {D, {4, 1}, 2}}, {4, {D, {5, 1}, 3}},
-        {5, {D, {3, 2}, 3}},
+        {1, {A, {1, 1}, 2}}, {2, {A, {4, 1}, 2}}, {3, {A, {1, 2}, 5}},
+        {4, {A, {1, 4}, 3}}, {1, {D, {1, 1}, 4}}, {2, {D, {2, 1}, 2}},
+        {3, {D, {4, 1}, 2}}, {4, {D, {5, 1}, 3}}, {5, {D, {3, 2}, 3}},
     };
     EXPECT_EQ(numberWords(gridWords(GridCells::fromRows(small)), Numbering::Separate), expected);
 }
@@ -122,9 +123,9 @@ TEST(Plan, UsesTheSharedNumberingWhenItMatches) {
     EXPECT_EQ(plan.numbering, Numbering::Shared);
     EXPECT_TRUE(plan.complete());
     const QList<PlannedWord> expected = {
-        {A, 1, {1, 1}, 2}, {A, 3, {4, 1}, 2}, {A, 5, {1, 2}, 5}, {A, 7, {1, 4}, 3},
-        {D, 1, {1, 1}, 4}, {D, 2, {2, 1}, 2}, {D, 3, {4, 1}, 2}, {D, 4, {5, 1}, 3},
-        {D, 6, {3, 2}, 3},
+        {A, 1, {1, 1}, 2}, {A, 3, {4, 1}, 2}, {A, 5, {1, 2}, 5},
+        {A, 7, {1, 4}, 3}, {D, 1, {1, 1}, 4}, {D, 2, {2, 1}, 2},
+        {D, 3, {4, 1}, 2}, {D, 4, {5, 1}, 3}, {D, 6, {3, 2}, 3},
     };
     EXPECT_EQ(plan.placements, expected);
     EXPECT_EQ(planReport(plan), QString());
@@ -174,7 +175,11 @@ const PlanCase planCases[] = {
      8,
      {{}, {}, {{5, 6, 5}}},
      {}},
-    {"NoCluesAtAll", {}, {}, Numbering::Shared, 0,
+    {"NoCluesAtAll",
+     {},
+     {},
+     Numbering::Shared,
+     0,
      {{}, {{1, {A, {1, 1}, 2}}, {3, {A, {4, 1}, 2}}, {5, {A, {1, 2}, 5}}, {7, {A, {1, 4}, 3}}}, {}},
      {{},
       {{1, {D, {1, 1}, 4}},
@@ -231,8 +236,9 @@ TEST(Plan, EqualDifferencesEitherWayAreReportedAsAmbiguous) {
 }
 
 TEST(Plan, ReportTextNamesEveryDifferencePerDirection) {
-    const WordPlan plan = planWords(GridCells::fromRows(small), answers({{1, 2}, {3, 2}, {5, 6}, {7, 3}, {8, 4}}),
-                                    answers({{1, 4}, {2, 2}, {3, 2}, {4, 3}}));
+    const WordPlan plan =
+        planWords(GridCells::fromRows(small), answers({{1, 2}, {3, 2}, {5, 6}, {7, 3}, {8, 4}}),
+                  answers({{1, 4}, {2, 2}, {3, 2}, {4, 3}}));
     EXPECT_EQ(planReport(plan),
               QStringLiteral("Разметка выполнена не полностью.\n\n"
                              "По горизонтали:\n"
