@@ -50,9 +50,19 @@ struct GridGeometry {
 // The grid of the picture, or nothing when no regular grid is seen (then the reading says so).
 std::optional<GridGeometry> findGrid(const QImage& image);
 
-// The grid alone, straightened and cut out of the picture: the picture that the field window
-// can measure with its cell geometry. A null picture for a null one.
+// The grid alone, straightened and cut out of the picture with a tenth of a cell of paper around
+// it (so that its outer lines stay whole): the picture that the field window can measure with its
+// cell geometry. A null picture for a null one.
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry);
+
+// The question offered when the grid found does not fill the picture (margins, or a turn), and
+// what "Определить" tells when the answer is No.
+inline const QString GridCropQuestion =
+    QStringLiteral("Сетка занимает не всё изображение. Обрезать изображение по границам сетки?");
+inline const QString GridMarginsMessage =
+    QStringLiteral("Сетка занимает не всё изображение: вокруг неё есть поля, или изображение "
+                   "повёрнуто. Количество клеток можно определить только по изображению, "
+                   "обрезанному по границам сетки.");
 
 // What a cell of the grid holds. A block is filled (black or grey); an absent cell is blank
 // paper outside the drawn cells, as freeform crosswords leave them.
