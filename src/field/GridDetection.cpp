@@ -1168,12 +1168,18 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                     vertical[static_cast<std::size_t>(r * (across + 1) + c + 1)],
                     horizontal[static_cast<std::size_t>(r * across + c)],
                     horizontal[static_cast<std::size_t>((r + 1) * across + c)]};
+                // An outer side on the picture's edge may have lost its line to the edge: there
+                // a missing line tells nothing.
+                const bool cut[] = {c == 0 && x0 - tw < 0.5,
+                                    c + 1 == across && x0 + across * cw + tw > d.width - 0.5,
+                                    r == 0 && y0 - th < 0.5,
+                                    r + 1 == down && y0 + down * ch + th > d.height - 0.5};
                 bool allLines = true;
                 bool anyMissing = false;
-                for (const double s : sides) {
-                    if (s < LineShare * line)
+                for (int i = 0; i < 4; ++i) {
+                    if (sides[i] < LineShare * line)
                         allLines = false;
-                    if (s <= NoLineShare * line)
+                    if (sides[i] <= NoLineShare * line && !cut[i])
                         anyMissing = true;
                 }
                 // Paper with no line to be seen anywhere has no letter cell to tell.
@@ -1186,10 +1192,48 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                 break;
             }
             }
+            // A letter cell of the outer rows and columns is drawn with four unbroken sides; text
+            // just beside the grid can look like one on average, never like that.
+            const bool outer = r == 0 || c == 0 || r + 1 == down || c + 1 == across;
+            constexpr double Unbroken = 0.1;
+            if (kind == CellKind::Letter && outer) {
+                const bool cut[] = {c == 0 && x0 - tw < 0.5,
+                                    c + 1 == across && x0 + across * cw + tw > d.width - 0.5,
+                                    r == 0 && y0 - th < 0.5,
+                                    r + 1 == down && y0 + down * ch + th > d.height - 0.5};
+                const double sides[] = {
+                    verticalSide(c, r, Unbroken), verticalSide(c + 1, r, Unbroken),
+                    horizontalSide(c, r, Unbroken), horizontalSide(c, r + 1, Unbroken)};
+                for (int i = 0; i < 4; ++i)
+                    if (!cut[i] && sides[i] < LineShare * line)
+                        kind = CellKind::Uncertain;
+            }
             reading.cells.kinds.append(kind);
             if (kind == CellKind::Uncertain)
                 reading.uncertain.append(Cell{c + 1, r + 1});
         }
+    }
+    // The drawn cells of a grid hang together and reach its every side; a row or column without
+    // any was taken from something else beside the grid (a title in bold type), and the rows or
+    // columns counted from it would all be off.
+    const auto blankLine = [&](bool row, int index) {
+        const int n = row ? across : down;
+        for (int i = 1; i <= n; ++i) {
+            const Cell cell = row ? Cell{i, index} : Cell{index, i};
+            if (reading.cells.kind(cell) != CellKind::Absent)
+                return false;
+        }
+        return true;
+    };
+    bool blank = false;
+    for (int r = 1; r <= down; ++r)
+        blank = blank || blankLine(true, r);
+    for (int c = 1; c <= across; ++c)
+        blank = blank || blankLine(false, c);
+    if (blank) {
+        reading.error = GridReadError::NoGrid;
+        reading.geometry.reset();
+        return reading;
     }
     reading.error =
         reading.uncertain.isEmpty() ? GridReadError::None : GridReadError::UncertainCells;
