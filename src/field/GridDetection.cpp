@@ -98,6 +98,7 @@ Profiles darknessProfiles(const QImage& image) {
 class Profile {
 public:
     explicit Profile(const std::vector<double>& values) : values_(values) {}
+    explicit Profile(std::vector<double>&&) = delete; // it keeps a reference
 
     int length() const { return static_cast<int>(values_.size()); }
 
@@ -805,7 +806,9 @@ bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines&
         if (edgeCut)
             return true;
         const double a = across.start + static_cast<double>(k) * across.cell;
-        const Profile span(response(columns, a + 0.2 * across.cell, a + 0.8 * across.cell));
+        const std::vector<double> values =
+            response(columns, a + 0.2 * across.cell, a + 0.8 * across.cell);
+        const Profile span(values);
         if (span.max(edge - 2, edge + 2) >= 0.5 * usual.own)
             return true;
     }
