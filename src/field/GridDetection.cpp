@@ -754,62 +754,93 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
 
 double percentile(std::vector<double> values, double share);
 
-// The line response at each inner line `lines` (and at the outer ones), less what shows in the
-// middles of the cells beside it.
-std::vector<double> lineStrengths(const std::vector<double>& q, const Lines& lines) {
-    const Profile profile(q);
-    std::vector<double> strengths;
-    for (int k = 0; k <= lines.count; ++k) {
-        const double at = lines.start + k * lines.cell;
-        const double middle = at + (k == lines.count ? -0.5 : 0.5) * lines.cell;
-        strengths.push_back(
-            std::max(0.0, profile.max(at - 2, at + 2) - profile.max(middle - 2, middle + 2)));
-    }
-    return strengths;
-}
-
 // Whether the band of one cell beyond the lines `lines` (the direction found), between `from`
 // and `to` and with its outer edge at `edge`, holds a drawn cell: the two lines across at its
 // sides show there as strongly as they usually do inside the grid, and so does its outer edge
 // (unless the picture's edge cut that off). One cell is enough: a freeform grid's first row may
 // hold a single cell. Text beside the grid does not draw the four sides of a cell.
-// How strongly the lines of the grid usually show: the lines across over the grid's extent, and
-// its own lines over the extent of those across.
+// The darkness that a line at `at` (a column when `vertical`) keeps unbroken along [from, to):
+// at every point the darkest pixel within `reach` across the line, the lighter tenth of those.
+// A line or the edge of a block keeps it; text, with its gaps between letters, does not.
+double unbrokenDarkness(const Darkness& d, bool vertical, double at, double from, double to,
+                        double reach) {
+    const int length = vertical ? d.height : d.width;
+    const int across = vertical ? d.width : d.height;
+    const int first = std::clamp(static_cast<int>(std::ceil(from)), 0, length - 1);
+    const int last = std::clamp(static_cast<int>(std::floor(to)), first, length - 1);
+    const int low = std::clamp(static_cast<int>(std::floor(at - reach)), 0, across - 1);
+    const int high = std::clamp(static_cast<int>(std::ceil(at + reach)), low, across - 1);
+    std::vector<std::uint8_t> darkest;
+    darkest.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        std::uint8_t m = 0;
+        for (int j = low; j <= high; ++j)
+            m = std::max(m, vertical ? d.at(j, i) : d.at(i, j));
+        darkest.push_back(m);
+    }
+    const auto tenth = darkest.begin() + static_cast<std::ptrdiff_t>((darkest.size() - 1) / 10);
+    std::nth_element(darkest.begin(), tenth, darkest.end());
+    return *tenth;
+}
+
+// How dark the lines of the grid usually keep along one cell: of the lines across (the sides of
+// cells in a band beyond the grid) and of its own lines (their outer edges).
 struct UsualLines {
     double across = 0;
     double own = 0;
 };
 
 UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
-    const auto response = [&](bool direction, double a, double b) {
-        return lineResponse(d, direction, static_cast<int>(std::floor(a)),
-                            static_cast<int>(std::ceil(b)));
+    // Only sides between two blank cells: the side of a block is darker than any line.
+    const auto blank = [&](bool vertical, const Lines& along, const Lines& over, int k, int j) {
+        for (const int side : {k - 1, k}) {
+            const double a = along.start + (side + 0.5) * along.cell;
+            const double o = over.start + (j + 0.5) * over.cell;
+            const int x = std::clamp(static_cast<int>(vertical ? a : o), 0, d.width - 1);
+            const int y = std::clamp(static_cast<int>(vertical ? o : a), 0, d.height - 1);
+            if (d.at(x, y) > 96)
+                return false;
+        }
+        return true;
     };
-    return {percentile(lineStrengths(response(!columns, lines.start, lines.end()), across), 0.75),
-            percentile(lineStrengths(response(columns, across.start, across.end()), lines), 0.5)};
+    const auto usual = [&](bool vertical, const Lines& along, const Lines& over) {
+        std::vector<double> values;
+        const double reach = std::clamp(0.12 * over.cell, 1.5, 6.0);
+        for (int k = 1; k < along.count; ++k)
+            for (int j = 0; j < over.count; ++j)
+                if (blank(vertical, along, over, k, j))
+                    values.push_back(unbrokenDarkness(d, vertical, along.start + k * along.cell,
+                                                      over.start + (j + 0.2) * over.cell,
+                                                      over.start + (j + 0.8) * over.cell, reach));
+        return values.empty() ? 0.0 : percentile(values, 0.75);
+    };
+    // The lines across run along this direction: vertical when these lines are rows.
+    return {usual(!columns, across, lines), usual(columns, lines, across)};
 }
 
+// Whether the band of one cell beyond the lines `lines` (the direction found), between `from`
+// and `to` and with its outer edge at `edge`, holds a drawn cell: the two lines across at its
+// sides and its outer edge (unless the picture's edge cut that off) keep unbroken there as the
+// grid's lines usually do. One cell is enough: a freeform grid's first row may hold a single
+// cell.
 bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines& across,
                const UsualLines& usual, double from, double to, double edge) {
     const int length = columns ? d.width : d.height;
-    const auto response = [&](bool direction, double a, double b) {
-        return lineResponse(d, direction, static_cast<int>(std::floor(a)),
-                            static_cast<int>(std::ceil(b)));
-    };
     if (usual.across <= 0 || usual.own <= 0)
         return false;
-    const std::vector<double> here = lineStrengths(response(!columns, from, to), across);
+    const double reachAcross = std::clamp(0.12 * across.cell, 1.5, 6.0);
+    const double reachOwn = std::clamp(0.12 * lines.cell, 1.5, 6.0);
     const bool edgeCut = edge < 0.35 * lines.cell || edge > length - 0.35 * lines.cell;
-    for (std::size_t k = 0; k + 1 < here.size(); ++k) {
-        if (std::min(here[k], here[k + 1]) < 0.5 * usual.across)
+    std::vector<bool> sides;
+    for (int k = 0; k <= across.count; ++k)
+        sides.push_back(unbrokenDarkness(d, !columns, across.start + k * across.cell, from, to,
+                                         reachAcross) >= 0.5 * usual.across);
+    for (int k = 0; k < across.count; ++k) {
+        if (!sides[static_cast<std::size_t>(k)] || !sides[static_cast<std::size_t>(k + 1)])
             continue;
-        if (edgeCut)
-            return true;
-        const double a = across.start + static_cast<double>(k) * across.cell;
-        const std::vector<double> values =
-            response(columns, a + 0.2 * across.cell, a + 0.8 * across.cell);
-        const Profile span(values);
-        if (span.max(edge - 2, edge + 2) >= 0.5 * usual.own)
+        const double a = across.start + k * across.cell;
+        if (edgeCut || unbrokenDarkness(d, columns, edge, a + 0.2 * across.cell,
+                                        a + 0.8 * across.cell, reachOwn) >= 0.5 * usual.own)
             return true;
     }
     return false;

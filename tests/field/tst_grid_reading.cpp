@@ -97,7 +97,7 @@ TEST(GridReading, PlacesEveryClueInTheGeneratedSet) {
     // regular grid: thin faint lines among many blocks, title and clue text close to the grid,
     // strong turns combined with JPEG), never read wrong.
     EXPECT_EQ(wrong, 0);
-    EXPECT_GE(exact, 64);
+    EXPECT_GE(exact, 71);
 }
 
 // --- Particular pictures -----------------------------------------------------------------------
