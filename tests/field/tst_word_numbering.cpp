@@ -218,9 +218,9 @@ TEST(Plan, BothNumberingsAlikeIsNoAmbiguity) {
     EXPECT_FALSE(plan.ambiguous);
 }
 
-// Two across words and two down words that the two numberings place differently, with the
-// same numbers 1 and 2... and 3 (shared) versus 1, 2 (separate): a table of 1, 2 across and
-// 1, 2 down matches neither exactly; the same differences either way are ambiguous.
+// Shared numbering gives across 1 and 3 and down 2, separate gives across 1 and 2 and down 1.
+// Tables of across 1, 3 and down 1 differ from each by two numbers: the plan cannot tell which
+// numbering the crossword uses, and says so.
 TEST(Plan, EqualDifferencesEitherWayAreReportedAsAmbiguous) {
     const QStringList rows = {
         "##.", //
