@@ -1,10 +1,15 @@
 #include "field/GridDetection.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -93,6 +98,7 @@ Profiles darknessProfiles(const QImage& image) {
 class Profile {
 public:
     explicit Profile(const std::vector<double>& values) : values_(values) {}
+    explicit Profile(std::vector<double>&&) = delete; // it keeps a reference
 
     int length() const { return static_cast<int>(values_.size()); }
 
@@ -240,4 +246,1155 @@ std::optional<GridCounts> detectGridCounts(const QImage& image) {
     if (!down)
         return std::nullopt;
     return GridCounts{*across, *down};
+}
+
+// --- The grid as drawn ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Pictures are read at most this large: cells stay far above the smallest readable size on any
+// grid of up to 100 cells, and a scan of 4,000 pixels costs no more than a small one.
+constexpr int WorkingSize = 1600;
+// The turn is looked for up to MaxAngle degrees either way, on a picture of about SkewSize.
+constexpr double MaxAngle = 3.0;
+constexpr int SkewSize = 400;
+
+// Darkness 0 (paper) to 255 (ink), row by row.
+struct Darkness {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> values;
+
+    std::uint8_t at(int x, int y) const {
+        return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+    // Bilinear between pixel centres; paper outside.
+    double sample(double x, double y) const {
+        x -= 0.5;
+        y -= 0.5;
+        const int x0 = static_cast<int>(std::floor(x));
+        const int y0 = static_cast<int>(std::floor(y));
+        const double fx = x - x0;
+        const double fy = y - y0;
+        const auto get = [this](int px, int py) -> double {
+            if (px < 0 || py < 0 || px >= width || py >= height)
+                return 0;
+            return at(px, py);
+        };
+        return (get(x0, y0) * (1 - fx) + get(x0 + 1, y0) * fx) * (1 - fy) +
+               (get(x0, y0 + 1) * (1 - fx) + get(x0 + 1, y0 + 1) * fx) * fy;
+    }
+};
+
+// The picture reduced by `factor` (the mean of every factor x factor block), band by band so
+// that a picture in an unusual format is never converted as a whole.
+Darkness reducedDarkness(const QImage& image, int factor) {
+    const int width = image.width();
+    const int height = image.height();
+    Darkness d;
+    d.width = (width + factor - 1) / factor;
+    d.height = (height + factor - 1) / factor;
+    d.values.resize(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height));
+
+    const QImage::Format format = image.format();
+    const bool grey = format == QImage::Format_Grayscale8;
+    const bool readable =
+        grey || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    const bool opaque = format == QImage::Format_RGB32;
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(d.width));
+    for (int ry = 0; ry < d.height; ++ry) {
+        const int top = ry * factor;
+        const int rows = std::min(factor, height - top);
+        QImage band;
+        const QImage* source = &image;
+        int sourceTop = top;
+        if (!readable) {
+            band = image.copy(0, top, width, rows)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            source = &band;
+            sourceTop = 0;
+        }
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int i = 0; i < rows; ++i) {
+            if (grey) {
+                const uchar* line = source->constScanLine(sourceTop + i);
+                for (int rx = 0, x = 0; rx < d.width; ++rx) {
+                    unsigned sum = 0;
+                    for (const int stop = std::min(width, x + factor); x < stop; ++x)
+                        sum += 255u - line[x];
+                    sums[static_cast<std::size_t>(rx)] += sum;
+                }
+            } else if (opaque) {
+                const auto* line =
+                    reinterpret_cast<const QRgb*>(source->constScanLine(sourceTop + i));
+                for (int rx = 0, x = 0; rx < d.width; ++rx) {
+                    unsigned sum = 0;
+                    for (const int stop = std::min(width, x + factor); x < stop; ++x) {
+                        const QRgb pixel = line[x];
+                        sum += 255u - (((pixel >> 16) & 0xffu) * 11 + ((pixel >> 8) & 0xffu) * 16 +
+                                       (pixel & 0xffu) * 5) /
+                                          32;
+                    }
+                    sums[static_cast<std::size_t>(rx)] += sum;
+                }
+            } else {
+                const auto* line =
+                    reinterpret_cast<const QRgb*>(source->constScanLine(sourceTop + i));
+                for (int rx = 0, x = 0; rx < d.width; ++rx) {
+                    unsigned sum = 0;
+                    for (const int stop = std::min(width, x + factor); x < stop; ++x) {
+                        const QRgb pixel = line[x];
+                        const unsigned clear = 255u - static_cast<unsigned>(qAlpha(pixel));
+                        const unsigned r = static_cast<unsigned>(qRed(pixel)) + clear;
+                        const unsigned g = static_cast<unsigned>(qGreen(pixel)) + clear;
+                        const unsigned b = static_cast<unsigned>(qBlue(pixel)) + clear;
+                        sum += 255u - std::min(255u, (r * 11 + g * 16 + b * 5) / 32);
+                    }
+                    sums[static_cast<std::size_t>(rx)] += sum;
+                }
+            }
+        }
+        for (int rx = 0; rx < d.width; ++rx) {
+            const unsigned columns = static_cast<unsigned>(std::min(factor, width - rx * factor));
+            d.values[static_cast<std::size_t>(ry) * static_cast<std::size_t>(d.width) +
+                     static_cast<std::size_t>(rx)] =
+                static_cast<std::uint8_t>(sums[static_cast<std::size_t>(rx)] /
+                                          (columns * static_cast<unsigned>(rows)));
+        }
+    }
+    return d;
+}
+
+Darkness reduced(const Darkness& d, int factor) {
+    if (factor <= 1)
+        return d;
+    Darkness r;
+    r.width = (d.width + factor - 1) / factor;
+    r.height = (d.height + factor - 1) / factor;
+    r.values.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+    for (int ry = 0; ry < r.height; ++ry) {
+        for (int rx = 0; rx < r.width; ++rx) {
+            unsigned sum = 0;
+            unsigned n = 0;
+            for (int y = ry * factor; y < std::min(d.height, (ry + 1) * factor); ++y) {
+                for (int x = rx * factor; x < std::min(d.width, (rx + 1) * factor); ++x) {
+                    sum += d.at(x, y);
+                    ++n;
+                }
+            }
+            r.values[static_cast<std::size_t>(ry) * static_cast<std::size_t>(r.width) +
+                     static_cast<std::size_t>(rx)] = static_cast<std::uint8_t>(sum / n);
+        }
+    }
+    return r;
+}
+
+// The turn of the grid's lines: the angle at which the dark pixels, projected along the lines,
+// pile up most sharply in both directions at once.
+double estimateAngle(const Darkness& full) {
+    const int factor = std::max(1, (std::max(full.width, full.height) + SkewSize - 1) / SkewSize);
+    const Darkness d = reduced(full, factor);
+    struct Point {
+        float x, y, weight;
+    };
+    std::vector<Point> points;
+    // Whole coordinates: a straight picture puts every point on one bin, and the slightest turn
+    // spreads them.
+    const int cx = d.width / 2;
+    const int cy = d.height / 2;
+    for (int y = 0; y < d.height; ++y) {
+        for (int x = 0; x < d.width; ++x) {
+            const int v = d.at(x, y);
+            if (v > 40)
+                points.push_back({static_cast<float>(x - cx), static_cast<float>(y - cy),
+                                  static_cast<float>(v)});
+        }
+    }
+    if (points.size() < 20)
+        return 0;
+    const int reach = static_cast<int>(std::ceil(std::hypot(d.width, d.height) / 2)) + 2;
+    const int bins = 2 * reach + 1;
+    std::vector<double> rows(static_cast<std::size_t>(bins));
+    std::vector<double> columns(static_cast<std::size_t>(bins));
+    const auto score = [&](double degrees) {
+        const double t = std::tan(degrees * Pi / 180);
+        std::fill(rows.begin(), rows.end(), 0.0);
+        std::fill(columns.begin(), columns.end(), 0.0);
+        // Each point is shared between its two nearest bins, so that the score changes smoothly
+        // with the angle.
+        const auto add = [bins, reach](std::vector<double>& h, double at, double weight) {
+            const double pos = at + reach;
+            const int i = static_cast<int>(std::floor(pos));
+            const double f = pos - i;
+            if (i >= 0 && i + 1 < bins) {
+                h[static_cast<std::size_t>(i)] += weight * (1 - f);
+                h[static_cast<std::size_t>(i + 1)] += weight * f;
+            }
+        };
+        for (const Point& p : points) {
+            add(rows, p.y - p.x * t, p.weight);
+            add(columns, p.x + p.y * t, p.weight);
+        }
+        double sum = 0;
+        for (int i = 0; i < bins; ++i)
+            sum += rows[static_cast<std::size_t>(i)] * rows[static_cast<std::size_t>(i)] +
+                   columns[static_cast<std::size_t>(i)] * columns[static_cast<std::size_t>(i)];
+        return sum;
+    };
+    const auto best = [&](double from, double to, double step) {
+        double bestAngle = 0;
+        double bestScore = -1;
+        for (double a = from; a <= to + step / 2; a += step) {
+            const double s = score(a);
+            if (s > bestScore) {
+                bestScore = s;
+                bestAngle = a;
+            }
+        }
+        return bestAngle;
+    };
+    const double coarse = best(-MaxAngle, MaxAngle, 0.25);
+    const double fine = best(coarse - 0.2, coarse + 0.2, 0.05);
+    return best(fine - 0.04, fine + 0.04, 0.01);
+}
+
+// The picture turned back by `degrees` about its centre.
+Darkness straightened(const Darkness& d, double degrees) {
+    Darkness s;
+    s.width = d.width;
+    s.height = d.height;
+    s.values.resize(d.values.size());
+    const double c = std::cos(degrees * Pi / 180);
+    const double n = std::sin(degrees * Pi / 180);
+    const double cx = d.width / 2.0;
+    const double cy = d.height / 2.0;
+    for (int y = 0; y < s.height; ++y) {
+        const double dy = y + 0.5 - cy;
+        for (int x = 0; x < s.width; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double v = d.sample(cx + c * dx - n * dy, cy + n * dx + c * dy);
+            s.values[static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) +
+                     static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(std::lround(v));
+        }
+    }
+    return s;
+}
+
+// Mean darkness (0..1) of every column over the rows [from, to), or of every row over the
+// columns [from, to).
+std::vector<double> profile(const Darkness& d, bool columns, int from, int to) {
+    const int length = columns ? d.width : d.height;
+    const int across = columns ? d.height : d.width;
+    from = std::clamp(from, 0, across - 1);
+    to = std::clamp(to, from + 1, across);
+    std::vector<double> values(static_cast<std::size_t>(length), 0.0);
+    if (columns) {
+        for (int a = from; a < to; ++a)
+            for (int i = 0; i < length; ++i)
+                values[static_cast<std::size_t>(i)] += d.at(i, a);
+    } else {
+        for (int i = 0; i < length; ++i) {
+            unsigned sum = 0;
+            for (int a = from; a < to; ++a)
+                sum += d.at(a, i);
+            values[static_cast<std::size_t>(i)] = sum;
+        }
+    }
+    for (double& v : values)
+        v /= 255.0 * (to - from);
+    return values;
+}
+
+// How much of every column (row) over the rows (columns) [from, to) is a thin line: a pixel
+// counts by how much darker it is than both pixels LineReach away. Beside a block a line does
+// not count, but the same line counts in the rows where it runs between blank cells; the edges
+// of blocks, which would make the spacing of the blocks count, never do.
+constexpr int LineReach = 4;
+
+std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int to) {
+    const int length = columns ? d.width : d.height;
+    const int across = columns ? d.height : d.width;
+    from = std::clamp(from, 0, across - 1);
+    to = std::clamp(to, from + 1, across);
+    std::vector<double> values(static_cast<std::size_t>(length), 0.0);
+    // Row by row through the pixels either way.
+    if (columns) {
+        std::vector<unsigned> sums(static_cast<std::size_t>(length), 0u);
+        for (int a = from; a < to; ++a) {
+            const std::uint8_t* row = &d.values[static_cast<std::size_t>(a) * d.width];
+            for (int i = LineReach; i + LineReach < length; ++i) {
+                const int v = row[i];
+                const int side = std::max(row[i - LineReach], row[i + LineReach]);
+                if (v > side)
+                    sums[static_cast<std::size_t>(i)] += static_cast<unsigned>(v - side);
+            }
+        }
+        for (int i = 0; i < length; ++i)
+            values[static_cast<std::size_t>(i)] = sums[static_cast<std::size_t>(i)];
+    } else {
+        for (int i = LineReach; i + LineReach < length; ++i) {
+            const std::uint8_t* row = &d.values[static_cast<std::size_t>(i) * d.width];
+            const std::uint8_t* above = row - static_cast<std::ptrdiff_t>(LineReach) * d.width;
+            const std::uint8_t* below = row + static_cast<std::ptrdiff_t>(LineReach) * d.width;
+            unsigned sum = 0;
+            for (int a = from; a < to; ++a) {
+                const int v = row[a];
+                const int side = std::max(above[a], below[a]);
+                if (v > side)
+                    sum += static_cast<unsigned>(v - side);
+            }
+            values[static_cast<std::size_t>(i)] = sum;
+        }
+    }
+    for (double& v : values)
+        v /= 255.0 * (to - from);
+    return values;
+}
+
+// The spacing of the lines: the first strong repeat of the thin peaks.
+std::optional<double> lineSpacing(const std::vector<double>& q) {
+    const int n = static_cast<int>(q.size());
+    // Cells of fewer than 8 pixels are not read; text beside the grid repeats at such spacings.
+    const int minLag = 8;
+    const int maxLag = n / 2;
+    if (maxLag <= minLag + 1)
+        return std::nullopt;
+    double mean = 0;
+    for (double v : q)
+        mean += v;
+    mean /= n;
+    std::vector<double> centred(q.size());
+    for (int i = 0; i < n; ++i)
+        centred[static_cast<std::size_t>(i)] = q[static_cast<std::size_t>(i)] - mean;
+    std::vector<double> ac(static_cast<std::size_t>(maxLag + 2), 0.0);
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) {
+        double sum = 0;
+        for (int i = 0; i + lag < n; ++i)
+            sum +=
+                centred[static_cast<std::size_t>(i)] * centred[static_cast<std::size_t>(i + lag)];
+        // Not divided by the number of pairs: the far lags, where only the outer border meets
+        // itself, must not outweigh the spacing of the inner lines.
+        ac[static_cast<std::size_t>(lag)] = sum;
+    }
+    double top = 0;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        top = std::max(top, ac[static_cast<std::size_t>(lag)]);
+    if (top <= 0)
+        return std::nullopt;
+    for (int lag = minLag; lag <= maxLag; ++lag) {
+        const double v = ac[static_cast<std::size_t>(lag)];
+        if (v >= 0.5 * top && v >= ac[static_cast<std::size_t>(lag - 1)] &&
+            v >= ac[static_cast<std::size_t>(lag + 1)]) {
+            const double a = ac[static_cast<std::size_t>(lag - 1)];
+            const double b = ac[static_cast<std::size_t>(lag + 1)];
+            const double curve = a - 2 * v + b;
+            const double shift = curve < 0 ? std::clamp(0.5 * (a - b) / curve, -0.5, 0.5) : 0.0;
+            return lag + shift;
+        }
+    }
+    return std::nullopt;
+}
+
+struct Peak {
+    double at = 0;
+    double height = 0;
+};
+
+std::vector<Peak> peaks(const std::vector<double>& q) {
+    std::vector<Peak> found;
+    const int n = static_cast<int>(q.size());
+    for (int i = 1; i + 1 < n; ++i) {
+        const double v = q[static_cast<std::size_t>(i)];
+        if (v <= 0 || v < q[static_cast<std::size_t>(i - 1)] ||
+            v <= q[static_cast<std::size_t>(i + 1)])
+            continue;
+        // The centre of the line, for lines falling between two pixels.
+        double weight = 0;
+        double sum = 0;
+        for (int j = std::max(0, i - 2); j <= std::min(n - 1, i + 2); ++j) {
+            const double w = std::max(0.0, q[static_cast<std::size_t>(j)] - 0.3 * v);
+            weight += w;
+            sum += w * (j + 0.5);
+        }
+        found.push_back({weight > 0 ? sum / weight : i + 0.5, v});
+    }
+    return found;
+}
+
+// Evenly spaced lines in one direction: the middle of the first and the spacing.
+struct Lines {
+    double start = 0;
+    double cell = 0;
+    int count = 0;
+    double end() const { return start + count * cell; }
+};
+
+// The longest run of evenly spaced thin lines in a line response profile.
+std::optional<Lines> findLines(const std::vector<double>& p) {
+    const std::optional<double> spacing = lineSpacing(p);
+    if (!spacing)
+        return std::nullopt;
+    const double cell = *spacing;
+    std::vector<Peak> all = peaks(p);
+    if (all.size() < 3)
+        return std::nullopt;
+    std::vector<double> heights;
+    for (const Peak& k : all)
+        heights.push_back(k.height);
+    std::sort(heights.begin(), heights.end(), std::greater<>());
+    const std::size_t expected = static_cast<std::size_t>(p.size() / cell);
+    const double reference = heights[std::min(heights.size() - 1, expected / 2)];
+    std::vector<Peak> strong;
+    for (const Peak& k : all)
+        if (k.height >= 0.3 * reference)
+            strong.push_back(k);
+
+    const double tolerance = std::max(1.5, 0.12 * cell);
+    const auto nearest = [&](double at) -> const Peak* {
+        const Peak* best = nullptr;
+        for (const Peak& k : strong)
+            if (std::abs(k.at - at) <= tolerance &&
+                (!best || std::abs(k.at - at) < std::abs(best->at - at)))
+                best = &k;
+        return best;
+    };
+    std::vector<std::pair<int, double>> bestChain;
+    double bestScore = 0;
+    for (const Peak& seed : strong) {
+        // Chains start at their first line only.
+        if (nearest(seed.at - cell))
+            continue;
+        std::vector<std::pair<int, double>> chain{{0, seed.at}};
+        double score = seed.height;
+        double at = seed.at;
+        int step = 0;
+        int misses = 0;
+        while (misses <= 1) {
+            ++step;
+            // The next line is looked for from the run so far, so that a spacing a little off
+            // does not add up.
+            const double expectedAt =
+                chain.size() >= 2
+                    ? chain.front().second +
+                          step * (chain.back().second - chain.front().second) / chain.back().first
+                    : at + cell;
+            if (const Peak* k = nearest(expectedAt)) {
+                chain.push_back({step, k->at});
+                score += k->height;
+                at = k->at;
+                misses = 0;
+            } else {
+                at = expectedAt;
+                ++misses;
+            }
+        }
+        if (chain.size() >= 3 && score > bestScore) {
+            bestScore = score;
+            bestChain = std::move(chain);
+        }
+    }
+    if (bestChain.empty())
+        return std::nullopt;
+    // Least squares through the lines found, then once more through every line that the fitted
+    // spacing meets, so that the run's ends are where the lines stop and not where the first
+    // estimate of the spacing drifted off.
+    const auto leastSquares = [](const std::vector<std::pair<int, double>>& chain) {
+        double sk = 0, sx = 0, skk = 0, skx = 0;
+        for (const auto& [k, x] : chain) {
+            sk += k;
+            sx += x;
+            skk += double(k) * k;
+            skx += k * x;
+        }
+        const double m = static_cast<double>(chain.size());
+        const double slope = (m * skx - sk * sx) / (m * skk - sk * sk);
+        return std::pair<double, double>((sx - slope * sk) / m, slope);
+    };
+    double start = 0;
+    double step = 0;
+    std::tie(start, step) = leastSquares(bestChain);
+    int first = 0;
+    int last = bestChain.back().first;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double t = std::max(1.5, 0.1 * step);
+        std::vector<std::pair<int, double>> run;
+        std::vector<std::pair<int, double>> longest;
+        int missing = 0;
+        const int lowest = static_cast<int>(std::floor(-start / step)) - 1;
+        const int highest = static_cast<int>(std::ceil((p.size() - start) / step)) + 1;
+        for (int k = lowest; k <= highest; ++k) {
+            const double at = start + k * step;
+            const Peak* best = nullptr;
+            for (const Peak& pk : strong)
+                if (std::abs(pk.at - at) <= t &&
+                    (!best || std::abs(pk.at - at) < std::abs(best->at - at)))
+                    best = &pk;
+            if (best) {
+                run.push_back({k, best->at});
+                missing = 0;
+            } else if (++missing > 1) {
+                if (run.size() > longest.size())
+                    longest = run;
+                run.clear();
+            }
+        }
+        if (run.size() > longest.size())
+            longest = run;
+        if (longest.size() < 3)
+            return std::nullopt;
+        first = longest.front().first;
+        last = longest.back().first;
+        std::tie(start, step) = leastSquares(longest);
+    }
+    return Lines{start + first * step, step, last - first};
+}
+
+double percentile(std::vector<double> values, double share);
+
+// Whether the band of one cell beyond the lines `lines` (the direction found), between `from`
+// and `to` and with its outer edge at `edge`, holds a drawn cell: the two lines across at its
+// sides show there as strongly as they usually do inside the grid, and so does its outer edge
+// (unless the picture's edge cut that off). One cell is enough: a freeform grid's first row may
+// hold a single cell. Text beside the grid does not draw the four sides of a cell.
+// The darkness that a line at `at` (a column when `vertical`) keeps unbroken along [from, to):
+// at every point the darkest pixel within `reach` across the line, the lighter tenth of those.
+// A line or the edge of a block keeps it; text, with its gaps between letters, does not.
+double unbrokenDarkness(const Darkness& d, bool vertical, double at, double from, double to,
+                        double reach) {
+    const int length = vertical ? d.height : d.width;
+    const int across = vertical ? d.width : d.height;
+    const int first = std::clamp(static_cast<int>(std::ceil(from)), 0, length - 1);
+    const int last = std::clamp(static_cast<int>(std::floor(to)), first, length - 1);
+    const int low = std::clamp(static_cast<int>(std::floor(at - reach)), 0, across - 1);
+    const int high = std::clamp(static_cast<int>(std::ceil(at + reach)), low, across - 1);
+    std::vector<std::uint8_t> darkest;
+    darkest.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        std::uint8_t m = 0;
+        for (int j = low; j <= high; ++j)
+            m = std::max(m, vertical ? d.at(j, i) : d.at(i, j));
+        darkest.push_back(m);
+    }
+    const auto tenth = darkest.begin() + static_cast<std::ptrdiff_t>((darkest.size() - 1) / 10);
+    std::nth_element(darkest.begin(), tenth, darkest.end());
+    return *tenth;
+}
+
+// How dark the lines of the grid usually keep along one cell: of the lines across (the sides of
+// cells in a band beyond the grid) and of its own lines (their outer edges).
+struct UsualLines {
+    double across = 0;
+    double own = 0;
+};
+
+UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    // Only sides between two blank cells: the side of a block is darker than any line.
+    const auto blank = [&](bool vertical, const Lines& along, const Lines& over, int k, int j) {
+        for (const int side : {k - 1, k}) {
+            const double a = along.start + (side + 0.5) * along.cell;
+            const double o = over.start + (j + 0.5) * over.cell;
+            const int x = std::clamp(static_cast<int>(vertical ? a : o), 0, d.width - 1);
+            const int y = std::clamp(static_cast<int>(vertical ? o : a), 0, d.height - 1);
+            if (d.at(x, y) > 96)
+                return false;
+        }
+        return true;
+    };
+    const auto usual = [&](bool vertical, const Lines& along, const Lines& over) {
+        std::vector<double> values;
+        const double reach = std::clamp(0.12 * over.cell, 1.5, 6.0);
+        for (int k = 1; k < along.count; ++k)
+            for (int j = 0; j < over.count; ++j)
+                if (blank(vertical, along, over, k, j))
+                    values.push_back(unbrokenDarkness(d, vertical, along.start + k * along.cell,
+                                                      over.start + (j + 0.2) * over.cell,
+                                                      over.start + (j + 0.8) * over.cell, reach));
+        return values.empty() ? 0.0 : percentile(values, 0.75);
+    };
+    // The lines across run along this direction: vertical when these lines are rows.
+    return {usual(!columns, across, lines), usual(columns, lines, across)};
+}
+
+// Whether the band of one cell beyond the lines `lines` (the direction found), between `from`
+// and `to` and with its outer edge at `edge`, holds a drawn cell: the two lines across at its
+// sides and its outer edge (unless the picture's edge cut that off) keep unbroken there as the
+// grid's lines usually do. One cell is enough: a freeform grid's first row may hold a single
+// cell.
+bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines& across,
+               const UsualLines& usual, double from, double to, double edge) {
+    const int length = columns ? d.width : d.height;
+    if (usual.across <= 0 || usual.own <= 0)
+        return false;
+    const double reachAcross = std::clamp(0.12 * across.cell, 1.5, 6.0);
+    const double reachOwn = std::clamp(0.12 * lines.cell, 1.5, 6.0);
+    const bool edgeCut = edge < 0.35 * lines.cell || edge > length - 0.35 * lines.cell;
+    std::vector<bool> sides;
+    for (int k = 0; k <= across.count; ++k)
+        sides.push_back(unbrokenDarkness(d, !columns, across.start + k * across.cell, from, to,
+                                         reachAcross) >= 0.5 * usual.across);
+    for (int k = 0; k < across.count; ++k) {
+        if (!sides[static_cast<std::size_t>(k)] || !sides[static_cast<std::size_t>(k + 1)])
+            continue;
+        const double a = across.start + k * across.cell;
+        if (edgeCut || unbrokenDarkness(d, columns, edge, a + 0.2 * across.cell,
+                                        a + 0.8 * across.cell, reachOwn) >= 0.5 * usual.own)
+            return true;
+    }
+    return false;
+}
+
+// An outer line found must run along the whole grid like the others; a line of text just below
+// the grid does not. Such ends are dropped; a real row of cells whose outer line is short (a
+// freeform grid's) comes back through extendLines, cell by cell.
+void dropWeakEnds(const Darkness& d, bool columns, Lines& lines, const Lines& across) {
+    const std::vector<double> own = lineResponse(d, columns, static_cast<int>(across.start),
+                                                 static_cast<int>(std::ceil(across.end())));
+    const Profile profile(own);
+    const auto strength = [&](int k) {
+        const double at = lines.start + k * lines.cell;
+        return profile.max(at - 2, at + 2);
+    };
+    std::vector<double> all;
+    for (int k = 0; k <= lines.count; ++k)
+        all.push_back(strength(k));
+    const double usual = percentile(all, 0.5);
+    while (lines.count > 2 && strength(0) < 0.5 * usual) {
+        lines.start += lines.cell;
+        --lines.count;
+    }
+    while (lines.count > 2 && strength(lines.count) < 0.5 * usual)
+        --lines.count;
+}
+
+// Rows (columns) of cells the runs of lines missed: while the lines across continue over one
+// more cell beyond the first (last) line found, that band is a row (column) of the grid, not a
+// margin. This also finds the outer row of a grid whose outer line the picture's edge cut off.
+void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& across) {
+    const int length = columns ? d.width : d.height;
+    const UsualLines usual = usualLines(d, columns, lines, across);
+    while (lines.count < MaxCount) {
+        const double before = lines.start - lines.cell;
+        if (before < -0.35 * lines.cell ||
+            !holdsCell(d, columns, lines, across, usual, std::max(0.0, before + 0.2 * lines.cell),
+                       lines.start - 0.2 * lines.cell, before))
+            break;
+        lines.start = before;
+        ++lines.count;
+    }
+    while (lines.count < MaxCount) {
+        const double after = lines.end() + lines.cell;
+        if (after > length + 0.35 * lines.cell ||
+            !holdsCell(d, columns, lines, across, usual, lines.end() + 0.2 * lines.cell,
+                       std::min<double>(length, after - 0.2 * lines.cell), after))
+            break;
+        ++lines.count;
+    }
+}
+
+// The count of equal cells between the grid's outer lines must be the one that explains the
+// profile best, as when the picture's edges are the grid's.
+bool confirmed(const std::vector<double>& p, const Lines& lines) {
+    if (lines.count < 2 || lines.count > MaxCount || lines.cell < MinCellSize)
+        return false;
+    const Profile profile(p);
+    const Fit own = fit(profile, lines.start, lines.end(), lines.count);
+    // Thin faint lines between many blocks stand out little in a profile; the lines were seen
+    // one by one already, this only compares the counts.
+    if (own.lines < 0.04 || own.clutter > MaxClutterShare * own.lines)
+        return false;
+    const int maxCount =
+        std::min(MaxCount, static_cast<int>((lines.end() - lines.start) / MinCellSize));
+    for (int count = 2; count <= maxCount; ++count) {
+        if (count == lines.count)
+            continue;
+        const Fit other = fit(profile, lines.start, lines.end(), count);
+        if (other.lines >= 0.04 && other.clutter <= MaxClutterShare * other.lines &&
+            other.score() > own.score())
+            return false;
+    }
+    return true;
+}
+
+// Whether the lines across continue over a cell beyond either end of the lines found: then the
+// grid goes on and what was found is only a part of it.
+bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    const int length = columns ? d.width : d.height;
+    const UsualLines usual = usualLines(d, columns, lines, across);
+    if (lines.start - 0.2 * lines.cell > 0.3 * lines.cell &&
+        holdsCell(d, columns, lines, across, usual, std::max(0.0, lines.start - 0.8 * lines.cell),
+                  lines.start - 0.2 * lines.cell, lines.start - lines.cell))
+        return true;
+    return length - lines.end() - 0.2 * lines.cell > 0.3 * lines.cell &&
+           holdsCell(d, columns, lines, across, usual, lines.end() + 0.2 * lines.cell,
+                     std::min<double>(length, lines.end() + 0.8 * lines.cell),
+                     lines.end() + lines.cell);
+}
+
+// As GridGeometry::fillsPicture, on the working picture.
+bool fillsWorkingPicture(const Darkness& d, const Lines& columns, const Lines& rows) {
+    const auto fills = [](const Lines& l, int length) {
+        const double allowed = std::max(2.0, 0.3 * l.cell);
+        return std::abs(l.start) <= allowed && std::abs(length - l.end()) <= allowed;
+    };
+    return fills(columns, d.width) && fills(rows, d.height);
+}
+
+struct FoundGrid {
+    Darkness picture; // straightened, reduced
+    int factor = 1;
+    double angle = 0;
+    Lines columns;
+    Lines rows;
+};
+
+std::optional<FoundGrid> locateGrid(const QImage& image) {
+    if (image.isNull() || image.width() < 2 * MinCellSize || image.height() < 2 * MinCellSize)
+        return std::nullopt;
+    FoundGrid g;
+    g.factor =
+        std::max(1, (std::max(image.width(), image.height()) + WorkingSize - 1) / WorkingSize);
+    g.picture = reducedDarkness(image, g.factor);
+    g.angle = estimateAngle(g.picture);
+    if (std::abs(g.angle) >= 0.02)
+        g.picture = straightened(g.picture, g.angle);
+    else
+        g.angle = 0;
+    const Darkness& d = g.picture;
+
+    std::optional<Lines> columns = findLines(lineResponse(d, true, 0, d.height));
+    std::optional<Lines> rows = findLines(lineResponse(d, false, 0, d.width));
+    // Once more, each direction over the other's extent only, so that text beside the grid
+    // does not count.
+    for (int pass = 0; pass < 2 && columns && rows; ++pass) {
+        const Lines c = *columns;
+        const Lines r = *rows;
+        const double padC = 0.25 * c.cell;
+        const double padR = 0.25 * r.cell;
+        columns = findLines(lineResponse(d, true, static_cast<int>(r.start - padR),
+                                         static_cast<int>(std::ceil(r.end() + padR))));
+        rows = findLines(lineResponse(d, false, static_cast<int>(c.start - padC),
+                                      static_cast<int>(std::ceil(c.end() + padC))));
+    }
+    if (!columns || !rows)
+        return std::nullopt;
+    dropWeakEnds(d, true, *columns, *rows);
+    dropWeakEnds(d, false, *rows, *columns);
+    extendLines(d, true, *columns, *rows);
+    extendLines(d, false, *rows, *columns);
+    const auto band = [](const Lines& l) {
+        return std::pair<int, int>(static_cast<int>(std::floor(l.start + 0.2 * l.cell)),
+                                   static_cast<int>(std::ceil(l.end() - 0.2 * l.cell)));
+    };
+    const auto [rowFrom, rowTo] = band(*rows);
+    const auto [columnFrom, columnTo] = band(*columns);
+    if (!confirmed(profile(d, true, rowFrom, rowTo), *columns) ||
+        !confirmed(profile(d, false, columnFrom, columnTo), *rows))
+        return std::nullopt;
+    if (continuesBeyond(d, true, *columns, *rows) || continuesBeyond(d, false, *rows, *columns))
+        return std::nullopt;
+    g.columns = *columns;
+    g.rows = *rows;
+    return g;
+}
+
+GridGeometry geometryOf(const QImage& image, const FoundGrid& g) {
+    GridGeometry geometry;
+    geometry.pictureSize = image.size();
+    geometry.angle = g.angle;
+    geometry.counts = {g.columns.count, g.rows.count};
+    geometry.rect =
+        QRectF(g.columns.start * g.factor, g.rows.start * g.factor,
+               g.columns.count * g.columns.cell * g.factor, g.rows.count * g.rows.cell * g.factor);
+    return geometry;
+}
+
+// --- Cells ---
+
+double percentile(std::vector<double> values, double share) {
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * (values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+// A cell is filled when its middle is darker than the paper by BlockShare of the way to full
+// ink, and blank below LightShare; between the two it is not told.
+constexpr double BlockShare = 0.14;
+constexpr double LightShare = 0.07;
+// A side holds a line above LineShare of the grid's usual line, none below NoLineShare.
+constexpr double LineShare = 0.5;
+constexpr double NoLineShare = 0.2;
+
+GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
+    const Darkness& d = g.picture;
+    const int across = g.columns.count;
+    const int down = g.rows.count;
+    const double cw = g.columns.cell;
+    const double ch = g.rows.cell;
+    const double x0 = g.columns.start;
+    const double y0 = g.rows.start;
+    const auto clampX = [&](double x) {
+        return std::clamp(static_cast<int>(x), 0, d.width - 1);
+    };
+    const auto clampY = [&](double y) {
+        return std::clamp(static_cast<int>(y), 0, d.height - 1);
+    };
+
+    // The middle of every cell, clear of the lines, told by its lighter pixels: a block is
+    // filled all over, while a printed number leaves most of a letter cell blank, however
+    // large it is.
+    std::vector<double> middles(static_cast<std::size_t>(across * down));
+    std::vector<std::uint8_t> pixels;
+    for (int r = 0; r < down; ++r) {
+        for (int c = 0; c < across; ++c) {
+            pixels.clear();
+            for (int y = clampY(y0 + (r + 0.25) * ch); y <= clampY(y0 + (r + 0.75) * ch); ++y)
+                for (int x = clampX(x0 + (c + 0.25) * cw); x <= clampX(x0 + (c + 0.75) * cw); ++x)
+                    pixels.push_back(d.at(x, y));
+            const auto at = pixels.begin() + static_cast<std::ptrdiff_t>(pixels.size() / 4);
+            std::nth_element(pixels.begin(), at, pixels.end());
+            middles[static_cast<std::size_t>(r * across + c)] = *at;
+        }
+    }
+    std::vector<double> sorted(middles);
+    const double paper = percentile(sorted, 0.1);
+    const double ink = 255 - paper;
+
+    enum class Fill { Light, Filled, Unclear };
+    std::vector<Fill> fills(middles.size());
+    for (std::size_t i = 0; i < middles.size(); ++i) {
+        const double share = (middles[i] - paper) / ink;
+        fills[i] = share >= BlockShare  ? Fill::Filled
+                   : share < LightShare ? Fill::Light
+                                        : Fill::Unclear;
+    }
+    const auto fillAt = [&](int c, int r) {
+        return fills[static_cast<std::size_t>(r * across + c)];
+    };
+
+    // The darkness along a side: its darkest pixel across the line at every point of the
+    // middle part of its length, the median of those.
+    const double tw = std::clamp(0.12 * cw, 1.5, 6.0);
+    const double th = std::clamp(0.12 * ch, 1.5, 6.0);
+    // `share`: the point along the side whose darkness is told, from the lightest (0) up; the
+    // middle one (0.5) for a side of the grid, a low one where only an unbroken line may count.
+    const auto quantile = [](std::vector<std::uint8_t>& values, double share) {
+        const auto at = values.begin() +
+                        static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
+        std::nth_element(values.begin(), at, values.end());
+        return *at;
+    };
+    const auto verticalSide = [&](int k, int r, double share = 0.5) { // left of column k
+        const double x = x0 + k * cw;
+        pixels.clear();
+        for (int y = clampY(y0 + (r + 0.25) * ch); y <= clampY(y0 + (r + 0.75) * ch); ++y) {
+            std::uint8_t m = 0;
+            for (int px = clampX(x - tw); px <= clampX(x + tw); ++px)
+                m = std::max(m, d.at(px, y));
+            pixels.push_back(m);
+        }
+        return quantile(pixels, share) - paper;
+    };
+    const auto horizontalSide = [&](int c, int k, double share = 0.5) { // above row k
+        const double y = y0 + k * ch;
+        pixels.clear();
+        for (int x = clampX(x0 + (c + 0.25) * cw); x <= clampX(x0 + (c + 0.75) * cw); ++x) {
+            std::uint8_t m = 0;
+            for (int py = clampY(y - th); py <= clampY(y + th); ++py)
+                m = std::max(m, d.at(x, py));
+            pixels.push_back(m);
+        }
+        return quantile(pixels, share) - paper;
+    };
+    // Inner sides between blank cells only: beside a block the block itself is dark, and the
+    // outer border may be far heavier than the lines.
+    std::vector<double> vertical(static_cast<std::size_t>((across + 1) * down));
+    std::vector<double> horizontal(static_cast<std::size_t>(across * (down + 1)));
+    std::vector<double> blankSides;
+    const auto filledOrUnclear = [&](int c, int r) {
+        return c >= 0 && r >= 0 && c < across && r < down && fillAt(c, r) != Fill::Light;
+    };
+    for (int r = 0; r < down; ++r) {
+        for (int k = 0; k <= across; ++k) {
+            const double v = verticalSide(k, r);
+            vertical[static_cast<std::size_t>(r * (across + 1) + k)] = v;
+            if (k > 0 && k < across && !filledOrUnclear(k - 1, r) && !filledOrUnclear(k, r))
+                blankSides.push_back(v);
+        }
+    }
+    for (int k = 0; k <= down; ++k) {
+        for (int c = 0; c < across; ++c) {
+            const double v = horizontalSide(c, k);
+            horizontal[static_cast<std::size_t>(k * across + c)] = v;
+            if (k > 0 && k < down && !filledOrUnclear(c, k - 1) && !filledOrUnclear(c, k))
+                blankSides.push_back(v);
+        }
+    }
+    // The usual line: the middle of the sides that hold one (a freeform grid has as many sides
+    // without a line).
+    double line = 0;
+    if (!blankSides.empty()) {
+        const double strongest = percentile(blankSides, 0.95);
+        std::vector<double> lined;
+        for (const double v : blankSides)
+            if (v >= 0.35 * strongest)
+                lined.push_back(v);
+        line = percentile(lined, 0.5);
+    }
+
+    GridReading reading;
+    reading.geometry = geometry;
+    // A cell drawn just outside the grid found (a freeform grid's lone cell in its first row,
+    // say) means the grid goes on: words read without it would be placed wrong.
+    const auto drawn = [&](double v) {
+        return line >= 0.08 * ink && v >= LineShare * line;
+    };
+    const auto inPicture = [&](double from, double to, int length) {
+        return from >= -0.1 * (to - from) && to <= length + 0.1 * (to - from);
+    };
+    // Its outer side counts too, unless the picture's edge cut it off, and every side must be
+    // unbroken: text beside the grid leaves gaps between its letters and lines.
+    constexpr double Unbroken = 0.1;
+    bool continues = false;
+    for (const int r : {-1, down}) {
+        if (!inPicture(y0 + r * ch, y0 + (r + 1) * ch, d.height))
+            continue;
+        const int outer = r < 0 ? r : r + 1;
+        const bool cut =
+            !inPicture(y0 + outer * ch - 0.35 * ch, y0 + outer * ch + 0.35 * ch, d.height);
+        for (int c = 0; c < across && !continues; ++c)
+            continues = drawn(verticalSide(c, r, Unbroken)) &&
+                        drawn(verticalSide(c + 1, r, Unbroken)) &&
+                        (cut || drawn(horizontalSide(c, outer, Unbroken)));
+    }
+    for (const int c : {-1, across}) {
+        if (!inPicture(x0 + c * cw, x0 + (c + 1) * cw, d.width))
+            continue;
+        const int outer = c < 0 ? c : c + 1;
+        const bool cut =
+            !inPicture(x0 + outer * cw - 0.35 * cw, x0 + outer * cw + 0.35 * cw, d.width);
+        for (int r = 0; r < down && !continues; ++r)
+            continues = drawn(horizontalSide(c, r, Unbroken)) &&
+                        drawn(horizontalSide(c, r + 1, Unbroken)) &&
+                        (cut || drawn(verticalSide(outer, r, Unbroken)));
+    }
+    if (continues) {
+        reading.error = GridReadError::NoGrid;
+        reading.geometry.reset();
+        return reading;
+    }
+    reading.cells.across = across;
+    reading.cells.down = down;
+    for (int r = 0; r < down; ++r) {
+        for (int c = 0; c < across; ++c) {
+            CellKind kind = CellKind::Uncertain;
+            switch (fillAt(c, r)) {
+            case Fill::Filled:
+                kind = CellKind::Block;
+                break;
+            case Fill::Unclear:
+                break;
+            case Fill::Light: {
+                const double sides[] = {
+                    vertical[static_cast<std::size_t>(r * (across + 1) + c)],
+                    vertical[static_cast<std::size_t>(r * (across + 1) + c + 1)],
+                    horizontal[static_cast<std::size_t>(r * across + c)],
+                    horizontal[static_cast<std::size_t>((r + 1) * across + c)]};
+                // An outer side on the picture's edge may have lost its line to the edge: there
+                // a missing line tells nothing.
+                const bool cut[] = {c == 0 && x0 - tw < 0.5,
+                                    c + 1 == across && x0 + across * cw + tw > d.width - 0.5,
+                                    r == 0 && y0 - th < 0.5,
+                                    r + 1 == down && y0 + down * ch + th > d.height - 0.5};
+                bool allLines = true;
+                bool anyMissing = false;
+                for (int i = 0; i < 4; ++i) {
+                    if (sides[i] < LineShare * line)
+                        allLines = false;
+                    if (sides[i] <= NoLineShare * line && !cut[i])
+                        anyMissing = true;
+                }
+                // Paper with no line to be seen anywhere has no letter cell to tell.
+                if (line < 0.08 * ink)
+                    kind = CellKind::Uncertain;
+                else if (allLines)
+                    kind = CellKind::Letter;
+                else if (anyMissing)
+                    kind = CellKind::Absent;
+                break;
+            }
+            }
+            // A letter cell of the outer rows and columns is drawn with four unbroken sides; text
+            // just beside the grid can look like one on average, never like that.
+            const bool outer = r == 0 || c == 0 || r + 1 == down || c + 1 == across;
+            constexpr double Unbroken = 0.1;
+            if (kind == CellKind::Letter && outer) {
+                const bool cut[] = {c == 0 && x0 - tw < 0.5,
+                                    c + 1 == across && x0 + across * cw + tw > d.width - 0.5,
+                                    r == 0 && y0 - th < 0.5,
+                                    r + 1 == down && y0 + down * ch + th > d.height - 0.5};
+                const double sides[] = {
+                    verticalSide(c, r, Unbroken), verticalSide(c + 1, r, Unbroken),
+                    horizontalSide(c, r, Unbroken), horizontalSide(c, r + 1, Unbroken)};
+                for (int i = 0; i < 4; ++i)
+                    if (!cut[i] && sides[i] < LineShare * line)
+                        kind = CellKind::Uncertain;
+            }
+            reading.cells.kinds.append(kind);
+            if (kind == CellKind::Uncertain)
+                reading.uncertain.append(Cell{c + 1, r + 1});
+        }
+    }
+    // The drawn cells of a grid hang together and reach its every side; a row or column without
+    // any was taken from something else beside the grid (a title in bold type), and the rows or
+    // columns counted from it would all be off.
+    const auto blankLine = [&](bool row, int index) {
+        const int n = row ? across : down;
+        for (int i = 1; i <= n; ++i) {
+            const Cell cell = row ? Cell{i, index} : Cell{index, i};
+            if (reading.cells.kind(cell) != CellKind::Absent)
+                return false;
+        }
+        return true;
+    };
+    bool blank = false;
+    for (int r = 1; r <= down; ++r)
+        blank = blank || blankLine(true, r);
+    for (int c = 1; c <= across; ++c)
+        blank = blank || blankLine(false, c);
+    if (blank) {
+        reading.error = GridReadError::NoGrid;
+        reading.geometry.reset();
+        return reading;
+    }
+    reading.error =
+        reading.uncertain.isEmpty() ? GridReadError::None : GridReadError::UncertainCells;
+    return reading;
+}
+
+} // namespace
+
+bool GridGeometry::fillsPicture() const {
+    if (counts.across < 1 || counts.down < 1)
+        return false;
+    const double cw = cellWidth();
+    const double ch = cellHeight();
+    // The field window measures cells from the picture's edges: a margin moves every cell, a
+    // turn moves the far cells.
+    const double allowedX = std::max(2.0, 0.3 * cw);
+    const double allowedY = std::max(2.0, 0.3 * ch);
+    const double drift =
+        std::tan(std::abs(angle) * Pi / 180) * std::max(pictureSize.width(), pictureSize.height());
+    return std::abs(rect.left()) <= allowedX && std::abs(rect.top()) <= allowedY &&
+           std::abs(pictureSize.width() - rect.right()) <= allowedX &&
+           std::abs(pictureSize.height() - rect.bottom()) <= allowedY &&
+           drift <= 0.25 * std::min(cw, ch);
+}
+
+std::optional<GridGeometry> findGrid(const QImage& image) {
+    const std::optional<FoundGrid> found = locateGrid(image);
+    if (!found)
+        return std::nullopt;
+    return geometryOf(image, *found);
+}
+
+QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
+    if (image.isNull())
+        return {};
+    // A tenth of a cell of paper around the grid keeps its outer lines whole.
+    const QRectF area =
+        geometry.rect.adjusted(-0.1 * geometry.cellWidth(), -0.1 * geometry.cellHeight(),
+                               0.1 * geometry.cellWidth(), 0.1 * geometry.cellHeight());
+    const QRect target = area.toAlignedRect();
+    QImage grid(target.size(), QImage::Format_RGB32);
+    grid.fill(Qt::white);
+    QPainter painter(&grid);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+    QTransform transform;
+    transform.translate(-target.left(), -target.top());
+    transform.translate(centre.x(), centre.y());
+    transform.rotate(-geometry.angle);
+    transform.translate(-centre.x(), -centre.y());
+    painter.setTransform(transform);
+    painter.drawImage(QPointF(0, 0), image);
+    return grid;
+}
+
+CellKind GridCells::kind(Cell cell) const {
+    if (cell.column < 1 || cell.row < 1 || cell.column > across || cell.row > down)
+        return CellKind::Absent;
+    return kinds[(cell.row - 1) * across + cell.column - 1];
+}
+
+GridCells GridCells::fromRows(const QStringList& rows) {
+    GridCells cells;
+    cells.down = static_cast<int>(rows.size());
+    for (const QString& row : rows)
+        cells.across = std::max(cells.across, static_cast<int>(row.size()));
+    for (const QString& row : rows) {
+        for (int c = 0; c < cells.across; ++c) {
+            const QChar ch = c < row.size() ? row[c] : QLatin1Char(' ');
+            cells.kinds.append(ch == QLatin1Char('#')   ? CellKind::Letter
+                               : ch == QLatin1Char('.') ? CellKind::Block
+                               : ch == QLatin1Char('?') ? CellKind::Uncertain
+                                                        : CellKind::Absent);
+        }
+    }
+    return cells;
+}
+
+GridReading readGrid(const QImage& image) {
+    const std::optional<FoundGrid> found = locateGrid(image);
+    if (!found)
+        return {};
+    GridReading reading = readCells(*found, geometryOf(image, *found));
+    // A classic grid that fills the picture must also give the counts found from the picture's
+    // edges: two ways of measuring that disagree mean that neither can be trusted. (Freeform
+    // grids are not what that way of measuring expects.)
+    const FoundGrid& g = *found;
+    if (reading.ok() && !reading.cells.kinds.contains(CellKind::Absent) &&
+        std::abs(g.angle) < 0.02 && fillsWorkingPicture(g.picture, g.columns, g.rows)) {
+        const std::optional<int> across =
+            detectCount(profile(g.picture, true, 0, g.picture.height));
+        const std::optional<int> down = detectCount(profile(g.picture, false, 0, g.picture.width));
+        if ((across && across != g.columns.count) || (down && down != g.rows.count))
+            return {};
+    }
+    if (reading.ok()) {
+        bool word = false;
+        const GridCells& cells = reading.cells;
+        for (int r = 1; r <= cells.down && !word; ++r)
+            for (int c = 1; c <= cells.across && !word; ++c)
+                word = cells.isLetter({c, r}) &&
+                       (cells.isLetter({c + 1, r}) || cells.isLetter({c, r + 1}));
+        if (!word)
+            reading.error = GridReadError::NoWords;
+    }
+    return reading;
+}
+
+QString gridReadingMessage(const GridReading& reading) {
+    switch (reading.error) {
+    case GridReadError::None:
+        return {};
+    case GridReadError::NoGrid:
+        return QStringLiteral("На изображении не удалось найти правильную сетку клеток. "
+                              "Отметьте слова вручную.");
+    case GridReadError::UncertainCells: {
+        const Cell first = reading.uncertain.value(0);
+        return QStringLiteral("Не удалось уверенно определить, какие клетки сетки предназначены "
+                              "для букв (неясных клеток: %1, первая — столбец %2, строка %3). "
+                              "Отметьте слова вручную.")
+            .arg(reading.uncertain.size())
+            .arg(first.column)
+            .arg(first.row);
+    }
+    case GridReadError::NoWords:
+        return QStringLiteral("В сетке на изображении не найдено ни одного слова. "
+                              "Отметьте слова вручную.");
+    }
+    return {};
 }

@@ -1,0 +1,185 @@
+#include "field/WordNumbering.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+
+QList<GridWord> gridWords(const GridCells& cells) {
+    QList<GridWord> words;
+    for (const Direction direction : {Direction::Across, Direction::Down}) {
+        for (int row = 1; row <= cells.down; ++row) {
+            for (int column = 1; column <= cells.across; ++column) {
+                const Cell start{column, row};
+                const Cell before =
+                    direction == Direction::Across ? Cell{column - 1, row} : Cell{column, row - 1};
+                if (!cells.isLetter(start) || cells.isLetter(before))
+                    continue;
+                int length = 0;
+                for (Cell c = start; cells.isLetter(c); ++length)
+                    c = direction == Direction::Across ? Cell{c.column + 1, c.row}
+                                                       : Cell{c.column, c.row + 1};
+                if (length >= 2)
+                    words.append({direction, start, length});
+            }
+        }
+    }
+    return words;
+}
+
+QList<NumberedWord> numberWords(const QList<GridWord>& words, Numbering numbering) {
+    // Reading order of the first cells: row by row, left to right.
+    const auto order = [](const GridWord& a, const GridWord& b) {
+        return std::pair(a.start.row, a.start.column) < std::pair(b.start.row, b.start.column);
+    };
+    QList<GridWord> sorted = words;
+    std::stable_sort(sorted.begin(), sorted.end(), order);
+    QList<NumberedWord> numbered;
+    if (numbering == Numbering::Shared) {
+        std::map<std::pair<int, int>, int> numbers;
+        for (const GridWord& w : sorted) {
+            const auto key = std::pair(w.start.row, w.start.column);
+            auto it = numbers.find(key);
+            if (it == numbers.end())
+                it = numbers.emplace(key, static_cast<int>(numbers.size()) + 1).first;
+            numbered.append({it->second, w});
+        }
+    } else {
+        int across = 0;
+        int down = 0;
+        for (const GridWord& w : sorted)
+            numbered.append({w.direction == Direction::Across ? ++across : ++down, w});
+    }
+    // Across words first, then down, each by number.
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const NumberedWord& a, const NumberedWord& b) {
+                         return std::pair(a.word.direction == Direction::Down, a.number) <
+                                std::pair(b.word.direction == Direction::Down, b.number);
+                     });
+    return numbered;
+}
+
+namespace {
+
+struct Candidate {
+    WordPlan plan;
+    int numberDifferences = 0;
+    int lengthDifferences = 0;
+};
+
+Candidate planWith(const QList<NumberedWord>& words, Numbering numbering,
+                   const QList<ClueEntry>& across, const QList<ClueEntry>& down) {
+    Candidate candidate;
+    candidate.plan.numbering = numbering;
+    for (const Direction direction : {Direction::Across, Direction::Down}) {
+        const QList<ClueEntry>& clues = direction == Direction::Across ? across : down;
+        DirectionReport& report =
+            direction == Direction::Across ? candidate.plan.across : candidate.plan.down;
+        std::map<int, NumberedWord> byNumber;
+        for (const NumberedWord& w : words)
+            if (w.word.direction == direction)
+                byNumber.emplace(w.number, w);
+        QList<int> used;
+        for (const ClueEntry& clue : clues) {
+            const auto it = byNumber.find(clue.number);
+            if (it == byNumber.end()) {
+                report.cluesWithoutWord.append(clue.number);
+                continue;
+            }
+            used.append(clue.number);
+            const GridWord& w = it->second.word;
+            if (clue.answerLength && *clue.answerLength != w.length) {
+                report.lengths.append({clue.number, *clue.answerLength, w.length});
+                continue;
+            }
+            candidate.plan.placements.append({direction, clue.number, w.start, w.length});
+        }
+        for (const auto& [number, w] : byNumber)
+            if (!used.contains(number))
+                report.wordsWithoutClue.append(w);
+        candidate.numberDifferences +=
+            static_cast<int>(report.cluesWithoutWord.size() + report.wordsWithoutClue.size());
+        candidate.lengthDifferences += static_cast<int>(report.lengths.size());
+    }
+    return candidate;
+}
+
+} // namespace
+
+WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
+                   const QList<ClueEntry>& down) {
+    const QList<GridWord> words = gridWords(cells);
+    const Candidate shared =
+        planWith(numberWords(words, Numbering::Shared), Numbering::Shared, across, down);
+    const Candidate separate =
+        planWith(numberWords(words, Numbering::Separate), Numbering::Separate, across, down);
+    const auto differences = [](const Candidate& c) {
+        return std::pair(c.numberDifferences, c.lengthDifferences);
+    };
+    if (differences(separate) < differences(shared))
+        return separate.plan;
+    WordPlan plan = shared.plan;
+    plan.ambiguous =
+        differences(separate) == differences(shared) && separate.plan.placements != plan.placements;
+    return plan;
+}
+
+namespace {
+
+QString numbers(const QList<int>& list) {
+    QStringList parts;
+    for (const int n : list)
+        parts.append(QString::number(n));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString directionLines(const DirectionReport& report, const QString& title) {
+    if (report.empty())
+        return {};
+    QStringList lines{title + QLatin1Char(':')};
+    if (!report.cluesWithoutWord.isEmpty())
+        lines.append(
+            QStringLiteral("  нет слова на изображении: %1").arg(numbers(report.cluesWithoutWord)));
+    if (!report.wordsWithoutClue.isEmpty()) {
+        QStringList words;
+        for (const NumberedWord& w : report.wordsWithoutClue)
+            words.append(QStringLiteral("%1 (X = %2, Y = %3, длина %4)")
+                             .arg(w.number)
+                             .arg(w.word.start.column)
+                             .arg(w.word.start.row)
+                             .arg(w.word.length));
+        lines.append(QStringLiteral("  слова изображения без вопроса: %1")
+                         .arg(words.join(QStringLiteral(", "))));
+    }
+    if (!report.lengths.isEmpty()) {
+        QStringList words;
+        for (const LengthDisagreement& d : report.lengths)
+            words.append(QStringLiteral("%1 (ответ %2, слово %3)")
+                             .arg(d.number)
+                             .arg(d.answerLength)
+                             .arg(d.wordLength));
+        lines.append(QStringLiteral("  длина ответа не совпадает со словом: %1")
+                         .arg(words.join(QStringLiteral(", "))));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString planReport(const WordPlan& plan) {
+    if (plan.complete())
+        return {};
+    QStringList parts{QStringLiteral("Разметка выполнена не полностью.")};
+    if (plan.ambiguous)
+        parts.append(QStringLiteral("Номера вопросов подходят к общей и к раздельной нумерации "
+                                    "слов; слова размечены по общей нумерации, проверьте их."));
+    const QString across = directionLines(plan.across, QStringLiteral("По горизонтали"));
+    const QString down = directionLines(plan.down, QStringLiteral("По вертикали"));
+    if (!across.isEmpty())
+        parts.append(across);
+    if (!down.isEmpty())
+        parts.append(down);
+    if (!plan.across.empty() || !plan.down.empty())
+        parts.append(QStringLiteral("Отметьте эти слова вручную."));
+    return parts.join(QStringLiteral("\n\n"));
+}
