@@ -16,6 +16,7 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
         userSettings = makeUserSettingsStore();
         settings = userSettings.get();
     }
+    resetFieldGeometry();
     MainForm = new TMainForm(dialogs);
     MainForm->Settings = settings;
     AboutForm = new TAboutForm(MainForm);

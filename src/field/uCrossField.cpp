@@ -33,6 +33,15 @@ const QString NoGridMessage =
                    "клеток вручную.");
 } // namespace
 
+void resetFieldGeometry() {
+    CellWidth = 0.0;
+    CellHeight = 0.0;
+    CountG = 1;
+    CountV = 1;
+    StartX = -1;
+    StartY = 0;
+}
+
 void fieldMarksChanged() {
     if (CrossFieldForm != nullptr)
         CrossFieldForm->iCrossWord->update();

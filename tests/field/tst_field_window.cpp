@@ -52,18 +52,12 @@ class FieldWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         // The geometry as the program starts with it.
-        CellWidth = 0;
-        CellHeight = 0;
-        CountG = 1;
-        CountV = 1;
-        StartX = -1;
-        StartY = 0;
+        resetFieldGeometry();
         window = std::make_unique<TCrossFieldForm>(dialogs, host);
     }
     void TearDown() override {
         window.reset();
-        CountG = 1;
-        CountV = 1;
+        resetFieldGeometry();
     }
 
     ScriptedDialogs dialogs;
