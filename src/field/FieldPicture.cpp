@@ -11,6 +11,22 @@
 #include <QDir>
 #include <QLineEdit>
 
+namespace {
+
+// The count of cells of the stored (or whole-picture) size that fit the picture, brought into
+// the spin edits' range. A count that had to be brought into range makes the cell size the
+// picture size divided by it, as a count change would, so that the cells drawn, the cells
+// clicked and the count shown agree.
+void deriveCount(int pictureSize, int minCount, int maxCount, int& count, double& cellSize) {
+    // The stored size is at least 1, so the truncated divisor is never 0.
+    const int derived = pictureSize / qMax(1, int(cellSize));
+    count = qBound(minCount, derived, maxCount);
+    if (count != derived)
+        cellSize = double(pictureSize) / count;
+}
+
+} // namespace
+
 void TMainForm::sbOpenImageClick(QObject*) {
     OpenPictureDialog1.initialDir = settings::readImageStartFolder(*Settings);
     const std::optional<QString> chosen = dialogs().openFile(OpenPictureDialog1);
@@ -32,10 +48,13 @@ void TMainForm::sbOpenImageClick(QObject*) {
     CellWidth = width;
     CellHeight = height;
     settings::applyStoredCellSize(*Settings, CellWidth, CellHeight);
-    // The stored size is at least 1, so the truncated divisors are never 0.
-    CountG = width / qMax(1, int(CellWidth));
-    CountV = height / qMax(1, int(CellHeight));
+    deriveCount(width, field.seCount_G->minValue(), field.seCount_G->maxValue(), CountG,
+                CellWidth);
+    deriveCount(height, field.seCount_V->minValue(), field.seCount_V->maxValue(), CountV,
+                CellHeight);
 
+    // The counts already equal what the spin edits will show, so their change events find
+    // nothing to do and ask nothing: the lists are cleared below anyway.
     field.seCount_G->setValue(CountG);
     field.seCount_V->setValue(CountV);
     field.chooseDirection(Direction::Across);
