@@ -5,6 +5,8 @@
 #include "field/uCrossField.h"
 #include "settings/SettingsStore.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace {
@@ -21,6 +23,12 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
     MainForm->Settings = settings;
     AboutForm = new TAboutForm(MainForm);
     CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
+}
+
+void showApplicationWindows(const QString& picturePath) {
+    MainForm->show();
+    if (!picturePath.isEmpty())
+        MainForm->loadPictureOnFieldPage(picturePath);
 }
 
 void destroyApplicationWindows() {

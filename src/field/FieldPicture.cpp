@@ -3,7 +3,9 @@
 
 #include "field/PictureLoader.h"
 #include "field/uCrossField.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
+#include "platform/KWizard.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 #include "settings/Settings.h"
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 
 namespace {
+
+const QString OnePictureMessage = QStringLiteral("Можно перетащить только один рисунок.");
 
 // The count of cells of the stored (or whole-picture) size that fit the picture, brought into
 // the spin edits' range. A count that had to be brought into range makes the cell size the
@@ -32,7 +36,12 @@ void TMainForm::sbOpenImageClick(QObject*) {
     const std::optional<QString> chosen = dialogs().openFile(OpenPictureDialog1);
     if (!chosen)
         return;
-    const QString path = *chosen;
+    loadPictureFile(*chosen);
+}
+
+void TMainForm::loadPictureFile(const QString& path) {
+    // A picture chosen now replaces one that waited for the field page.
+    pendingPicture_.clear();
     const PictureLoadResult loaded = loadPicture(path);
     if (!loaded.ok()) {
         dialogs().error(loaded.error);
@@ -48,8 +57,7 @@ void TMainForm::sbOpenImageClick(QObject*) {
     CellWidth = width;
     CellHeight = height;
     settings::applyStoredCellSize(*Settings, CellWidth, CellHeight);
-    deriveCount(width, field.seCount_G->minValue(), field.seCount_G->maxValue(), CountG,
-                CellWidth);
+    deriveCount(width, field.seCount_G->minValue(), field.seCount_G->maxValue(), CountG, CellWidth);
     deriveCount(height, field.seCount_V->minValue(), field.seCount_V->maxValue(), CountV,
                 CellHeight);
 
@@ -71,4 +79,33 @@ void TMainForm::sbOpenImageClick(QObject*) {
     mdCoor_GAfterScroll(mdCoor_G);
 
     settings::storeImageDir(*Settings, imageDir);
+}
+
+void TMainForm::loadPictureOnFieldPage(const QString& path) {
+    pendingPicture_ = path;
+    if (KWizard1->activePage() == KWizardInteriorPage5)
+        loadPendingPicture();
+}
+
+void TMainForm::loadPendingPicture() {
+    if (pendingPicture_.isEmpty())
+        return;
+    // After the page is on the screen, as if the user had chosen the file with the open button.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (pendingPicture_.isEmpty() || KWizard1->activePage() != KWizardInteriorPage5)
+                return;
+            const QString path = pendingPicture_;
+            guarded(dialogs(), [&] { loadPictureFile(path); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TMainForm::loadDroppedPictures(const QStringList& paths) {
+    if (paths.size() != 1) {
+        dialogs().error(OnePictureMessage);
+        return;
+    }
+    loadPictureFile(paths.front());
 }

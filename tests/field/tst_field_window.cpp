@@ -35,12 +35,14 @@ public:
     bool HasCoordinates() override { return hasCoordinates; }
     void ClearCoordinates(quint8 selector) override { cleared.append(selector); }
     FieldMarks fieldMarks() const override { return marks; }
+    void loadDroppedPictures(const QStringList& paths) override { dropped.append(paths); }
 
     bool hasCoordinates = false;
     FieldMarks marks;
     int directionClicks = 0;
     QList<MouseDown> mouseDowns;
     QList<quint8> cleared;
+    QList<QStringList> dropped;
 };
 
 const QString ClearQuestion =

@@ -11,7 +11,7 @@
 void MainWindowTest::SetUp() {
     createApplicationWindows(dialogs, &settings);
     form = MainForm;
-    form->show();
+    showApplicationWindows(picturePath);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
 }
