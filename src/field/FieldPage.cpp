@@ -69,13 +69,11 @@ void TMainForm::bindFieldHandlers() {
     };
     connect(sbOpenImage, &QToolButton::clicked, this,
             guardedClick(&TMainForm::sbOpenImageClick, sbOpenImage));
-    // A picture file dropped onto the page or its path is loaded as the open button would.
-    for (QWidget* target :
-         {static_cast<QWidget*>(KWizardInteriorPage5), static_cast<QWidget*>(edPath)}) {
-        acceptFileDrops(target, [this](const QStringList& files) {
-            guarded(dialogs(), [&] { loadDroppedPictures(files); });
-        });
-    }
+    // A picture file dropped onto the page, its path among them, is loaded as the open button
+    // would.
+    acceptFileDrops(KWizardInteriorPage5, [this](const QStringList& files) {
+        guarded(dialogs(), [&] { loadDroppedPictures(files); });
+    });
     connect(btClear, &QPushButton::clicked, this, guardedClick(&TMainForm::btClearClick, btClear));
     // The grid's menu: Del and "Удалить" remove the selected word's placement, "Очистить"
     // clears the whole list as the button does.

@@ -62,5 +62,11 @@ QStringList droppedLocalFiles(const QMimeData* data) {
 
 void acceptFileDrops(QWidget* target, std::function<void(const QStringList&)> dropped) {
     target->setAcceptDrops(true);
-    target->installEventFilter(new FileDropFilter(target, std::move(dropped)));
+    target->installEventFilter(new FileDropFilter(target, dropped));
+    // Children that take drops of their own (an edit takes text) would take the file's name as
+    // text instead; the others leave the drag to the target.
+    for (QWidget* child : target->findChildren<QWidget*>()) {
+        if (child->acceptDrops())
+            child->installEventFilter(new FileDropFilter(child, dropped));
+    }
 }

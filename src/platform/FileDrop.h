@@ -12,7 +12,7 @@ class QWidget;
 QStringList droppedLocalFiles(const QMimeData* data);
 
 // Lets `target` take files dropped from a file manager: a drag of local files is accepted
-// over the widget and its children that take no drops of their own, and the drop hands the
-// files to `dropped`, from the event loop once the drop has ended. Other drags reach the widget as
-// before.
+// anywhere over the widget and its children (those that exist now), and the drop hands the
+// files to `dropped`, from the event loop once the drop has ended. Other drags reach the
+// widgets as before.
 void acceptFileDrops(QWidget* target, std::function<void(const QStringList&)> dropped);

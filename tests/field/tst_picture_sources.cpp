@@ -60,7 +60,7 @@ void PrintTo(const Outcome& o, std::ostream* os) {
         << ", active " << o.fieldWindowActive << ", focus " << o.focusInCountG << "}";
 }
 
-enum class Way { Button, FieldWindow, FieldPage, PathEdit };
+enum class Way { Button, FieldWindow, CountEdit, FieldPage, PathEdit };
 
 const char* name(Way way) {
     switch (way) {
@@ -68,6 +68,8 @@ const char* name(Way way) {
         return "Button";
     case Way::FieldWindow:
         return "FieldWindow";
+    case Way::CountEdit:
+        return "CountEdit";
     case Way::FieldPage:
         return "FieldPage";
     case Way::PathEdit:
@@ -103,6 +105,8 @@ protected:
         for (const QString& f : files)
             urls.append(QUrl::fromLocalFile(f));
         data.setUrls(urls);
+        // File managers give the names as text too, which any edit would take.
+        data.setText(files.join(u'\n'));
         return dropData(target, data);
     }
 
@@ -134,6 +138,10 @@ protected:
             break;
         case Way::FieldWindow:
             EXPECT_TRUE(drop(CrossFieldForm->iCrossWord, files));
+            break;
+        case Way::CountEdit:
+            // An edit of its own that would take text: the file still loads.
+            EXPECT_TRUE(drop(CrossFieldForm->seCount_V, files));
             break;
         case Way::FieldPage:
             EXPECT_TRUE(drop(form->Label9, files));
@@ -200,7 +208,7 @@ TEST_F(PictureSources, APictureLoadsAlikeWhicheverWayItComes) {
                            {},
                            true,
                            true};
-    for (Way way : {Way::Button, Way::FieldWindow, Way::FieldPage, Way::PathEdit}) {
+    for (Way way : {Way::Button, Way::FieldWindow, Way::CountEdit, Way::FieldPage, Way::PathEdit}) {
         SCOPED_TRACE(name(way));
         // Back to the first picture with its starts, so that every way replaces the same.
         load(Fixtures + QStringLiteral("grid.gif"));
@@ -256,7 +264,7 @@ TEST_F(PictureSources, AFileThatIsNoPictureOrMoreThanOneChangesNothing) {
         {{Fixtures + QStringLiteral("zoo.gif"), Fixtures + QStringLiteral("grid.bmp")}, onePicture},
         {{notes.fileName(), Fixtures + QStringLiteral("zoo.gif")}, onePicture},
     };
-    for (Way way : {Way::FieldWindow, Way::FieldPage, Way::PathEdit}) {
+    for (Way way : {Way::FieldWindow, Way::CountEdit, Way::FieldPage, Way::PathEdit}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << name(way) << " " << c.files.join(' ').toStdString());
             dialogs.clear();
@@ -279,6 +287,11 @@ TEST_F(PictureSources, DragsOfOtherThingsAreNotTaken) {
         EXPECT_FALSE(dropData(CrossFieldForm->iCrossWord, *data));
         EXPECT_FALSE(dropData(form->Label9, *data));
     }
+    // Text still goes into the path as into any edit.
+    form->edPath->clear();
+    EXPECT_TRUE(dropData(form->edPath, text));
+    EXPECT_EQ(form->edPath->text(), QStringLiteral("1.Река"));
+    form->edPath->setText(before.path);
     EXPECT_EQ(outcome(false), unchanged({}));
     EXPECT_TRUE(dialogs.calls().isEmpty());
 }
