@@ -6,6 +6,11 @@ ensure_packages
 
 jobs="$(nproc)"
 
+# Every test executable runs its tests in an order of its own each time, so that no test leans
+# on what an earlier one left behind. Each prints its seed ("Randomizing tests' orders with a
+# seed of N"); GTEST_RANDOM_SEED=N with GTEST_SHUFFLE=1 repeats that order.
+export GTEST_SHUFFLE=1
+
 echo "== normal build =="
 build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$jobs"

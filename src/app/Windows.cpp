@@ -5,6 +5,8 @@
 #include "field/uCrossField.h"
 #include "settings/SettingsStore.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace {
@@ -16,10 +18,17 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
         userSettings = makeUserSettingsStore();
         settings = userSettings.get();
     }
+    resetFieldGeometry();
     MainForm = new TMainForm(dialogs);
     MainForm->Settings = settings;
     AboutForm = new TAboutForm(MainForm);
     CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
+}
+
+void showApplicationWindows(const QString& picturePath) {
+    MainForm->show();
+    if (!picturePath.isEmpty())
+        MainForm->loadPictureOnFieldPage(picturePath);
 }
 
 void destroyApplicationWindows() {

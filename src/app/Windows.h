@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Dialogs;
 class SettingsStore;
 
@@ -8,5 +10,8 @@ class SettingsStore;
 // window, so all exist before any is shown. The main form keeps its settings in `settings`;
 // without one it uses the user's own store, which lives until the windows are destroyed.
 void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings = nullptr);
+// Shows the main window; a picture named on the command line (empty: none) is loaded as the
+// open button would once the wizard reaches the field page.
+void showApplicationWindows(const QString& picturePath = {});
 // Destroys them in the reverse order and clears the references.
 void destroyApplicationWindows();

@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
 
     QtDialogs dialogs;
     createApplicationWindows(dialogs);
-    MainForm->show();
+    showApplicationWindows(commandLine.picturePath);
     const int result = QApplication::exec();
     destroyApplicationWindows();
     return result;

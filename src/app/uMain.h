@@ -162,10 +162,24 @@ public:
     bool HasCoordinates() override;
     // The lists, their current rows and the crossing conflicts for the marks on the picture.
     FieldMarks fieldMarks() const override;
+    // The open button: the dialog, then loadPictureFile with the chosen file.
     void sbOpenImageClick(QObject* Sender);
+    // Loads the grid picture into the field window, derives the cell size and counts, clears
+    // the lists and stores the folder; a file that cannot be loaded is reported and changes
+    // nothing. Everything that loads a picture comes here: the open button, a file dropped and
+    // the picture named on the command line.
+    void loadPictureFile(const QString& path);
+    // The picture named when the program started: loaded as soon as the field page is entered
+    // (at once when it is the current page), since the loading works on the page's lists.
+    void loadPictureOnFieldPage(const QString& path);
+    // Files dropped onto the field page or the field window: exactly one is loaded; more than
+    // one is refused and changes nothing.
+    void loadDroppedPictures(const QStringList& paths) override;
 
 private:
     void bindFieldHandlers();
+    void loadPendingPicture();
+    QString pendingPicture_; // named on the command line, waiting for the field page
     // The placement list of a direction: mdCoor_G or mdCoor_V.
     MemTable& coordinates(Direction direction) const;
     // ---- end of the field page ----

@@ -5,6 +5,7 @@
 #include "field/PlacementLists.h"
 #include "field/uCrossField.h"
 #include "platform/DataGrid.h"
+#include "platform/FileDrop.h"
 #include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/KWizard.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -67,6 +69,11 @@ void TMainForm::bindFieldHandlers() {
     };
     connect(sbOpenImage, &QToolButton::clicked, this,
             guardedClick(&TMainForm::sbOpenImageClick, sbOpenImage));
+    // A picture file dropped onto the page, its path among them, is loaded as the open button
+    // would.
+    acceptFileDrops(KWizardInteriorPage5, [this](const QStringList& files) {
+        guarded(dialogs(), [&] { loadDroppedPictures(files); });
+    });
     connect(btClear, &QPushButton::clicked, this, guardedClick(&TMainForm::btClearClick, btClear));
     // The grid's menu: Del and "Удалить" remove the selected word's placement, "Очистить"
     // clears the whole list as the button does.
@@ -91,6 +98,7 @@ void TMainForm::KWizardInteriorPage5EnterPage(QObject*, TKWizardPage*) {
     CrossFieldForm->chooseDirection(Direction::Across);
     WordTypeClick(CrossFieldForm->rgWordType);
     mdCoor_GAfterScroll(mdCoor_G);
+    loadPendingPicture();
 }
 
 void TMainForm::FillCoordinates() {

@@ -3,7 +3,9 @@
 
 #include "picture/PictureLoader.h"
 #include "field/uCrossField.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
+#include "platform/KWizard.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 #include "settings/Settings.h"
@@ -11,12 +13,35 @@
 #include <QDir>
 #include <QLineEdit>
 
+namespace {
+
+const QString OnePictureMessage = QStringLiteral("Можно перетащить только один рисунок.");
+
+// The count of cells of the stored (or whole-picture) size that fit the picture, brought into
+// the spin edits' range. A count that had to be brought into range makes the cell size the
+// picture size divided by it, as a count change would, so that the cells drawn, the cells
+// clicked and the count shown agree.
+void deriveCount(int pictureSize, int minCount, int maxCount, int& count, double& cellSize) {
+    // The stored size is at least 1, so the truncated divisor is never 0.
+    const int derived = pictureSize / qMax(1, int(cellSize));
+    count = qBound(minCount, derived, maxCount);
+    if (count != derived)
+        cellSize = double(pictureSize) / count;
+}
+
+} // namespace
+
 void TMainForm::sbOpenImageClick(QObject*) {
     OpenPictureDialog1.initialDir = settings::readImageStartFolder(*Settings);
     const std::optional<QString> chosen = dialogs().openFile(OpenPictureDialog1);
     if (!chosen)
         return;
-    const QString path = *chosen;
+    loadPictureFile(*chosen);
+}
+
+void TMainForm::loadPictureFile(const QString& path) {
+    // A picture chosen now replaces one that waited for the field page.
+    pendingPicture_.clear();
     // The helper decodes while the window stays drawn; a slow picture can be cancelled.
     PictureLoading loading(path, PictureOptions);
     const bool completed = dialogs().runWithProgress(
@@ -45,10 +70,12 @@ void TMainForm::sbOpenImageClick(QObject*) {
     CellWidth = width;
     CellHeight = height;
     settings::applyStoredCellSize(*Settings, CellWidth, CellHeight);
-    // The stored size is at least 1, so the truncated divisors are never 0.
-    CountG = width / qMax(1, int(CellWidth));
-    CountV = height / qMax(1, int(CellHeight));
+    deriveCount(width, field.seCount_G->minValue(), field.seCount_G->maxValue(), CountG, CellWidth);
+    deriveCount(height, field.seCount_V->minValue(), field.seCount_V->maxValue(), CountV,
+                CellHeight);
 
+    // The counts already equal what the spin edits will show, so their change events find
+    // nothing to do and ask nothing: the lists are cleared below anyway.
     field.seCount_G->setValue(CountG);
     field.seCount_V->setValue(CountV);
     field.chooseDirection(Direction::Across);
@@ -65,4 +92,33 @@ void TMainForm::sbOpenImageClick(QObject*) {
     mdCoor_GAfterScroll(mdCoor_G);
 
     settings::storeImageDir(*Settings, imageDir);
+}
+
+void TMainForm::loadPictureOnFieldPage(const QString& path) {
+    pendingPicture_ = path;
+    if (KWizard1->activePage() == KWizardInteriorPage5)
+        loadPendingPicture();
+}
+
+void TMainForm::loadPendingPicture() {
+    if (pendingPicture_.isEmpty())
+        return;
+    // After the page is on the screen, as if the user had chosen the file with the open button.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (pendingPicture_.isEmpty() || KWizard1->activePage() != KWizardInteriorPage5)
+                return;
+            const QString path = pendingPicture_;
+            guarded(dialogs(), [&] { loadPictureFile(path); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TMainForm::loadDroppedPictures(const QStringList& paths) {
+    if (paths.size() != 1) {
+        dialogs().error(OnePictureMessage);
+        return;
+    }
+    loadPictureFile(paths.front());
 }

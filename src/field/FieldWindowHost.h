@@ -3,6 +3,7 @@
 #include "field/Placement.h"
 
 #include <QList>
+#include <QStringList>
 #include <Qt>
 
 class QObject;
@@ -32,6 +33,8 @@ public:
     virtual void ClearCoordinates(quint8 selector) = 0;
     // Read without moving the lists.
     virtual FieldMarks fieldMarks() const = 0;
+    // Local files were dropped onto the window.
+    virtual void loadDroppedPictures(const QStringList& paths) = 0;
 
 protected:
     ~FieldWindowHost() = default;

@@ -4,6 +4,7 @@
 #include "field/GridDetection.h"
 #include "field/Overlay.h"
 #include "field/Placement.h"
+#include "platform/FileDrop.h"
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
 #include "platform/Image.h"
@@ -32,6 +33,15 @@ const QString NoGridMessage =
     QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
                    "клеток вручную.");
 } // namespace
+
+void resetFieldGeometry() {
+    CellWidth = 0.0;
+    CellHeight = 0.0;
+    CountG = 1;
+    CountV = 1;
+    StartX = -1;
+    StartY = 0;
+}
 
 void fieldMarksChanged() {
     if (CrossFieldForm != nullptr)
@@ -148,6 +158,11 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     }
     layout->addWidget(sbCrossField);
     layoutTopBand();
+
+    // A picture file dropped anywhere on the window is loaded as the open button would.
+    acceptFileDrops(this, [this](const QStringList& files) {
+        guarded(dialogs_, [&] { host_.loadDroppedPictures(files); });
+    });
 }
 
 TCrossFieldForm::~TCrossFieldForm() {

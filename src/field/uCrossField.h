@@ -27,6 +27,10 @@ inline int CountV = 1;          // cells down
 inline int StartX = -1;         // column of a word start whose end click is awaited; -1: none
 inline int StartY = 0;          // its row
 
+// Gives the geometry the values it has before first use; done when the windows are created, so
+// that windows made anew start from the same field.
+void resetFieldGeometry();
+
 // Repaints the marks over the picture. Called wherever the lists, the pending start, the counts
 // or the chosen direction change; harmless before the field window exists.
 void fieldMarksChanged();

@@ -62,6 +62,31 @@ TEST(StartUp, CreatesTheWindowsHiddenWithTheWelcomePageActive) {
     EXPECT_EQ(MainForm, nullptr);
 }
 
+// Windows made anew, as each test makes them, start from the field the program starts with,
+// whatever the windows before them left in it.
+TEST(StartUp, WindowsMadeAnewStartFromTheProgramsField) {
+    ScriptedDialogs dialogs;
+    createApplicationWindows(dialogs);
+    CellWidth = 30;
+    CellHeight = 22.5;
+    CountG = 15;
+    CountV = 0;
+    StartX = 4;
+    StartY = 7;
+    destroyApplicationWindows();
+    createApplicationWindows(dialogs);
+    EXPECT_EQ(CellWidth, 0.0);
+    EXPECT_EQ(CellHeight, 0.0);
+    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(StartY, 0);
+    // The counts are those the spin edits show.
+    EXPECT_EQ(CountG, 1);
+    EXPECT_EQ(CountV, 1);
+    EXPECT_EQ(CrossFieldForm->seCount_G->text(), QString::number(CountG));
+    EXPECT_EQ(CrossFieldForm->seCount_V->text(), QString::number(CountV));
+    destroyApplicationWindows();
+}
+
 class MainWindow : public MainWindowTest {};
 
 TEST_F(MainWindow, ShowResetsFlagsAndFieldValues) {

@@ -133,31 +133,56 @@ TEST_F(FieldPage, FirstLoadingWithoutStoredSizeThenACountChange) {
     EXPECT_TRUE(panel(2).isEmpty());
 }
 
-TEST_F(FieldPage, StoredCellSizeGivesTheCounts) {
+TEST_F(FieldPage, StoredCellSizeGivesTheCountsWithinTheSpinEditsRange) {
     struct Case {
         int width, height, boxWidth, boxHeight;
-        int countG, countV, shownG;
-        double cellWidth;
+        int countG, countV;
+        double cellWidth, cellHeight;
     };
     const Case cases[] = {
-        {305, 200, 20, 20, 15, 10, 15, 20.0},
-        // 133 cells do not fit the spin edit: it shows 100, and that is taken as a change.
-        {2000, 40, 15, 40, 100, 1, 100, 20.0},
+        {305, 200, 20, 20, 15, 10, 20.0, 20.0},
+        // 133 and 200 cells do not fit the spin edits: the counts are 100, and the cells are
+        // the picture's hundredth, as a change of the count to 100 makes them.
+        {2000, 40, 15, 40, 100, 1, 20.0, 40.0},
+        {2000, 3000, 15, 15, 100, 100, 20.0, 30.0},
+        // A cell larger than the picture still gives one cell, the whole picture.
+        {20, 90, 30, 200, 1, 1, 20.0, 90.0},
         // A stored size below 1 counts as absent.
-        {300, 200, 0, -4, 1, 1, 1, 300.0},
+        {300, 200, 0, -4, 1, 1, 300.0, 200.0},
     };
-    enter(items({1}), items({1}));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
-        settings.putInteger(QStringLiteral("BoxWidth"), c.boxWidth);
-        settings.putInteger(QStringLiteral("BoxHeight"), c.boxHeight);
-        load(picture(c.width, c.height));
-        EXPECT_TRUE(dialogs.questions().isEmpty());
-        EXPECT_EQ(CountG, c.countG);
-        EXPECT_EQ(CountV, c.countV);
-        EXPECT_EQ(CrossFieldForm->seCount_G->value(), c.shownG);
-        EXPECT_DOUBLE_EQ(CellWidth, c.cellWidth);
+    enter(items({1, 2}), items({1}));
+    for (const bool starts : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " starts " << starts);
+            if (starts) {
+                placeStart(*form->mdCoor_G, 2, 3, 1);
+                placeStart(*form->mdCoor_V, 1, 1, 1);
+            }
+            settings.putInteger(QStringLiteral("BoxWidth"), c.boxWidth);
+            settings.putInteger(QStringLiteral("BoxHeight"), c.boxHeight);
+            dialogs.clear();
+            load(picture(c.width, c.height));
+            // The loading clears the starts in any case, so there is nothing to ask.
+            EXPECT_TRUE(dialogs.questions().isEmpty())
+                << dialogs.questions().value(0).toStdString();
+            EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1}));
+            EXPECT_EQ(column(*form->mdCoor_V, columns::X), QList<int>{-1});
+            EXPECT_EQ(CountG, c.countG);
+            EXPECT_EQ(CountV, c.countV);
+            EXPECT_EQ(CrossFieldForm->seCount_G->text(), QString::number(c.countG));
+            EXPECT_EQ(CrossFieldForm->seCount_V->text(), QString::number(c.countV));
+            EXPECT_DOUBLE_EQ(CellWidth, c.cellWidth);
+            EXPECT_DOUBLE_EQ(CellHeight, c.cellHeight);
+        }
     }
+    // The picture's last pixel is in the last column the count shows: 150 cells of 3 became
+    // 100 of 4.5.
+    settings.putInteger(QStringLiteral("BoxWidth"), 3);
+    settings.putInteger(QStringLiteral("BoxHeight"), 40);
+    load(picture(450, 40));
+    EXPECT_DOUBLE_EQ(CellWidth, 4.5);
+    moveMouse(449, 0);
+    EXPECT_EQ(panel(0), QStringLiteral("  X: 100"));
     settings.putInteger(QStringLiteral("BoxWidth"), 20);
     settings.putInteger(QStringLiteral("BoxHeight"), 20);
     load(picture(305, 200));
@@ -169,9 +194,10 @@ TEST_F(FieldPage, OnlyOneStoredDimensionAndACellLargerThanThePicture) {
     enter(items({1}), items({1}));
     settings.putInteger(QStringLiteral("BoxWidth"), 30);
     load(picture(20, 90));
-    // 20 / 30 gives no cell; the spin edit already shows 1, so no change follows.
-    EXPECT_EQ(CountG, 0);
+    // 20 / 30 gives no whole cell: one cell, the picture's width.
+    EXPECT_EQ(CountG, 1);
     EXPECT_EQ(CrossFieldForm->seCount_G->text(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(CellWidth, 20.0);
     EXPECT_EQ(CountV, 1);
     EXPECT_EQ(CellHeight, 90);
 }

@@ -35,12 +35,14 @@ public:
     bool HasCoordinates() override { return hasCoordinates; }
     void ClearCoordinates(quint8 selector) override { cleared.append(selector); }
     FieldMarks fieldMarks() const override { return marks; }
+    void loadDroppedPictures(const QStringList& paths) override { dropped.append(paths); }
 
     bool hasCoordinates = false;
     FieldMarks marks;
     int directionClicks = 0;
     QList<MouseDown> mouseDowns;
     QList<quint8> cleared;
+    QList<QStringList> dropped;
 };
 
 const QString ClearQuestion =
@@ -52,18 +54,12 @@ class FieldWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         // The geometry as the program starts with it.
-        CellWidth = 0;
-        CellHeight = 0;
-        CountG = 1;
-        CountV = 1;
-        StartX = -1;
-        StartY = 0;
+        resetFieldGeometry();
         window = std::make_unique<TCrossFieldForm>(dialogs, host);
     }
     void TearDown() override {
         window.reset();
-        CountG = 1;
-        CountV = 1;
+        resetFieldGeometry();
     }
 
     ScriptedDialogs dialogs;

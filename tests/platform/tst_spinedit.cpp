@@ -28,17 +28,20 @@ protected:
         spin->setFocus();
         spy = std::make_unique<QSignalSpy>(spin, &TSpinEdit::changed);
         // Each change records the value as read at that moment.
-        QObject::connect(spin, &TSpinEdit::changed, [this] { seen << spin->value(); });
+        recording = QObject::connect(spin, &TSpinEdit::changed, [this] { seen << spin->value(); });
     }
 
     // The window goes before the records do: a spin edit that loses the focus then must not
-    // report into them.
-    void TearDown() override { spin->disconnect(); }
+    // report into them. Only this connection goes: cutting every connection of the spin edit
+    // would also cut the accessibility cache from its destruction, and the next test's spin
+    // edit, made at the same address, would get this one's stale interface.
+    void TearDown() override { QObject::disconnect(recording); }
 
     QWidget window;
     TSpinEdit* spin = nullptr;
     QLineEdit* other = nullptr;
     std::unique_ptr<QSignalSpy> spy;
+    QMetaObject::Connection recording;
     QList<int> seen;
 };
 } // namespace

@@ -13,7 +13,7 @@ void MainWindowTest::SetUp() {
     form = MainForm;
     // Pictures are read by the helper as built, not by one installed next to the test.
     form->PictureOptions.helper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
-    form->show();
+    showApplicationWindows(picturePath);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
 }

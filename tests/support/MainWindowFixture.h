@@ -31,6 +31,8 @@ protected:
     void enterFieldPage(const QString& questionsG, const QString& questionsV,
                         const QString& answersG = {}, const QString& answersV = {});
 
+    // Named on the command line, as the program hands it to the windows; set before SetUp.
+    QString picturePath;
     ScriptedDialogs dialogs;
     // The main form's settings: the tests never touch the user's own.
     MemorySettingsStore settings;
