@@ -74,8 +74,8 @@ void BM_LoadPicture_Scan10000(benchmark::State& state) {
         options.helper = QStringLiteral(VETROSLOV_METAFILE_HELPER);
         PictureLoadResult result = loadPicture(path, options);
         if (!result.ok())
-            state.SkipWithError(result.error.toStdString().c_str());
-        benchmark::DoNotOptimize(result.value.constBits());
+            state.SkipWithError(result.error().toStdString().c_str());
+        benchmark::DoNotOptimize(result.value().constBits());
     }
 }
 BENCHMARK(BM_LoadPicture_Scan10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -99,8 +99,8 @@ void BM_LoadPicture_EmfThroughHelper(benchmark::State& state) {
     for (auto _ : state) {
         PictureLoadResult result = loadPicture(path, options);
         if (!result.ok())
-            state.SkipWithError(result.error.toStdString().c_str());
-        benchmark::DoNotOptimize(result.value.constBits());
+            state.SkipWithError(result.error().toStdString().c_str());
+        benchmark::DoNotOptimize(result.value().constBits());
     }
 }
 BENCHMARK(BM_LoadPicture_EmfThroughHelper)->Unit(benchmark::kMillisecond)->UseRealTime();

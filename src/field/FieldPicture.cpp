@@ -57,16 +57,16 @@ void TMainForm::loadPictureFile(const QString& path) {
         return;
     const PictureLoadResult& loaded = loading.result();
     if (!loaded.ok()) {
-        dialogs().error(loaded.error);
+        dialogs().error(loaded.error());
         return;
     }
     TCrossFieldForm& field = *CrossFieldForm;
-    field.iCrossWord->setPicture(loaded.value);
+    field.iCrossWord->setPicture(loaded.value());
     edPath->setText(QDir::toNativeSeparators(path));
     const QString imageDir = settings::folderOfPath(path);
 
-    const int width = loaded.value.width();
-    const int height = loaded.value.height();
+    const int width = loaded.value().width();
+    const int height = loaded.value().height();
     CellWidth = width;
     CellHeight = height;
     settings::applyStoredCellSize(*Settings, CellWidth, CellHeight);

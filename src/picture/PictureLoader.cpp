@@ -130,9 +130,9 @@ QString cancelled() {
 } // namespace reason
 
 PictureLoadResult failure(const QString& path, const QString& why) {
-    return {QImage(), QStringLiteral("Не удалось загрузить изображение поля кроссворда.\n"
-                                     "Файл: %1\n%2")
-                          .arg(QDir::toNativeSeparators(path), why)};
+    return PictureLoadResult::failure(
+        QStringLiteral("Не удалось загрузить изображение поля кроссворда.\nФайл: %1\n%2")
+            .arg(QDir::toNativeSeparators(path), why));
 }
 
 // Refuses a raster file from its header alone, before anything is decoded or allocated;
@@ -251,7 +251,7 @@ void PictureLoading::helperFinished() {
         QImage image = helper_.takePicture();
         if (image.isNull())
             return complete(failure(path_, reason::helperBadOutput(metafile_)));
-        return complete({image, QString()});
+        return complete(std::move(image));
     }
     case metafile::Damaged:
         return complete(failure(path_, reason::damaged()));

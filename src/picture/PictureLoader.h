@@ -3,6 +3,8 @@
 #include "picture/HelperClient.h"
 #include "picture/RasterHeaders.h"
 
+#include "platform/Result.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -18,11 +20,7 @@
 // Widget-free: the form puts the picture on screen.
 
 // The picture, or the Russian text for the user naming the file.
-struct PictureLoadResult {
-    QImage value;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
+using PictureLoadResult = Result<QImage>;
 
 struct PictureLoaderOptions {
     QString helper;             // the helper program; empty: defaultHelperPath()
@@ -60,7 +58,8 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool cancelled_ = false;
-    PictureLoadResult result_;
+    // Valid once finished.
+    PictureLoadResult result_ = PictureLoadResult::failure(QString());
 };
 
 // The same, waiting for the end; for callers without an interface to keep alive.

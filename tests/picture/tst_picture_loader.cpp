@@ -370,8 +370,7 @@ protected:
                        const PictureLoaderOptions& options = builtHelper()) {
         const PictureLoadResult result = loadPicture(path, options);
         EXPECT_FALSE(result.ok()) << path.toStdString();
-        EXPECT_TRUE(result.value.isNull()) << path.toStdString();
-        EXPECT_EQ(result.error, errorFor(path, reason));
+        EXPECT_EQ(result.error(), errorFor(path, reason));
     }
 
     QTemporaryDir dir;
@@ -409,9 +408,9 @@ TEST_F(PictureLoaderTest, RasterKindsLoadAtTheirSizeWithTheirColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const PictureLoadResult result = load(write(c.name, c.bytes));
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.value.size(), QSize(60, 40));
-        expectPixels(result.value,
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().size(), QSize(60, 40));
+        expectPixels(result.value(),
                      {{{10, 8}, Red}, {{50, 8}, Green}, {{10, 32}, Blue}, {{50, 32}, White}},
                      c.tolerance);
     }
@@ -423,9 +422,9 @@ TEST_F(PictureLoaderTest, GifGivesItsFirstFrame) {
                                                         {halves(40, 20, 0, 1), // red | white
                                                          halves(40, 20, 2, 2)}));
     const PictureLoadResult result = load(path);
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.value.size(), QSize(40, 20));
-    expectPixels(result.value, {{{5, 10}, Red}, {{35, 10}, White}});
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_EQ(result.value().size(), QSize(40, 20));
+    expectPixels(result.value(), {{{5, 10}, Red}, {{35, 10}, White}});
 }
 
 TEST_F(PictureLoaderTest, JpegIsTurnedAsItsOrientationTagSays) {
@@ -451,9 +450,9 @@ TEST_F(PictureLoaderTest, JpegIsTurnedAsItsOrientationTagSays) {
         const QString path = write(QStringLiteral("photo%1.jpg").arg(c.orientation),
                                    withOrientation(jpeg, c.orientation));
         const PictureLoadResult result = load(path);
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.value.size(), c.size);
-        expectPixels(result.value, c.probes, 40);
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().size(), c.size);
+        expectPixels(result.value(), c.probes, 40);
     }
 }
 
@@ -464,9 +463,9 @@ TEST_F(PictureLoaderTest, IconGivesItsLargestImage) {
     large.fill(Blue);
     middle.fill(Green);
     const PictureLoadResult result = load(write("sizes.ico", icoWith({small, large, middle})));
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.value.size(), QSize(48, 40));
-    expectPixels(result.value, {{{24, 20}, Blue}});
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_EQ(result.value().size(), QSize(48, 40));
+    expectPixels(result.value(), {{{24, 20}, Blue}});
 }
 
 // --- The metafiles ---------------------------------------------------------------------------
@@ -512,9 +511,9 @@ TEST_F(PictureLoaderTest, EmfIsDrawnAtItsFrameSize) {
         SCOPED_TRACE(c.what);
         const PictureLoadResult result =
             load(write(QStringLiteral("%1.emf").arg(c.what), emfBytes(c.emf)), builtHelper());
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.value.size(), c.size);
-        expectPixels(result.value, c.probes);
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().size(), c.size);
+        expectPixels(result.value(), c.probes);
     }
 }
 
@@ -570,9 +569,9 @@ TEST_F(PictureLoaderTest, PlaceableWmfIsDrawnAtItsBoxSize) {
         SCOPED_TRACE(c.what);
         const PictureLoadResult result =
             load(write(QStringLiteral("%1.wmf").arg(c.what), wmfBytes(c.wmf)), builtHelper());
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.value.size(), c.size);
-        expectPixels(result.value, c.probes);
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().size(), c.size);
+        expectPixels(result.value(), c.probes);
     }
 }
 
@@ -601,10 +600,10 @@ TEST_F(PictureLoaderTest, WmfWithoutPlaceableHeaderTakesTheBoxAroundItsDrawing) 
         std::copy(std::begin(c.red), std::end(c.red), std::begin(wmf.red));
         const PictureLoadResult result =
             load(write(QStringLiteral("%1.wmf").arg(c.what), wmfBytes(wmf)), builtHelper());
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_NEAR(result.value.width(), c.size.width(), 2);
-        EXPECT_NEAR(result.value.height(), c.size.height(), 2);
-        expectPixels(result.value, {{{c.size.width() / 2, c.size.height() / 2}, Red}});
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_NEAR(result.value().width(), c.size.width(), 2);
+        EXPECT_NEAR(result.value().height(), c.size.height(), 2);
+        expectPixels(result.value(), {{{c.size.width() / 2, c.size.height() / 2}, Red}});
     }
 }
 
@@ -734,9 +733,9 @@ TEST_F(PictureLoaderTest, ScanOfOneHundredMegapixelsLoads) {
         path = write("scan.jpg", encoded(scan, "jpeg"));
     } // the source is gone before the loading
     const PictureLoadResult result = load(path);
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.value.size(), QSize(10000, 10000));
-    expectPixels(result.value, {{{100, 5000}, Red}, {{9900, 5000}, White}}, 40);
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_EQ(result.value().size(), QSize(10000, 10000));
+    expectPixels(result.value(), {{{100, 5000}, Red}, {{9900, 5000}, White}}, 40);
 }
 
 // --- The picture helper, contained ----------------------------------------------------------
@@ -839,9 +838,9 @@ printf ')" + TwoRgbPixels + RedThenBlue +
         options.helper = fakeHelper(QStringLiteral("fake-%1.sh").arg(c.extension),
                                     QString(script).replace("$KIND", c.kind));
         const PictureLoadResult result = load(write("grid." + c.extension, c.content), options);
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.value.size(), QSize(2, 1));
-        expectPixels(result.value, {{{0, 0}, Red}, {{1, 0}, Blue}});
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().size(), QSize(2, 1));
+        expectPixels(result.value(), {{{0, 0}, Red}, {{1, 0}, Blue}});
     }
 }
 
@@ -889,8 +888,7 @@ TEST_F(PictureLoaderTest, CancelledLoadingEndsItsHelper) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }));
     EXPECT_TRUE(loading.wasCancelled());
     EXPECT_FALSE(loading.result().ok());
-    EXPECT_TRUE(loading.result().value.isNull());
-    EXPECT_EQ(loading.result().error, errorFor(bmp, QStringLiteral("Загрузка отменена.")));
+    EXPECT_EQ(loading.result().error(), errorFor(bmp, QStringLiteral("Загрузка отменена.")));
     // The helper is gone, reaped: no such process is left.
     EXPECT_EQ(::kill(pid, 0), -1);
 }
