@@ -1,8 +1,8 @@
 // The loading of the grid picture from the field page into the field window.
 #include "app/uMain.h"
 
-#include "picture/PictureLoader.h"
 #include "field/uCrossField.h"
+#include "picture/PictureLoader.h"
 #include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/KWizard.h"

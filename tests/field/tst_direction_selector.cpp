@@ -18,7 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
 namespace {
 
 enum class Way { Mouse, Space, PressAction, ToggleAction };

@@ -18,7 +18,6 @@
 
 #include <optional>
 
-
 namespace {
 
 const QString DeleteQuestion =
