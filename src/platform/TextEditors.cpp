@@ -258,7 +258,10 @@ bool isLineBreak(QChar c) {
 }
 } // namespace
 
-QString OneLineValidator::oneLine(const QString& text) {
+namespace {
+// Every run of line breaks inside the text becomes one blank; breaks before the first other
+// character go, and with `dropTrailing` those after the last one too.
+QString joinLines(const QString& text, bool dropTrailing) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -266,18 +269,26 @@ QString OneLineValidator::oneLine(const QString& text) {
             out += text[i];
             continue;
         }
-        out += u' ';
         while (i + 1 < text.size() && isLineBreak(text[i + 1]))
             ++i;
+        const bool leading = out.isEmpty();
+        const bool trailing = i + 1 == text.size();
+        if (!leading && !(trailing && dropTrailing))
+            out += u' ';
     }
     return out;
+}
+} // namespace
+
+QString OneLineValidator::oneLine(const QString& text) {
+    return joinLines(text, true);
 }
 
 QValidator::State OneLineValidator::validate(QString& input, int& position) const {
     if (std::none_of(input.cbegin(), input.cend(), isLineBreak))
         return Acceptable;
     // The caret stays behind the same character; inside a run of breaks, behind its blank.
-    const QString before = oneLine(input.left(position));
+    const QString before = joinLines(input.left(position), false);
     const QString whole = oneLine(input);
     input = whole;
     position = int(qMin(before.size(), whole.size()));

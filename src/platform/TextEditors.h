@@ -94,13 +94,15 @@ protected:
 };
 
 // Keeps a single-line edit to one line: every run of line breaks (CR, LF, U+2028, U+2029) that
-// enters it, by pasting, dropping or any other way, becomes one blank.
+// enters it, by pasting, dropping or any other way, becomes one blank; breaks at the start or the
+// end of the text (a copied line brings its own) are dropped.
 class OneLineValidator final : public QValidator {
     Q_OBJECT
 public:
     using QValidator::QValidator;
 
     State validate(QString& input, int& position) const override;
-    // The text as one line: every run of line breaks replaced by one blank.
+    // The text as one line: every inner run of line breaks replaced by one blank, those at the
+    // start and the end dropped.
     static QString oneLine(const QString& text);
 };

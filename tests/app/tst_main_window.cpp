@@ -539,24 +539,31 @@ TEST_F(MainWindow, LineBreaksEnterTheTitleAsOneBlank) {
         };
     };
     const Case cases[] = {
-        {"pasted with CR LF", {}, paste(QStringLiteral("Зоопарк\r\n")), QStringLiteral("Зоопарк ")},
+        {"pasted with CR LF", {}, paste(QStringLiteral("Зоопарк\r\n")), QStringLiteral("Зоопарк")},
         {"pasted lines", {}, paste(QStringLiteral("Зоо\r\n\r\nпарк")), QStringLiteral("Зоо парк")},
-        {"lone CR and LF", {}, paste(QStringLiteral("Зоо\rпарк\n")), QStringLiteral("Зоо парк ")},
+        {"lone CR and LF", {}, paste(QStringLiteral("Зоо\rпарк\n")), QStringLiteral("Зоо парк")},
         {"separators",
          {},
          paste(QStringLiteral("Зоо") + lineSeparator + paragraphSeparator + QStringLiteral("парк") +
                paragraphSeparator),
-         QStringLiteral("Зоо парк ")},
+         QStringLiteral("Зоо парк")},
         {"pasted after typing", QStringLiteral("Зоо"), paste(QStringLiteral("\r\nпарк")),
          QStringLiteral("Зоо парк")},
         {"dropped",
          {},
          [](QLineEdit* e) { dropOnto(e, QStringLiteral("Зоопарк\n")); },
-         QStringLiteral("Зоопарк ")},
+         QStringLiteral("Зоопарк")},
         {"set",
          {},
          [](QLineEdit* e) { e->setText(QStringLiteral("\nЗоопарк")); },
-         QStringLiteral(" Зоопарк")},
+         QStringLiteral("Зоопарк")},
+        {"pasted into the middle", QStringLiteral("Мойпарк"),
+         [](QLineEdit* e) {
+             e->setCursorPosition(3);
+             pasteInto(e, QStringLiteral("\r\nзоо\r\n"));
+             e->end(false);
+         },
+         QStringLiteral("Мой зоо парк")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -574,8 +581,8 @@ TEST_F(MainWindow, PastedTitleWithLineBreakGivesOneFirstLineAndOneLineName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const auto& [pasted, title, name] :
-         {std::tuple{QStringLiteral("Зоопарк\r\n"), QStringLiteral("Зоопарк "),
-                     QStringLiteral("Зоопарк .txt")},
+         {std::tuple{QStringLiteral("Зоопарк\r\n"), QStringLiteral("Зоопарк"),
+                     QStringLiteral("Зоопарк.txt")},
           // A tab stays in the title, but no control character goes into the proposed name.
           std::tuple{QStringLiteral("Зоо\tпарк"), QStringLiteral("Зоо\tпарк"),
                      QStringLiteral("Зоо_парк.txt")}}) {
