@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field/Placement.h"
+#include "field/WordNumbering.h"
 
 #include <QList>
 #include <Qt>
@@ -32,6 +33,12 @@ public:
     virtual void ClearCoordinates(quint8 selector) = 0;
     // Read without moving the lists.
     virtual FieldMarks fieldMarks() const = 0;
+    // The clues of a direction as its placement list holds them: the numbers, and in answer
+    // mode the answers' lengths. Read without moving the list.
+    virtual QList<ClueEntry> clueEntries(Direction direction) const = 0;
+    // Places the planned words (of both directions) as clicks would: starts, and in marking mode
+    // lengths. Each list then stands on its first word still to mark, and the hint names it.
+    virtual void placePlannedWords(const QList<PlannedWord>& words) = 0;
 
 protected:
     ~FieldWindowHost() = default;

@@ -4,6 +4,7 @@
 #include "field/GridDetection.h"
 #include "field/Overlay.h"
 #include "field/Placement.h"
+#include "field/WordNumbering.h"
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
 #include "platform/Image.h"
@@ -28,6 +29,12 @@ constexpr int CountGroupWidth = 257;
 constexpr int CaptionRowHeight = 18;
 
 const QString NoPictureMessage = QStringLiteral("Сначала загрузите изображение поля кроссворда.");
+const QString StartsQuestion =
+    QStringLiteral("Все введенные координаты начала слов будут удалены. Вы уверены?");
+// After No to the crop question the words are left to the clicks.
+const QString MarkingNeedsCropMessage =
+    QStringLiteral("Слова не размечены: разметить их по изображению можно, только обрезав его по "
+                   "границам сетки.");
 const QString NoGridMessage =
     QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
                    "клеток вручную.");
@@ -111,12 +118,25 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     btDetect->setObjectName(QStringLiteral("btDetect"));
     btDetect->setToolTip(QStringLiteral(
         "Определяет количество клеток по горизонтали и вертикали по линиям сетки на изображении"));
-    {
-        const int width = qMax(80, btDetect->sizeHint().width());
-        btDetect->setGeometry(CountGroupWidth - width - 8, 0, width, CaptionRowHeight);
-    }
     connect(btDetect, &QPushButton::clicked, this,
             [this] { guarded(dialogs_, [this] { btDetectClick(btDetect); }); });
+
+    btMark = new QPushButton(QStringLiteral("Разметить"), GroupBox1);
+    btMark->setObjectName(QStringLiteral("btMark"));
+    btMark->setToolTip(QStringLiteral(
+        "Находит на изображении слова сетки, определяет количество клеток и отмечает все "
+        "слова-ответы по их номерам; что не удалось отметить, будет названо"));
+    connect(btMark, &QPushButton::clicked, this,
+            [this] { guarded(dialogs_, [this] { btMarkClick(btMark); }); });
+    {
+        // Both buttons in the free part of the count group's caption row, from its right end.
+        const int markWidth = btMark->sizeHint().width();
+        const int detectWidth = btDetect->sizeHint().width();
+        const int right = CountGroupWidth - 8;
+        btMark->setGeometry(right - markWidth, 0, markWidth, CaptionRowHeight);
+        btDetect->setGeometry(right - markWidth - 2 - detectWidth, 0, detectWidth,
+                              CaptionRowHeight);
+    }
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -155,7 +175,8 @@ TCrossFieldForm::~TCrossFieldForm() {
     // loses the focus then must not reach the handlers any more.
     for (QObject* control : {static_cast<QObject*>(seCount_G), static_cast<QObject*>(seCount_V),
                              static_cast<QObject*>(rgWordType), static_cast<QObject*>(iCrossWord),
-                             static_cast<QObject*>(cbShowMarks), static_cast<QObject*>(btDetect)})
+                             static_cast<QObject*>(cbShowMarks), static_cast<QObject*>(btDetect),
+                             static_cast<QObject*>(btMark)})
         control->disconnect(this);
     // The picture's marks are read from this part of the window too.
     iCrossWord->setOverlayPainter({});
@@ -237,21 +258,107 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
     fieldMarksChanged();
 }
 
+bool TCrossFieldForm::cropAccepted(const GridGeometry& geometry) {
+    if (geometry.fillsPicture())
+        return false;
+    return dialogs_.question(GridCropQuestion) == Answer::Yes;
+}
+
+bool TCrossFieldForm::startsMayGo() {
+    return !host_.HasCoordinates() || dialogs_.question(StartsQuestion) == Answer::Yes;
+}
+
+void TCrossFieldForm::showGridOnly(const QImage& grid) {
+    // Only what is shown changes: the file and its path stay as they were.
+    iCrossWord->setPicture(grid);
+    CellWidth = double(iCrossWord->width()) / CountG;
+    CellHeight = double(iCrossWord->height()) / CountV;
+    fieldMarksChanged();
+}
+
+bool TCrossFieldForm::setCounts(const GridCounts& counts) {
+    seCount_G->setValue(counts.across);
+    // Refused: the down count is not offered again with the same question.
+    if (CountG != counts.across)
+        return false;
+    seCount_V->setValue(counts.down);
+    return CountV == counts.down;
+}
+
 void TCrossFieldForm::btDetectClick(QObject*) {
     if (!ImageLoaded || !iCrossWord->hasPicture()) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    const std::optional<GridCounts> counts = detectGridCounts(iCrossWord->picture());
-    if (!counts) {
+    const QImage picture = iCrossWord->picture();
+    std::optional<GridGeometry> geometry = findGrid(picture);
+    if (!geometry) {
         dialogs_.error(NoGridMessage);
         return;
     }
-    seCount_G->setValue(counts->across);
-    // Refused: the down count is not offered again with the same question.
-    if (CountG != counts->across)
+    if (!geometry->fillsPicture()) {
+        // The cell geometry measures from the picture's edges: counts of a picture with margins
+        // would put every click in the wrong cell.
+        if (!cropAccepted(*geometry)) {
+            dialogs_.information(GridMarginsMessage);
+            return;
+        }
+        const QImage grid = straightenedGrid(picture, *geometry);
+        geometry = findGrid(grid);
+        if (!geometry || !geometry->fillsPicture()) {
+            dialogs_.error(NoGridMessage);
+            return;
+        }
+        // The cells move with the picture, so the starts recorded on it go first.
+        if (!startsMayGo())
+            return;
+        host_.ClearCoordinates(2);
+        showGridOnly(grid);
+    }
+    setCounts(geometry->counts);
+}
+
+void TCrossFieldForm::btMarkClick(QObject*) {
+    if (!ImageLoaded || !iCrossWord->hasPicture()) {
+        dialogs_.error(NoPictureMessage);
         return;
-    seCount_V->setValue(counts->down);
+    }
+    QImage picture = iCrossWord->picture();
+    GridReading reading = readGrid(picture);
+    bool cut = false;
+    if (reading.geometry && !reading.geometry->fillsPicture()) {
+        if (!cropAccepted(*reading.geometry)) {
+            dialogs_.information(MarkingNeedsCropMessage);
+            return;
+        }
+        picture = straightenedGrid(picture, *reading.geometry);
+        reading = readGrid(picture);
+        cut = true;
+    }
+    if (!reading.ok()) {
+        dialogs_.error(gridReadingMessage(reading));
+        return;
+    }
+    // The cut grid is measured from its own edges; one that still does not fill its picture
+    // would place every word in the wrong cells.
+    if (!reading.geometry || !reading.geometry->fillsPicture()) {
+        dialogs_.information(cut ? MarkingNeedsCropMessage : GridMarginsMessage);
+        return;
+    }
+    const GridCounts counts = reading.geometry->counts;
+    const WordPlan plan = planWords(reading.cells, host_.clueEntries(Direction::Across),
+                                    host_.clueEntries(Direction::Down));
+    if (!startsMayGo())
+        return;
+    // Agreed to: the count change that follows finds no start to ask about.
+    host_.ClearCoordinates(2);
+    if (cut)
+        showGridOnly(picture);
+    if (!setCounts(counts))
+        return;
+    host_.placePlannedWords(plan.placements);
+    if (!plan.complete())
+        dialogs_.information(planReport(plan));
 }
 
 std::optional<Direction> TCrossFieldForm::chosenDirection() const {

@@ -35,12 +35,15 @@ public:
     bool HasCoordinates() override { return hasCoordinates; }
     void ClearCoordinates(quint8 selector) override { cleared.append(selector); }
     FieldMarks fieldMarks() const override { return marks; }
+    QList<ClueEntry> clueEntries(Direction) const override { return {}; }
+    void placePlannedWords(const QList<PlannedWord>& words) override { planned.append(words); }
 
     bool hasCoordinates = false;
     FieldMarks marks;
     int directionClicks = 0;
     QList<MouseDown> mouseDowns;
     QList<quint8> cleared;
+    QList<PlannedWord> planned;
 };
 
 const QString ClearQuestion =
