@@ -75,17 +75,28 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     rgWordType->setObjectName(QStringLiteral("rgWordType"));
     rgWordType->setGeometry(4, 2, 253, 58);
 
-    cbShowMarks = new QCheckBox(QStringLiteral("Показывать разметку"), Panel1);
+    cbShowMarks = new QCheckBox(QStringLiteral("Показывать разметку"));
     cbShowMarks->setObjectName(QStringLiteral("cbShowMarks"));
     cbShowMarks->setToolTip(
         QStringLiteral("Показывает на изображении клетки и отмеченные слова-ответы"));
     cbShowMarks->setChecked(true);
-    {
-        const int width = cbShowMarks->sizeHint().width();
-        cbShowMarks->setGeometry(rgWordType->x() + rgWordType->width() - width - 4, 2, width,
-                                 CaptionRowHeight - 1);
-    }
     connect(cbShowMarks, &QCheckBox::toggled, this, [] { fieldMarksChanged(); });
+
+    // The marking of the words, in the free part of the direction selector's caption row: the
+    // count group's row has room for "Определить" only, and the window's smallest width leaves
+    // no room between the groups.
+    btMark = new QPushButton(QStringLiteral("Разметить"), Panel1);
+    btMark->setObjectName(QStringLiteral("btMark"));
+    btMark->setToolTip(QStringLiteral(
+        "Находит на изображении слова сетки, определяет количество клеток и отмечает все "
+        "слова-ответы по их номерам; что не удалось отметить, будет названо"));
+    {
+        const int width = btMark->sizeHint().width();
+        btMark->setGeometry(rgWordType->x() + rgWordType->width() - width - 4, 2, width,
+                            CaptionRowHeight);
+    }
+    connect(btMark, &QPushButton::clicked, this,
+            [this] { guarded(dialogs_, [this] { btMarkClick(btMark); }); });
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Количество клеток по "), Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -121,21 +132,9 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     connect(btDetect, &QPushButton::clicked, this,
             [this] { guarded(dialogs_, [this] { btDetectClick(btDetect); }); });
 
-    btMark = new QPushButton(QStringLiteral("Разметить"), GroupBox1);
-    btMark->setObjectName(QStringLiteral("btMark"));
-    btMark->setToolTip(QStringLiteral(
-        "Находит на изображении слова сетки, определяет количество клеток и отмечает все "
-        "слова-ответы по их номерам; что не удалось отметить, будет названо"));
-    connect(btMark, &QPushButton::clicked, this,
-            [this] { guarded(dialogs_, [this] { btMarkClick(btMark); }); });
     {
-        // Both buttons in the free part of the count group's caption row, from its right end.
-        const int markWidth = btMark->sizeHint().width();
-        const int detectWidth = btDetect->sizeHint().width();
-        const int right = CountGroupWidth - 8;
-        btMark->setGeometry(right - markWidth, 0, markWidth, CaptionRowHeight);
-        btDetect->setGeometry(right - markWidth - 2 - detectWidth, 0, detectWidth,
-                              CaptionRowHeight);
+        const int width = qMax(80, btDetect->sizeHint().width());
+        btDetect->setGeometry(CountGroupWidth - width - 8, 0, width, CaptionRowHeight);
     }
 
     ScrollBox1 = new QScrollArea(this);
@@ -166,6 +165,8 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
         sbCrossFieldPanels[i]->setFrameShape(QFrame::StyledPanel);
         sbCrossField->addWidget(sbCrossFieldPanels[i]);
     }
+    // A view option, at the right end of the status bar where the band's controls stay clear.
+    sbCrossField->addPermanentWidget(cbShowMarks);
     layout->addWidget(sbCrossField);
     layoutTopBand();
 }

@@ -44,7 +44,10 @@ public:
     QWidget* Panel1;
     TRadioGroup* rgWordType;
     // In the free part of the direction selector's caption row, so that the band's own controls
-    // keep their places down to the window's smallest width.
+    // keep their places down to the window's smallest width: places every clue on the words
+    // read from the picture.
+    QPushButton* btMark;
+    // At the right end of the status bar.
     QCheckBox* cbShowMarks;
     QGroupBox* GroupBox1;
     QLabel* Label16;
@@ -53,8 +56,6 @@ public:
     TSpinEdit* seCount_V;
     // In the count group's caption row, for the same reason.
     QPushButton* btDetect;
-    // Beside it: places every clue on the words read from the picture.
-    QPushButton* btMark;
     QScrollArea* ScrollBox1;
     TImage* iCrossWord;
     QStatusBar* sbCrossField;

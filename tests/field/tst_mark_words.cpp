@@ -108,9 +108,10 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(MarkWords, TheButtonSitsBesideDetectWithATooltip) {
+// Its place in the band is tested with the band's other controls.
+TEST_F(MarkWords, TheButtonInTheBandHasATooltip) {
     EXPECT_EQ(CrossFieldForm->btMark->text(), QStringLiteral("Разметить"));
-    EXPECT_EQ(CrossFieldForm->btMark->parentWidget(), CrossFieldForm->btDetect->parentWidget());
+    EXPECT_EQ(CrossFieldForm->btMark->parentWidget(), CrossFieldForm->Panel1);
     EXPECT_FALSE(CrossFieldForm->btMark->toolTip().isEmpty());
     EXPECT_FALSE(CrossFieldForm->btDetect->toolTip().isEmpty());
 }
@@ -368,6 +369,9 @@ TEST_F(MarkWords, DetectOnAPictureWithMarginsAsksToCrop) {
     loadClean(save(page, "titled.bmp"));
     CrossFieldForm->seCount_G->setValue(4);
     CrossFieldForm->seCount_V->setValue(3);
+    clickCell(2, 2);
+    clickCell(3, 2);
+    ASSERT_EQ(across(), QStringLiteral("1@2,2/2 4@-,-/- 6@-,-/-"));
     dialogs.clear();
 
     dialogs.answer(Answer::No);
@@ -379,12 +383,26 @@ TEST_F(MarkWords, DetectOnAPictureWithMarginsAsksToCrop) {
     EXPECT_EQ(CountG, 4);
     EXPECT_EQ(CountV, 3);
     EXPECT_EQ(CrossFieldForm->seCount_V->value(), 3);
+    EXPECT_EQ(across(), QStringLiteral("1@2,2/2 4@-,-/- 6@-,-/-"));
+    dialogs.clear();
+
+    // The cells move with the cut: the recorded start goes only after Yes.
+    dialogs.answer(Answer::Yes);
+    dialogs.answer(Answer::No);
+    click(CrossFieldForm->btDetect);
+    EXPECT_EQ(dialogs.questions(), (QList<QString>{GridCropQuestion, StartsQuestion}));
+    EXPECT_EQ(dialogs.calls().size(), 2);
+    EXPECT_EQ(CrossFieldForm->iCrossWord->size(), page.size());
+    EXPECT_EQ(CountG, 4);
+    EXPECT_EQ(across(), QStringLiteral("1@2,2/2 4@-,-/- 6@-,-/-"));
     dialogs.clear();
 
     dialogs.answer(Answer::Yes);
+    dialogs.answer(Answer::Yes);
     click(CrossFieldForm->btDetect);
-    EXPECT_EQ(dialogs.questions(), QList<QString>{GridCropQuestion});
-    EXPECT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.questions(), (QList<QString>{GridCropQuestion, StartsQuestion}));
+    EXPECT_EQ(dialogs.calls().size(), 2);
+    EXPECT_EQ(across(), QStringLiteral("1@-,-/- 4@-,-/- 6@-,-/-"));
     EXPECT_NEAR(CrossFieldForm->iCrossWord->width(), 450, 8);
     EXPECT_NEAR(CrossFieldForm->iCrossWord->height(), 450, 8);
     expectCounts(15, 15);
