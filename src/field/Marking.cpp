@@ -70,7 +70,6 @@ void TMainForm::placePlannedWords(const QList<PlannedWord>& words) {
     }
     StartX = -1;
     fieldMarksChanged();
-    showPendingEnd(*CrossFieldForm->iCrossWord);
 }
 
 void TMainForm::PlaceWord_G(int column, int row) {
