@@ -35,6 +35,9 @@ const QString StartsQuestion =
 const QString MarkingNeedsCropMessage =
     QStringLiteral("Слова не размечены: разметить их по изображению можно, только обрезав его по "
                    "границам сетки.");
+// The grid cut out still does not fill its picture: the picture is left as it was.
+const QString CutFailedMessage = QStringLiteral(
+    "Сетку не удалось точно вырезать из изображения. Изображение оставлено без изменений.");
 const QString NoGridMessage =
     QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
                    "клеток вручную.");
@@ -259,9 +262,7 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
     fieldMarksChanged();
 }
 
-bool TCrossFieldForm::cropAccepted(const GridGeometry& geometry) {
-    if (geometry.fillsPicture())
-        return false;
+bool TCrossFieldForm::cropAccepted() {
     return dialogs_.question(GridCropQuestion) == Answer::Yes;
 }
 
@@ -300,14 +301,14 @@ void TCrossFieldForm::btDetectClick(QObject*) {
     if (!geometry->fillsPicture()) {
         // The cell geometry measures from the picture's edges: counts of a picture with margins
         // would put every click in the wrong cell.
-        if (!cropAccepted(*geometry)) {
+        if (!cropAccepted()) {
             dialogs_.information(GridMarginsMessage);
             return;
         }
         const QImage grid = straightenedGrid(picture, *geometry);
         geometry = findGrid(grid);
         if (!geometry || !geometry->fillsPicture()) {
-            dialogs_.error(NoGridMessage);
+            dialogs_.error(CutFailedMessage);
             return;
         }
         // The cells move with the picture, so the starts recorded on it go first.
@@ -328,7 +329,7 @@ void TCrossFieldForm::btMarkClick(QObject*) {
     GridReading reading = readGrid(picture);
     bool cut = false;
     if (reading.geometry && !reading.geometry->fillsPicture()) {
-        if (!cropAccepted(*reading.geometry)) {
+        if (!cropAccepted()) {
             dialogs_.information(MarkingNeedsCropMessage);
             return;
         }
@@ -343,7 +344,7 @@ void TCrossFieldForm::btMarkClick(QObject*) {
     // The cut grid is measured from its own edges; one that still does not fill its picture
     // would place every word in the wrong cells.
     if (!reading.geometry || !reading.geometry->fillsPicture()) {
-        dialogs_.information(cut ? MarkingNeedsCropMessage : GridMarginsMessage);
+        dialogs_.error(CutFailedMessage);
         return;
     }
     const GridCounts counts = reading.geometry->counts;

@@ -19,7 +19,6 @@ class FieldWindowHost;
 struct OverlayInput;
 enum class Direction;
 struct GridCounts;
-struct GridGeometry;
 
 // The field's geometry, shared by the field window and the main form.
 inline double CellWidth = 0.0;  // width of one cell in picture pixels
@@ -94,7 +93,7 @@ private:
     void countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize);
     void paintMarks(QPainter& painter) const;
     // The grid found does not fill the picture: whether the user has it cut down to the grid.
-    bool cropAccepted(const GridGeometry& geometry);
+    bool cropAccepted();
     // The starts recorded are about to go: true when there are none or the user agrees.
     bool startsMayGo();
     // From now on the window shows and measures the grid cut out of the picture.
