@@ -13,10 +13,10 @@ CrosswordFileData largeCrossword(bool hasAnswers) {
     data.hasAnswers = hasAnswers;
     for (int n = 1; n <= 100; ++n) {
         const QString number = QString::number(n);
-        const ClueEntry clue{n,
-                             number + QStringLiteral(". Вопрос о чём-то весьма длинном, чтобы "
-                                                     "строка была похожа на настоящую"),
-                             number + QStringLiteral(". Ответ")};
+        const ClueRecord clue{n,
+                              number + QStringLiteral(". Вопрос о чём-то весьма длинном, чтобы "
+                                                      "строка была похожа на настоящую"),
+                              number + QStringLiteral(". Ответ")};
         data.cluesG.append(clue);
         data.cluesV.append(clue);
         data.coorG.append({n, n % 30 + 1, n / 30 + 1, 5 + n % 7});

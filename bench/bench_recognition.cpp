@@ -17,6 +17,7 @@ namespace {
 class SilentDialogs final : public Dialogs {
 public:
     void error(const QString&) override {}
+    void information(const QString&) override {}
     Answer question(const QString&) override { return Answer::Cancel; }
     std::optional<QString> openFile(const OpenDialogSettings&) override { return {}; }
     std::optional<QString> saveFile(const SaveDialogSettings&) override { return {}; }

@@ -191,6 +191,8 @@ public:
     // The clicked cell: the start cell in answer mode, the end cell in marking mode.
     void PlaceWord_G(int column, int row);
     void PlaceWord_V(int column, int row);
+    QList<ClueEntry> clueEntries(Direction direction) const override;
+    void placePlannedWords(const QList<PlannedWord>& words) override;
 
 private:
     void placeWord(Direction direction, int column, int row);

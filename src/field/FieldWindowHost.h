@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field/Placement.h"
+#include "field/WordNumbering.h"
 
 #include <QList>
 #include <QStringList>
@@ -35,6 +36,12 @@ public:
     virtual FieldMarks fieldMarks() const = 0;
     // Local files were dropped onto the window.
     virtual void loadDroppedPictures(const QStringList& paths) = 0;
+    // The clues of a direction as its placement list holds them: the numbers, and in answer
+    // mode the answers' lengths. Read without moving the list.
+    virtual QList<ClueEntry> clueEntries(Direction direction) const = 0;
+    // Places the planned words (of both directions) as clicks would: starts, and in marking mode
+    // lengths. Each list then stands on its first word still to mark, and the hint names it.
+    virtual void placePlannedWords(const QList<PlannedWord>& words) = 0;
 
 protected:
     ~FieldWindowHost() = default;

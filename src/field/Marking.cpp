@@ -54,6 +54,24 @@ void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
     showPendingEnd(*CrossFieldForm->iCrossWord);
 }
 
+QList<ClueEntry> TMainForm::clueEntries(Direction direction) const {
+    return placementClues(coordinates(direction), HasAnswers);
+}
+
+void TMainForm::placePlannedWords(const QList<PlannedWord>& words) {
+    applyPlannedWords(*mdCoor_G, Direction::Across, words, HasAnswers);
+    applyPlannedWords(*mdCoor_V, Direction::Down, words, HasAnswers);
+    // The hint and the grid follow the chosen direction's list, as after a click.
+    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
+        if (*chosen == Direction::Across)
+            mdCoor_GAfterScroll(mdCoor_G);
+        else
+            mdCoor_VAfterScroll(mdCoor_V);
+    }
+    StartX = -1;
+    fieldMarksChanged();
+}
+
 void TMainForm::PlaceWord_G(int column, int row) {
     placeWord(Direction::Across, column, row);
 }

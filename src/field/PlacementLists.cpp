@@ -4,6 +4,7 @@
 #include "recognition/ClueText.h"
 #include "recognition/Columns.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -71,4 +72,46 @@ bool hasStart(MemTable& list) {
     list.locate(remembered);
     list.resumeViews();
     return found;
+}
+
+QList<ClueEntry> placementClues(const MemTable& list, bool hasAnswers) {
+    QList<ClueEntry> clues;
+    for (const PlacedWord& row : placedWords(list))
+        clues.append({row.number, hasAnswers ? row.lword : std::nullopt});
+    return clues;
+}
+
+void applyPlannedWords(MemTable& list, Direction direction, const QList<PlannedWord>& words,
+                       bool hasAnswers) {
+    if (list.isEmpty())
+        return;
+    QList<PlannedWord> waiting;
+    for (const PlannedWord& word : words) {
+        if (word.direction == direction)
+            waiting.append(word);
+    }
+    list.suspendViews();
+    list.detachAfterScroll();
+    for (list.first(); !list.eof(); list.next()) {
+        if (!list.isNull(columns::X))
+            continue;
+        const qint32 number = list.asInteger(columns::Number);
+        const auto word =
+            std::find_if(waiting.begin(), waiting.end(),
+                         [number](const PlannedWord& w) { return w.number == number; });
+        if (word == waiting.end())
+            continue;
+        list.edit();
+        list.setInteger(columns::X, word->start.column);
+        list.setInteger(columns::Y, word->start.row);
+        if (!hasAnswers)
+            list.setInteger(columns::LWord, word->length);
+        list.post();
+        waiting.erase(word);
+    }
+    list.first();
+    while (!list.eof() && !list.isNull(columns::X))
+        list.next();
+    list.attachAfterScroll();
+    list.resumeViews();
 }

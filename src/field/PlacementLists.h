@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field/Placement.h"
+#include "field/WordNumbering.h"
 
 #include <QList>
 
@@ -28,3 +29,15 @@ void removePlacement(MemTable& list, bool hasAnswers);
 // The rows of a placement list as the rules see them, read without moving the list, so neither
 // the grid nor the list's after-scroll reaction notices the reading.
 QList<PlacedWord> placedWords(const MemTable& list);
+
+// The list's clues for the planning of the words read from the picture: every row's number,
+// and in answer mode its answer's length. Read without moving the list.
+QList<ClueEntry> placementClues(const MemTable& list, bool hasAnswers);
+
+// Gives the rows of the list the planned words of its direction, each word to the first row of
+// its number still without one: the start, and in marking mode the length (in answer mode the
+// length stays the answer's). The list then stands on its first row without a start, or at its
+// end when every row has one. Neither the views nor the after-scroll reaction follow the
+// single steps.
+void applyPlannedWords(MemTable& list, Direction direction, const QList<PlannedWord>& words,
+                       bool hasAnswers);

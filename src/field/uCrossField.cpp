@@ -4,6 +4,7 @@
 #include "field/GridDetection.h"
 #include "field/Overlay.h"
 #include "field/Placement.h"
+#include "field/WordNumbering.h"
 #include "platform/FileDrop.h"
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
@@ -29,6 +30,15 @@ constexpr int CountGroupWidth = 257;
 constexpr int CaptionRowHeight = 18;
 
 const QString NoPictureMessage = QStringLiteral("Сначала загрузите изображение поля кроссворда.");
+const QString StartsQuestion =
+    QStringLiteral("Все введенные координаты начала слов будут удалены. Вы уверены?");
+// After No to the crop question the words are left to the clicks.
+const QString MarkingNeedsCropMessage =
+    QStringLiteral("Слова не размечены: разметить их по изображению можно, только обрезав его по "
+                   "границам сетки.");
+// The grid cut out still does not fill its picture: the picture is left as it was.
+const QString CutFailedMessage = QStringLiteral(
+    "Сетку не удалось точно вырезать из изображения. Изображение оставлено без изменений.");
 const QString NoGridMessage =
     QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
                    "клеток вручную.");
@@ -78,17 +88,28 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     rgWordType->setObjectName(QStringLiteral("rgWordType"));
     rgWordType->setGeometry(4, 2, 253, 58);
 
-    cbShowMarks = new QCheckBox(QStringLiteral("Показывать разметку"), Panel1);
+    cbShowMarks = new QCheckBox(QStringLiteral("Показывать разметку"));
     cbShowMarks->setObjectName(QStringLiteral("cbShowMarks"));
     cbShowMarks->setToolTip(
         QStringLiteral("Показывает на изображении клетки и отмеченные слова-ответы"));
     cbShowMarks->setChecked(true);
-    {
-        const int width = cbShowMarks->sizeHint().width();
-        cbShowMarks->setGeometry(rgWordType->x() + rgWordType->width() - width - 4, 2, width,
-                                 CaptionRowHeight - 1);
-    }
     connect(cbShowMarks, &QCheckBox::toggled, this, [] { fieldMarksChanged(); });
+
+    // The marking of the words, in the free part of the direction selector's caption row: the
+    // count group's row has room for "Определить" only, and the window's smallest width leaves
+    // no room between the groups.
+    btMark = new QPushButton(QStringLiteral("Разметить"), Panel1);
+    btMark->setObjectName(QStringLiteral("btMark"));
+    btMark->setToolTip(QStringLiteral(
+        "Находит на изображении слова сетки, определяет количество клеток и отмечает все "
+        "слова-ответы по их номерам; что не удалось отметить, будет названо"));
+    {
+        const int width = btMark->sizeHint().width();
+        btMark->setGeometry(rgWordType->x() + rgWordType->width() - width - 4, 2, width,
+                            CaptionRowHeight);
+    }
+    connect(btMark, &QPushButton::clicked, this,
+            [this] { guarded(dialogs_, [this] { btMarkClick(btMark); }); });
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Количество клеток по "), Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -121,12 +142,13 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     btDetect->setObjectName(QStringLiteral("btDetect"));
     btDetect->setToolTip(QStringLiteral(
         "Определяет количество клеток по горизонтали и вертикали по линиям сетки на изображении"));
+    connect(btDetect, &QPushButton::clicked, this,
+            [this] { guarded(dialogs_, [this] { btDetectClick(btDetect); }); });
+
     {
         const int width = qMax(80, btDetect->sizeHint().width());
         btDetect->setGeometry(CountGroupWidth - width - 8, 0, width, CaptionRowHeight);
     }
-    connect(btDetect, &QPushButton::clicked, this,
-            [this] { guarded(dialogs_, [this] { btDetectClick(btDetect); }); });
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -156,6 +178,8 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
         sbCrossFieldPanels[i]->setFrameShape(QFrame::StyledPanel);
         sbCrossField->addWidget(sbCrossFieldPanels[i]);
     }
+    // A view option, at the right end of the status bar where the band's controls stay clear.
+    sbCrossField->addPermanentWidget(cbShowMarks);
     layout->addWidget(sbCrossField);
     layoutTopBand();
 
@@ -170,7 +194,8 @@ TCrossFieldForm::~TCrossFieldForm() {
     // loses the focus then must not reach the handlers any more.
     for (QObject* control : {static_cast<QObject*>(seCount_G), static_cast<QObject*>(seCount_V),
                              static_cast<QObject*>(rgWordType), static_cast<QObject*>(iCrossWord),
-                             static_cast<QObject*>(cbShowMarks), static_cast<QObject*>(btDetect)})
+                             static_cast<QObject*>(cbShowMarks), static_cast<QObject*>(btDetect),
+                             static_cast<QObject*>(btMark)})
         control->disconnect(this);
     // The picture's marks are read from this part of the window too.
     iCrossWord->setOverlayPainter({});
@@ -252,21 +277,105 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
     fieldMarksChanged();
 }
 
+bool TCrossFieldForm::cropAccepted() {
+    return dialogs_.question(GridCropQuestion) == Answer::Yes;
+}
+
+bool TCrossFieldForm::startsMayGo() {
+    return !host_.HasCoordinates() || dialogs_.question(StartsQuestion) == Answer::Yes;
+}
+
+void TCrossFieldForm::showGridOnly(const QImage& grid) {
+    // Only what is shown changes: the file and its path stay as they were.
+    iCrossWord->setPicture(grid);
+    CellWidth = double(iCrossWord->width()) / CountG;
+    CellHeight = double(iCrossWord->height()) / CountV;
+    fieldMarksChanged();
+}
+
+bool TCrossFieldForm::setCounts(const GridCounts& counts) {
+    seCount_G->setValue(counts.across);
+    // Refused: the down count is not offered again with the same question.
+    if (CountG != counts.across)
+        return false;
+    seCount_V->setValue(counts.down);
+    return CountV == counts.down;
+}
+
 void TCrossFieldForm::btDetectClick(QObject*) {
     if (!ImageLoaded || !iCrossWord->hasPicture()) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    const std::optional<GridCounts> counts = detectGridCounts(iCrossWord->picture());
-    if (!counts) {
+    const QImage picture = iCrossWord->picture();
+    std::optional<GridGeometry> geometry = findGrid(picture);
+    if (!geometry) {
         dialogs_.error(NoGridMessage);
         return;
     }
-    seCount_G->setValue(counts->across);
-    // Refused: the down count is not offered again with the same question.
-    if (CountG != counts->across)
+    if (!geometry->fillsPicture()) {
+        // The cell geometry measures from the picture's edges: counts of a picture with margins
+        // would put every click in the wrong cell.
+        if (!cropAccepted()) {
+            dialogs_.information(GridMarginsMessage);
+            return;
+        }
+        const QImage grid = straightenedGrid(picture, *geometry);
+        geometry = findGrid(grid);
+        if (!geometry || !geometry->fillsPicture()) {
+            dialogs_.error(CutFailedMessage);
+            return;
+        }
+        // The cells move with the picture, so the starts recorded on it go first.
+        if (!startsMayGo())
+            return;
+        host_.ClearCoordinates(2);
+        showGridOnly(grid);
+    }
+    setCounts(geometry->counts);
+}
+
+void TCrossFieldForm::btMarkClick(QObject*) {
+    if (!ImageLoaded || !iCrossWord->hasPicture()) {
+        dialogs_.error(NoPictureMessage);
         return;
-    seCount_V->setValue(counts->down);
+    }
+    QImage picture = iCrossWord->picture();
+    GridReading reading = readGrid(picture);
+    bool cut = false;
+    if (reading.geometry && !reading.geometry->fillsPicture()) {
+        if (!cropAccepted()) {
+            dialogs_.information(MarkingNeedsCropMessage);
+            return;
+        }
+        picture = straightenedGrid(picture, *reading.geometry);
+        reading = readGrid(picture);
+        cut = true;
+    }
+    if (!reading.ok()) {
+        dialogs_.error(gridReadingMessage(reading));
+        return;
+    }
+    // The cut grid is measured from its own edges; one that still does not fill its picture
+    // would place every word in the wrong cells.
+    if (!reading.geometry || !reading.geometry->fillsPicture()) {
+        dialogs_.error(CutFailedMessage);
+        return;
+    }
+    const GridCounts counts = reading.geometry->counts;
+    const WordPlan plan = planWords(reading.cells, host_.clueEntries(Direction::Across),
+                                    host_.clueEntries(Direction::Down));
+    if (!startsMayGo())
+        return;
+    // Agreed to: the count change that follows finds no start to ask about.
+    host_.ClearCoordinates(2);
+    if (cut)
+        showGridOnly(picture);
+    if (!setCounts(counts))
+        return;
+    host_.placePlannedWords(plan.placements);
+    if (!plan.complete())
+        dialogs_.information(planReport(plan));
 }
 
 std::optional<Direction> TCrossFieldForm::chosenDirection() const {

@@ -18,6 +18,7 @@ class Dialogs;
 class FieldWindowHost;
 struct OverlayInput;
 enum class Direction;
+struct GridCounts;
 
 // The field's geometry, shared by the field window and the main form.
 inline double CellWidth = 0.0;  // width of one cell in picture pixels
@@ -46,7 +47,10 @@ public:
     QWidget* Panel1;
     TRadioGroup* rgWordType;
     // In the free part of the direction selector's caption row, so that the band's own controls
-    // keep their places down to the window's smallest width.
+    // keep their places down to the window's smallest width: places every clue on the words
+    // read from the picture.
+    QPushButton* btMark;
+    // At the right end of the status bar.
     QCheckBox* cbShowMarks;
     QGroupBox* GroupBox1;
     QLabel* Label16;
@@ -77,6 +81,9 @@ public:
     // Sets both counts to those of the grid found in the picture, through the spin edits and so
     // through the count change with its question.
     void btDetectClick(QObject* Sender);
+    // Reads the grid's cells from the picture, sets the counts and places every clue whose
+    // number has a word of its direction there; reports what it could not place.
+    void btMarkClick(QObject* Sender);
 
     // The marks as they stand: the geometry, both lists, the chosen direction, the pending start.
     OverlayInput marksInput() const;
@@ -89,6 +96,14 @@ private:
     void layoutTopBand();
     void countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize);
     void paintMarks(QPainter& painter) const;
+    // The grid found does not fill the picture: whether the user has it cut down to the grid.
+    bool cropAccepted();
+    // The starts recorded are about to go: true when there are none or the user agrees.
+    bool startsMayGo();
+    // From now on the window shows and measures the grid cut out of the picture.
+    void showGridOnly(const QImage& grid);
+    // Both counts through the spin edits and so through the count change; true when both took.
+    bool setCounts(const GridCounts& counts);
 
     Dialogs& dialogs_;
     FieldWindowHost& host_;

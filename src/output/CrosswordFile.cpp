@@ -27,9 +27,9 @@ QString clueDirection(bool across) {
     return across ? QStringLiteral("по горизонтали") : QStringLiteral("по вертикали");
 }
 
-void addClueTexts(QList<CheckedText>& texts, const QList<ClueEntry>& clues, bool across,
+void addClueTexts(QList<CheckedText>& texts, const QList<ClueRecord>& clues, bool across,
                   bool withAnswers) {
-    for (const ClueEntry& clue : clues) {
+    for (const ClueRecord& clue : clues) {
         texts.append(
             {clue.question,
              QStringLiteral("в вопросе номер %1 %2").arg(clue.number).arg(clueDirection(across))});
@@ -65,7 +65,7 @@ int maskLength(const QList<PlacedWord>& placements, qsizetype k, int number) {
     return 0;
 }
 
-QString answerLine(const QList<ClueEntry>& clues, const QList<PlacedWord>& placements,
+QString answerLine(const QList<ClueRecord>& clues, const QList<PlacedWord>& placements,
                    bool hasAnswers) {
     QString line;
     for (qsizetype k = 0; k < clues.size(); ++k) {
@@ -128,10 +128,10 @@ Result<QByteArray> composeCrosswordFile(const CrosswordFileData& data) {
     lines.reserve(18 + data.cluesG.size() + data.cluesV.size());
     lines << QStringLiteral("rTQN#") + data.title << QStringLiteral("info#") + information;
     lines << QString() << QStringLiteral("(qh)");
-    for (const ClueEntry& clue : data.cluesG)
+    for (const ClueRecord& clue : data.cluesG)
         lines << clue.question;
     lines << QString() << QStringLiteral("(qv)");
-    for (const ClueEntry& clue : data.cluesV)
+    for (const ClueRecord& clue : data.cluesV)
         lines << clue.question;
     lines << QString() << QStringLiteral("(ah)")
           << answerLine(data.cluesG, data.coorG, data.hasAnswers);

@@ -10,7 +10,7 @@
 // The crossword file composed from plain data: Windows-1251 bytes, every line ended by CR LF.
 // Nothing here touches a window or the disk.
 
-struct ClueEntry {
+struct ClueRecord {
     int number = 0;
     QString question;
     QString answer;
@@ -21,8 +21,8 @@ struct CrosswordFileData {
     QString information; // the memo's text, CR LF line breaks
     bool hasAnswers = false;
     // Rows in table order; a direction's placement rows stand in the order of its clue rows.
-    QList<ClueEntry> cluesG;
-    QList<ClueEntry> cluesV;
+    QList<ClueRecord> cluesG;
+    QList<ClueRecord> cluesV;
     QList<PlacedWord> coorG;
     QList<PlacedWord> coorV;
 };

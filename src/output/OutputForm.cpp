@@ -65,8 +65,8 @@ Missing firstIncomplete(MemTable& list) {
 
 // The clues of one direction in table order. The list goes to each clue's placement row as the
 // answer line is built; each move runs its after-scroll handler.
-QList<ClueEntry> readClues(MemTable& clues, MemTable& list) {
-    QList<ClueEntry> entries;
+QList<ClueRecord> readClues(MemTable& clues, MemTable& list) {
+    QList<ClueRecord> entries;
     for (clues.first(); !clues.eof(); clues.next()) {
         const int number = clues.asInteger(columns::Number);
         entries.append(

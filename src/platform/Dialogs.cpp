@@ -63,6 +63,13 @@ void QtDialogs::error(const QString& text) {
     box.exec();
 }
 
+void QtDialogs::information(const QString& text) {
+    QMessageBox box(QMessageBox::Information, dialogtext::informationCaption, text, QMessageBox::Ok,
+                    boxParent());
+    setRussianText(box, QMessageBox::Ok, QStringLiteral("OK"));
+    box.exec();
+}
+
 Answer QtDialogs::question(const QString& text) {
     QMessageBox box(QMessageBox::Warning, dialogtext::questionCaption, text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, boxParent());

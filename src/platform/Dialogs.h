@@ -51,6 +51,8 @@ public:
 
     // Caption "Ошибка", stop icon, OK.
     virtual void error(const QString& text) = 0;
+    // Caption "Информация", information icon, OK: what the user should know, no failure.
+    virtual void information(const QString& text) = 0;
     // Caption "Предупреждение", warning icon, Yes / No / Cancel; closing the box is Cancel.
     virtual Answer question(const QString& text) = 0;
     // The chosen file's full path, or nothing when the user cancelled.
@@ -68,6 +70,7 @@ public:
 class QtDialogs final : public Dialogs {
 public:
     void error(const QString& text) override;
+    void information(const QString& text) override;
     Answer question(const QString& text) override;
     std::optional<QString> openFile(const OpenDialogSettings& settings) override;
     std::optional<QString> saveFile(const SaveDialogSettings& settings) override;
@@ -78,6 +81,7 @@ public:
 // Texts and captions shared by the real implementation and the tests.
 namespace dialogtext {
 inline const QString errorCaption = QStringLiteral("Ошибка");
+inline const QString informationCaption = QStringLiteral("Информация");
 inline const QString questionCaption = QStringLiteral("Предупреждение");
 inline const QString cancelButton = QStringLiteral("Отмена");
 QString reportCaption(); // the application's title

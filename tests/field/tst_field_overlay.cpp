@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
@@ -260,8 +261,8 @@ TEST_F(FieldOverlay, ANewPictureClearsTheBands) {
     }
 }
 
-// The check box and the button sit in the free parts of the two groups' caption rows, so the
-// band's controls keep their places down to the window's smallest width.
+// The two buttons sit in the free parts of the two groups' caption rows, so the band's controls
+// keep their places down to the window's smallest width; the check box sits in the status bar.
 TEST_F(FieldOverlay, TheNewControlsLeaveTheBandAsItWas) {
     CrossFieldForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(CrossFieldForm));
@@ -273,10 +274,24 @@ TEST_F(FieldOverlay, TheNewControlsLeaveTheBandAsItWas) {
         EXPECT_EQ(CrossFieldForm->rgWordType->geometry(), QRect(4, 2, 253, 58));
         const QRect group = CrossFieldForm->GroupBox1->geometry();
         EXPECT_EQ(group, QRect(band->width() - 257 - 4, 2, 257, 58));
-        const QRect check = CrossFieldForm->cbShowMarks->geometry();
+        const QRect check = CrossFieldForm->btMark->geometry();
+        EXPECT_EQ(CrossFieldForm->btMark->parentWidget(), band);
         EXPECT_FALSE(check.intersects(group));
         EXPECT_TRUE(CrossFieldForm->rgWordType->geometry().contains(check));
-        EXPECT_GE(check.width(), CrossFieldForm->cbShowMarks->sizeHint().width());
+        EXPECT_GE(check.width(), CrossFieldForm->btMark->sizeHint().width());
+        // Both buttons on one line, the caption rows'.
+        EXPECT_EQ(check.top(), CrossFieldForm->btDetect->mapTo(band, QPoint()).y());
+        EXPECT_EQ(check.height(), CrossFieldForm->btDetect->height());
+
+        QCheckBox* marks = CrossFieldForm->cbShowMarks;
+        QStatusBar* status = CrossFieldForm->sbCrossField;
+        EXPECT_TRUE(marks->isVisible());
+        EXPECT_TRUE(status->isAncestorOf(marks));
+        const QRect inStatus(marks->mapTo(status, QPoint()), marks->size());
+        EXPECT_TRUE(status->rect().contains(inStatus));
+        EXPECT_GE(marks->width(), marks->sizeHint().width());
+        for (QLabel* panel : CrossFieldForm->sbCrossFieldPanels)
+            EXPECT_FALSE(inStatus.intersects(QRect(panel->mapTo(status, QPoint()), panel->size())));
 
         // Neither covers a caption or a control of its group.
         QStyleOptionGroupBox option;

@@ -36,6 +36,8 @@ public:
     void ClearCoordinates(quint8 selector) override { cleared.append(selector); }
     FieldMarks fieldMarks() const override { return marks; }
     void loadDroppedPictures(const QStringList& paths) override { dropped.append(paths); }
+    QList<ClueEntry> clueEntries(Direction) const override { return {}; }
+    void placePlannedWords(const QList<PlannedWord>& words) override { planned.append(words); }
 
     bool hasCoordinates = false;
     FieldMarks marks;
@@ -43,6 +45,7 @@ public:
     QList<MouseDown> mouseDowns;
     QList<quint8> cleared;
     QList<QStringList> dropped;
+    QList<PlannedWord> planned;
 };
 
 const QString ClearQuestion =

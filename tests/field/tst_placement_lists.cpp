@@ -114,3 +114,98 @@ TEST_F(PlacementLists, RemovingAPlacementTouchesOnlyTheCurrentRow) {
     EXPECT_EQ(column(*list, columns::X), (QList<int>{1, -1, -1}));
     EXPECT_EQ(column(*list, columns::LWord), (QList<int>{2, -1, -1}));
 }
+
+TEST_F(PlacementLists, CluesForThePlanningAreTheNumbersAndInAnswerModeTheLengths) {
+    for (const bool hasAnswers : {false, true}) {
+        SCOPED_TRACE(hasAnswers ? "answer mode" : "marking mode");
+        fillThree(hasAnswers);
+        list->moveTo(1);
+        scrolls = 0;
+        QList<int> numbers;
+        QList<std::optional<int>> lengths;
+        for (const ClueEntry& clue : placementClues(*list, hasAnswers)) {
+            numbers.append(clue.number);
+            lengths.append(clue.answerLength);
+        }
+        EXPECT_EQ(numbers, (QList<int>{1, 2, 5}));
+        EXPECT_EQ(lengths, hasAnswers ? (QList<std::optional<int>>{4, 3, 5})
+                                      : (QList<std::optional<int>>{{}, {}, {}}));
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_EQ(scrolls, 0);
+    }
+}
+
+// The planned words of the list's direction go to the rows of their numbers; the list then
+// stands on its first row without a start, or at its end.
+TEST_F(PlacementLists, PlannedWordsGoToTheRowsOfTheirNumbers) {
+    struct Case {
+        const char* name;
+        bool hasAnswers;
+        QList<PlannedWord> words;
+        QList<int> x, y, lword;
+        int currentRow;
+        bool eof;
+    };
+    const PlannedWord across1{Direction::Across, 1, {2, 3}, 4};
+    const PlannedWord across5{Direction::Across, 5, {1, 6}, 5};
+    const PlannedWord down2{Direction::Down, 2, {7, 1}, 3};
+    const PlannedWord across2{Direction::Across, 2, {4, 4}, 3};
+    const Case cases[] = {
+        {"marking mode, one left",
+         false,
+         {across1, down2, across5},
+         {2, -1, 1},
+         {3, -1, 6},
+         {4, -1, 5},
+         1,
+         false},
+        {"marking mode, all",
+         false,
+         {across5, across2, across1},
+         {2, 4, 1},
+         {3, 4, 6},
+         {4, 3, 5},
+         2,
+         true},
+        {"answer mode keeps the lengths",
+         true,
+         {across2, across1},
+         {2, 4, -1},
+         {3, 4, -1},
+         {4, 3, 5},
+         2,
+         false},
+        {"nothing of its direction",
+         false,
+         {down2},
+         {-1, -1, -1},
+         {-1, -1, -1},
+         {-1, -1, -1},
+         0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillThree(c.hasAnswers);
+        scrolls = 0;
+        applyPlannedWords(*list, Direction::Across, c.words, c.hasAnswers);
+        EXPECT_EQ(column(*list, columns::X), c.x);
+        EXPECT_EQ(column(*list, columns::Y), c.y);
+        EXPECT_EQ(column(*list, columns::LWord), c.lword);
+        EXPECT_EQ(list->currentRow(), c.currentRow);
+        EXPECT_EQ(list->eof(), c.eof);
+        EXPECT_EQ(scrolls, 0) << "the caller shows the hint once";
+    }
+}
+
+// Two clues of one number take the planned words of that number one each, in list order.
+TEST_F(PlacementLists, ARepeatedNumberTakesOneWordPerRow) {
+    clues->emptyTable();
+    addClue(3, QStringLiteral("3.Сова"));
+    addClue(3, QStringLiteral("3.Нил"));
+    fillPlacements(*list, *clues, false);
+    const PlannedWord first{Direction::Down, 3, {1, 1}, 4};
+    applyPlannedWords(*list, Direction::Down, {first}, false);
+    EXPECT_EQ(column(*list, columns::X), (QList<int>{1, -1}));
+    EXPECT_EQ(list->currentRow(), 1);
+}

@@ -106,6 +106,21 @@ TEST(QtDialogsTest, ErrorBoxAndErrorReport) {
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
 }
 
+TEST(QtDialogsTest, InformationBox) {
+    QtDialogs dialogs;
+    BoxSeen seen;
+    ModalHelper information([&](QWidget* box) {
+        seen = describe(box);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    dialogs.information(QStringLiteral("Разметка выполнена не полностью."));
+    ASSERT_TRUE(information.appeared());
+    EXPECT_EQ(seen.caption, QStringLiteral("Информация"));
+    EXPECT_EQ(seen.text, QStringLiteral("Разметка выполнена не полностью."));
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    EXPECT_EQ(seen.buttons, QStringList{"OK"});
+}
+
 QProgressDialog* progressBox() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QProgressDialog*>(w))

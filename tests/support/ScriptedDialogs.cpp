@@ -26,6 +26,10 @@ void ScriptedDialogs::error(const QString& text) {
     calls_.append({Kind::Error, text});
 }
 
+void ScriptedDialogs::information(const QString& text) {
+    calls_.append({Kind::Information, text});
+}
+
 Answer ScriptedDialogs::question(const QString& text) {
     calls_.append({Kind::Question, text});
     if (answers_.empty()) {

@@ -12,7 +12,7 @@
 // asked for, answers questions and file dialogs from a script, and never blocks.
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Error, Question, OpenFile, SaveFile, ErrorReport };
+    enum class Kind { Error, Information, Question, OpenFile, SaveFile, ErrorReport };
     struct Call {
         Kind kind;
         QString text; // the box's text, or the dialog's title
@@ -31,6 +31,7 @@ public:
     const QList<Call>& calls() const { return calls_; }
     QList<QString> texts(Kind kind) const;
     QList<QString> errors() const { return texts(Kind::Error); }
+    QList<QString> informations() const { return texts(Kind::Information); }
     QList<QString> questions() const { return texts(Kind::Question); }
     QList<QString> reports() const { return texts(Kind::ErrorReport); }
     // The texts of the work run with progress, kept apart from the boxes: a box shows only
@@ -43,6 +44,7 @@ public:
     void clear();
 
     void error(const QString& text) override;
+    void information(const QString& text) override;
     Answer question(const QString& text) override;
     std::optional<QString> openFile(const OpenDialogSettings& settings) override;
     std::optional<QString> saveFile(const SaveDialogSettings& settings) override;
