@@ -895,15 +895,14 @@ void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& acr
 }
 
 // The count of equal cells between the grid's outer lines must be the one that explains the
-// profile best, as when the picture's edges are the grid's.
-bool confirmed(const std::vector<double>& p, const Lines& lines) {
+// profile best, as when the picture's edges are the grid's. `minLines` is the least contrast of
+// the weakest inner lines that counts at all.
+bool explainsBest(const std::vector<double>& p, const Lines& lines, double minLines) {
     if (lines.count < 2 || lines.count > MaxCount || lines.cell < MinCellSize)
         return false;
     const Profile profile(p);
     const Fit own = fit(profile, lines.start, lines.end(), lines.count);
-    // Thin faint lines between many blocks stand out little in a profile; the lines were seen
-    // one by one already, this only compares the counts.
-    if (own.lines < 0.04 || own.clutter > MaxClutterShare * own.lines)
+    if (own.lines < minLines || own.clutter > MaxClutterShare * own.lines)
         return false;
     const int maxCount =
         std::min(MaxCount, static_cast<int>((lines.end() - lines.start) / MinCellSize));
@@ -911,11 +910,28 @@ bool confirmed(const std::vector<double>& p, const Lines& lines) {
         if (count == lines.count)
             continue;
         const Fit other = fit(profile, lines.start, lines.end(), count);
-        if (other.lines >= 0.04 && other.clutter <= MaxClutterShare * other.lines &&
+        // Its cells must also be clear of what stands out like this count's weakest lines: a
+        // divisor has one strong line (a freeform grid's longest word) and this count's lines
+        // in its cells.
+        if (other.lines >= minLines &&
+            other.clutter <= MaxClutterShare * std::min(other.lines, own.lines) &&
             other.score() > own.score())
             return false;
     }
     return true;
+}
+
+// The count is confirmed by the darkness of the pixel columns (rows), or by their thin lines
+// alone. Thin faint lines between many blocks stand out little in the darkness, and a row of
+// blocks there looks like one broad line in the middle; the thin lines do not see blocks at all.
+// Either way a divisor of the true count holds lines in its cells and a multiple misses every
+// other line, so neither passes.
+bool confirmed(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    const int from = static_cast<int>(std::floor(across.start + 0.2 * across.cell));
+    const int to = static_cast<int>(std::ceil(across.end() - 0.2 * across.cell));
+    // The lines were seen one by one already; this only compares the counts.
+    return explainsBest(profile(d, columns, from, to), lines, 0.04) ||
+           explainsBest(lineResponse(d, columns, from, to), lines, 0.02);
 }
 
 // Whether the lines across continue over a cell beyond either end of the lines found: then the
@@ -984,14 +1000,7 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
     dropWeakEnds(d, false, *rows, *columns);
     extendLines(d, true, *columns, *rows);
     extendLines(d, false, *rows, *columns);
-    const auto band = [](const Lines& l) {
-        return std::pair<int, int>(static_cast<int>(std::floor(l.start + 0.2 * l.cell)),
-                                   static_cast<int>(std::ceil(l.end() - 0.2 * l.cell)));
-    };
-    const auto [rowFrom, rowTo] = band(*rows);
-    const auto [columnFrom, columnTo] = band(*columns);
-    if (!confirmed(profile(d, true, rowFrom, rowTo), *columns) ||
-        !confirmed(profile(d, false, columnFrom, columnTo), *rows))
+    if (!confirmed(d, true, *columns, *rows) || !confirmed(d, false, *rows, *columns))
         return std::nullopt;
     if (continuesBeyond(d, true, *columns, *rows) || continuesBeyond(d, false, *rows, *columns))
         return std::nullopt;
