@@ -1196,6 +1196,23 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     }
     reading.cells.across = across;
     reading.cells.down = down;
+    // The picture's edges that may cut off the grid's outer lines (left, right, top, bottom), and
+    // whether some cell along such an edge kept its line there all the same.
+    const bool edgeCut[] = {x0 - tw<0.5, x0 + across * cw + tw> d.width - 0.5,
+                            y0 - th<0.5, y0 + down * ch + th> d.height - 0.5};
+    bool edgeSeen[] = {false, false, false, false};
+    for (int r = 0; r < down; ++r) {
+        edgeSeen[0] =
+            edgeSeen[0] || vertical[static_cast<std::size_t>(r * (across + 1))] >= LineShare * line;
+        edgeSeen[1] =
+            edgeSeen[1] ||
+            vertical[static_cast<std::size_t>(r * (across + 1) + across)] >= LineShare * line;
+    }
+    for (int c = 0; c < across; ++c) {
+        edgeSeen[2] = edgeSeen[2] || horizontal[static_cast<std::size_t>(c)] >= LineShare * line;
+        edgeSeen[3] = edgeSeen[3] ||
+                      horizontal[static_cast<std::size_t>(down * across + c)] >= LineShare * line;
+    }
     for (int r = 0; r < down; ++r) {
         for (int c = 0; c < across; ++c) {
             CellKind kind = CellKind::Uncertain;
@@ -1211,18 +1228,19 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                     vertical[static_cast<std::size_t>(r * (across + 1) + c + 1)],
                     horizontal[static_cast<std::size_t>(r * across + c)],
                     horizontal[static_cast<std::size_t>((r + 1) * across + c)]};
-                // An outer side on the picture's edge may have lost its line to the edge: there
-                // a missing line tells nothing.
-                const bool cut[] = {c == 0 && x0 - tw < 0.5,
-                                    c + 1 == across && x0 + across * cw + tw > d.width - 0.5,
-                                    r == 0 && y0 - th < 0.5,
-                                    r + 1 == down && y0 + down * ch + th > d.height - 0.5};
+                // An outer side on the picture's edge may have lost its line, or a part of it,
+                // to the edge: there a faint line counts, and a missing one only where other
+                // cells along that edge kept theirs.
+                const int edges[] = {c == 0 ? 0 : -1, c + 1 == across ? 1 : -1, r == 0 ? 2 : -1,
+                                     r + 1 == down ? 3 : -1};
                 bool allLines = true;
                 bool anyMissing = false;
                 for (int i = 0; i < 4; ++i) {
-                    if (sides[i] < LineShare * line)
+                    const bool cut = edges[i] >= 0 && edgeCut[edges[i]];
+                    const double weakest = cut ? NoLineShare * line : LineShare * line;
+                    if (sides[i] < weakest || (cut && sides[i] <= weakest))
                         allLines = false;
-                    if (sides[i] <= NoLineShare * line && !cut[i])
+                    if (sides[i] <= NoLineShare * line && (!cut || edgeSeen[edges[i]]))
                         anyMissing = true;
                 }
                 // Paper with no line to be seen anywhere has no letter cell to tell.
@@ -1251,7 +1269,8 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                     if (!cut[i] && sides[i] < LineShare * line)
                         kind = CellKind::Uncertain;
             }
-            reading.cells.kinds.append(kind);
+            if (kind == CellKind::Uncertain)
+                reading.cells.kinds.append(kind);
             if (kind == CellKind::Uncertain)
                 reading.uncertain.append(Cell{c + 1, r + 1});
         }
