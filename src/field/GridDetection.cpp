@@ -1302,6 +1302,46 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     return reading;
 }
 
+// Outer rows and columns of the grid found that hold no drawn cell at all: a title in bold
+// type or a line of clue text just beside the grid can pass for a row of its lines. They are cut
+// off the grid; false when there are none, or nothing would be left.
+bool trimBlankEdges(const GridCells& cells, FoundGrid& g) {
+    if (cells.across < 1 || cells.down < 1)
+        return false;
+    const auto blank = [&](bool row, int index) {
+        const int n = row ? cells.across : cells.down;
+        for (int i = 1; i <= n; ++i)
+            if (cells.kind(row ? Cell{i, index} : Cell{index, i}) != CellKind::Absent)
+                return false;
+        return true;
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    while (top < cells.down && blank(true, top + 1))
+        ++top;
+    while (bottom < cells.down - top && blank(true, cells.down - bottom))
+        ++bottom;
+    while (left < cells.across && blank(false, left + 1))
+        ++left;
+    while (right < cells.across - left && blank(false, cells.across - right))
+        ++right;
+    if (top + bottom + left + right == 0 || cells.down - top - bottom < 2 ||
+        cells.across - left - right < 2)
+        return false;
+    g.rows.start += top * g.rows.cell;
+    g.rows.count -= top + bottom;
+    g.columns.start += left * g.columns.cell;
+    g.columns.count -= left + right;
+    return true;
+}
+
+// The grid found and its cells, without the blank rows and columns beside it.
+std::pair<FoundGrid, GridReading> settled(const QImage& image, FoundGrid g) {
+    GridReading reading = readCells(g, geometryOf(image, g));
+    if (reading.error == GridReadError::NoGrid && trimBlankEdges(reading.cells, g))
+        reading = readCells(g, geometryOf(image, g));
+    return {std::move(g), std::move(reading)};
+}
+
 } // namespace
 
 bool GridGeometry::fillsPicture() const {
@@ -1325,7 +1365,7 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
     const std::optional<FoundGrid> found = locateGrid(image);
     if (!found)
         return std::nullopt;
-    return geometryOf(image, *found);
+    return geometryOf(image, settled(image, *found).first);
 }
 
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
@@ -1378,11 +1418,10 @@ GridReading readGrid(const QImage& image) {
     const std::optional<FoundGrid> found = locateGrid(image);
     if (!found)
         return {};
-    GridReading reading = readCells(*found, geometryOf(image, *found));
+    auto [g, reading] = settled(image, *found);
     // A classic grid that fills the picture must also give the counts found from the picture's
     // edges: two ways of measuring that disagree mean that neither can be trusted. (Freeform
     // grids are not what that way of measuring expects.)
-    const FoundGrid& g = *found;
     if (reading.ok() && !reading.cells.kinds.contains(CellKind::Absent) &&
         std::abs(g.angle) < 0.02 && fillsWorkingPicture(g.picture, g.columns, g.rows)) {
         const std::optional<int> across =
