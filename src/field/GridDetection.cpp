@@ -509,9 +509,10 @@ std::vector<double> profile(const Darkness& d, bool columns, int from, int to) {
 }
 
 // How much of every column (row) over the rows (columns) [from, to) is a thin line: a pixel
-// counts by how much darker it is than both pixels LineReach away. Beside a block a line does
-// not count, but the same line counts in the rows where it runs between blank cells; the edges
-// of blocks, which would make the spacing of the blocks count, never do.
+// counts by how much darker it is than both pixels LineReach away, paper beyond the picture's
+// edges (where a grid that fills the picture keeps what is left of its outer lines). Beside a block
+// a line does not count, but the same line counts in the rows where it runs between blank cells;
+// the edges of blocks, which would make the spacing of the blocks count, never do.
 constexpr int LineReach = 4;
 
 std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int to) {
@@ -525,9 +526,12 @@ std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int 
         std::vector<unsigned> sums(static_cast<std::size_t>(length), 0u);
         for (int a = from; a < to; ++a) {
             const std::uint8_t* row = &d.values[static_cast<std::size_t>(a) * d.width];
-            for (int i = LineReach; i + LineReach < length; ++i) {
+            const auto at = [row, length](int i) -> int {
+                return i < 0 || i >= length ? 0 : row[i];
+            };
+            for (int i = 0; i < length; ++i) {
                 const int v = row[i];
-                const int side = std::max(row[i - LineReach], row[i + LineReach]);
+                const int side = std::max(at(i - LineReach), at(i + LineReach));
                 if (v > side)
                     sums[static_cast<std::size_t>(i)] += static_cast<unsigned>(v - side);
             }
@@ -535,14 +539,17 @@ std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int 
         for (int i = 0; i < length; ++i)
             values[static_cast<std::size_t>(i)] = sums[static_cast<std::size_t>(i)];
     } else {
-        for (int i = LineReach; i + LineReach < length; ++i) {
+        for (int i = 0; i < length; ++i) {
             const std::uint8_t* row = &d.values[static_cast<std::size_t>(i) * d.width];
-            const std::uint8_t* above = row - static_cast<std::ptrdiff_t>(LineReach) * d.width;
-            const std::uint8_t* below = row + static_cast<std::ptrdiff_t>(LineReach) * d.width;
+            const std::uint8_t* above =
+                i >= LineReach ? row - static_cast<std::ptrdiff_t>(LineReach) * d.width : nullptr;
+            const std::uint8_t* below = i + LineReach < length
+                                            ? row + static_cast<std::ptrdiff_t>(LineReach) * d.width
+                                            : nullptr;
             unsigned sum = 0;
             for (int a = from; a < to; ++a) {
                 const int v = row[a];
-                const int side = std::max(above[a], below[a]);
+                const int side = std::max(above ? above[a] : 0, below ? below[a] : 0);
                 if (v > side)
                     sum += static_cast<unsigned>(v - side);
             }
@@ -606,10 +613,13 @@ struct Peak {
 std::vector<Peak> peaks(const std::vector<double>& q) {
     std::vector<Peak> found;
     const int n = static_cast<int>(q.size());
-    for (int i = 1; i + 1 < n; ++i) {
+    // Nothing beyond the ends: a line cut by the picture's edge peaks on its last pixel.
+    const auto at = [&q, n](int i) {
+        return i < 0 || i >= n ? 0.0 : q[static_cast<std::size_t>(i)];
+    };
+    for (int i = 0; i < n; ++i) {
         const double v = q[static_cast<std::size_t>(i)];
-        if (v <= 0 || v < q[static_cast<std::size_t>(i - 1)] ||
-            v <= q[static_cast<std::size_t>(i + 1)])
+        if (v <= 0 || v < at(i - 1) || v <= at(i + 1))
             continue;
         // The centre of the line, for lines falling between two pixels.
         double weight = 0;
@@ -645,8 +655,10 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
     for (const Peak& k : all)
         heights.push_back(k.height);
     std::sort(heights.begin(), heights.end(), std::greater<>());
-    const std::size_t expected = static_cast<std::size_t>(p.size() / cell);
-    const double reference = heights[std::min(heights.size() - 1, expected / 2)];
+    // As many lines as cells and one more could fit; the weakest quarter of them sets the level
+    // (beside blocks a line hardly shows, and half the lines of a grid may run beside them).
+    const std::size_t expected = static_cast<std::size_t>(p.size() / cell) + 1;
+    const double reference = heights[std::min(heights.size() - 1, 3 * expected / 4)];
     std::vector<Peak> strong;
     for (const Peak& k : all)
         if (k.height >= 0.3 * reference)
@@ -663,10 +675,9 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
     };
     std::vector<std::pair<int, double>> bestChain;
     double bestScore = 0;
+    // Every line may start a chain, not only the first of a run: a line cut by the picture's
+    // edge peaks off its middle and would throw the spacing of its chain off.
     for (const Peak& seed : strong) {
-        // Chains start at their first line only.
-        if (nearest(seed.at - cell))
-            continue;
         std::vector<std::pair<int, double>> chain{{0, seed.at}};
         double score = seed.height;
         double at = seed.at;
@@ -831,10 +842,15 @@ bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines&
     const double reachAcross = std::clamp(0.12 * across.cell, 1.5, 6.0);
     const double reachOwn = std::clamp(0.12 * lines.cell, 1.5, 6.0);
     const bool edgeCut = edge < 0.35 * lines.cell || edge > length - 0.35 * lines.cell;
+    // A line across on the picture's edge may have lost a part of itself to the edge.
+    const int acrossLength = columns ? d.height : d.width;
     std::vector<bool> sides;
-    for (int k = 0; k <= across.count; ++k)
-        sides.push_back(unbrokenDarkness(d, !columns, across.start + k * across.cell, from, to,
-                                         reachAcross) >= 0.5 * usual.across);
+    for (int k = 0; k <= across.count; ++k) {
+        const double at = across.start + k * across.cell;
+        const bool cut = at - reachAcross < 0.5 || at + reachAcross > acrossLength - 0.5;
+        sides.push_back(unbrokenDarkness(d, !columns, at, from, to, reachAcross) >=
+                        (cut ? 0.2 : 0.5) * usual.across);
+    }
     for (int k = 0; k < across.count; ++k) {
         if (!sides[static_cast<std::size_t>(k)] || !sides[static_cast<std::size_t>(k + 1)])
             continue;
@@ -1157,8 +1173,18 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     reading.geometry = geometry;
     // A cell drawn just outside the grid found (a freeform grid's lone cell in its first row,
     // say) means the grid goes on: words read without it would be placed wrong.
-    const auto drawn = [&](double v) {
-        return line >= 0.08 * ink && v >= LineShare * line;
+    // A side on the picture's edge may have lost a part of its line to the edge: a faint line
+    // counts there.
+    const auto verticalCut = [&](int k) {
+        const double x = x0 + k * cw;
+        return x - tw < 0.5 || x + tw > d.width - 0.5;
+    };
+    const auto horizontalCut = [&](int k) {
+        const double y = y0 + k * ch;
+        return y - th < 0.5 || y + th > d.height - 0.5;
+    };
+    const auto drawn = [&](double v, bool cut) {
+        return line >= 0.08 * ink && v >= (cut ? NoLineShare : LineShare) * line;
     };
     const auto inPicture = [&](double from, double to, int length) {
         return from >= -0.1 * (to - from) && to <= length + 0.1 * (to - from);
@@ -1174,9 +1200,9 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         const bool cut =
             !inPicture(y0 + outer * ch - 0.35 * ch, y0 + outer * ch + 0.35 * ch, d.height);
         for (int c = 0; c < across && !continues; ++c)
-            continues = drawn(verticalSide(c, r, Unbroken)) &&
-                        drawn(verticalSide(c + 1, r, Unbroken)) &&
-                        (cut || drawn(horizontalSide(c, outer, Unbroken)));
+            continues = drawn(verticalSide(c, r, Unbroken), verticalCut(c)) &&
+                        drawn(verticalSide(c + 1, r, Unbroken), verticalCut(c + 1)) &&
+                        (cut || drawn(horizontalSide(c, outer, Unbroken), horizontalCut(outer)));
     }
     for (const int c : {-1, across}) {
         if (!inPicture(x0 + c * cw, x0 + (c + 1) * cw, d.width))
@@ -1185,9 +1211,9 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         const bool cut =
             !inPicture(x0 + outer * cw - 0.35 * cw, x0 + outer * cw + 0.35 * cw, d.width);
         for (int r = 0; r < down && !continues; ++r)
-            continues = drawn(horizontalSide(c, r, Unbroken)) &&
-                        drawn(horizontalSide(c, r + 1, Unbroken)) &&
-                        (cut || drawn(verticalSide(outer, r, Unbroken)));
+            continues = drawn(horizontalSide(c, r, Unbroken), horizontalCut(r)) &&
+                        drawn(horizontalSide(c, r + 1, Unbroken), horizontalCut(r + 1)) &&
+                        (cut || drawn(verticalSide(outer, r, Unbroken), verticalCut(outer)));
     }
     if (continues) {
         reading.error = GridReadError::NoGrid;
