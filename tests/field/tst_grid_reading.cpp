@@ -93,11 +93,11 @@ TEST(GridReading, PlacesEveryClueInTheGeneratedSet) {
     }
     std::printf("grid reading: every clue placed in %d of %zu pictures, %d wrong placements\n",
                 exact, set.size(), wrong);
-    // Never a wrong placement. The misses are pictures that are refused (mostly as showing no
-    // regular grid: thin faint lines among many blocks, title and clue text close to the grid,
-    // strong turns combined with JPEG), never read wrong.
+    // Never a wrong placement. The two misses are refused, never read wrong: text close to the
+    // grid passes in part for cells of it (a bold title just above one grid, lines of clue text
+    // below another spaced like its rows).
     EXPECT_EQ(wrong, 0);
-    EXPECT_GE(exact, 71);
+    EXPECT_GE(exact, 78);
 }
 
 // --- Particular pictures -----------------------------------------------------------------------
