@@ -5,6 +5,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -799,6 +800,7 @@ double unbrokenDarkness(const Darkness& d, bool vertical, double at, double from
 struct UsualLines {
     double across = 0;
     double own = 0;
+    double paper = 0; // the darkness of the blank cells' middles
 };
 
 UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
@@ -814,6 +816,21 @@ UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const
         }
         return true;
     };
+    // Grey paper is no line: darkness counts above the paper's.
+    std::vector<double> middles;
+    for (int r = 0; r < (columns ? across : lines).count; ++r) {
+        for (int c = 0; c < (columns ? lines : across).count; ++c) {
+            const Lines& cl = columns ? lines : across;
+            const Lines& rl = columns ? across : lines;
+            const int x =
+                std::clamp(static_cast<int>(cl.start + (c + 0.5) * cl.cell), 0, d.width - 1);
+            const int y =
+                std::clamp(static_cast<int>(rl.start + (r + 0.5) * rl.cell), 0, d.height - 1);
+            if (d.at(x, y) <= 96)
+                middles.push_back(d.at(x, y));
+        }
+    }
+    const double paper = middles.empty() ? 0.0 : percentile(middles, 0.5);
     const auto usual = [&](bool vertical, const Lines& along, const Lines& over) {
         std::vector<double> values;
         const double reach = std::clamp(0.12 * over.cell, 1.5, 6.0);
@@ -822,11 +839,12 @@ UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const
                 if (blank(vertical, along, over, k, j))
                     values.push_back(unbrokenDarkness(d, vertical, along.start + k * along.cell,
                                                       over.start + (j + 0.2) * over.cell,
-                                                      over.start + (j + 0.8) * over.cell, reach));
+                                                      over.start + (j + 0.8) * over.cell, reach) -
+                                     paper);
         return values.empty() ? 0.0 : percentile(values, 0.75);
     };
     // The lines across run along this direction: vertical when these lines are rows.
-    return {usual(!columns, across, lines), usual(columns, lines, across)};
+    return {usual(!columns, across, lines), usual(columns, lines, across), paper};
 }
 
 // Whether the band of one cell beyond the lines `lines` (the direction found), between `from`
@@ -844,11 +862,21 @@ bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines&
     const bool edgeCut = edge < 0.35 * lines.cell || edge > length - 0.35 * lines.cell;
     // A line across on the picture's edge may have lost a part of itself to the edge.
     const int acrossLength = columns ? d.height : d.width;
+    // The paper of the band counts as no line, as inside the grid: the lighter of the band's
+    // own paper (lit otherwise than the grid's, perhaps) and the grid's.
+    std::vector<double> bandMiddles;
+    for (int k = 0; k < across.count; ++k) {
+        const int a = std::clamp(static_cast<int>(across.start + (k + 0.5) * across.cell), 0,
+                                 acrossLength - 1);
+        const int b = std::clamp(static_cast<int>((from + to) / 2), 0, length - 1);
+        bandMiddles.push_back(columns ? d.at(b, a) : d.at(a, b));
+    }
+    const double paper = std::min(usual.paper, percentile(bandMiddles, 0.25));
     std::vector<bool> sides;
     for (int k = 0; k <= across.count; ++k) {
         const double at = across.start + k * across.cell;
         const bool cut = at - reachAcross < 0.5 || at + reachAcross > acrossLength - 0.5;
-        sides.push_back(unbrokenDarkness(d, !columns, at, from, to, reachAcross) >=
+        sides.push_back(unbrokenDarkness(d, !columns, at, from, to, reachAcross) - paper >=
                         (cut ? 0.2 : 0.5) * usual.across);
     }
     for (int k = 0; k < across.count; ++k) {
@@ -856,7 +884,9 @@ bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines&
             continue;
         const double a = across.start + k * across.cell;
         if (edgeCut || unbrokenDarkness(d, columns, edge, a + 0.2 * across.cell,
-                                        a + 0.8 * across.cell, reachOwn) >= 0.5 * usual.own)
+                                        a + 0.8 * across.cell, reachOwn) -
+                               paper >=
+                           0.5 * usual.own)
             return true;
     }
     return false;
@@ -1052,6 +1082,117 @@ constexpr double LightShare = 0.07;
 constexpr double LineShare = 0.5;
 constexpr double NoLineShare = 0.2;
 
+// The darkness of the paper across the grid: uneven lighting of a scan or a photograph darkens
+// one side of the page more than the other. A smooth surface (quadratic in the place of the cell)
+// through the middles of the blank cells; blocks, printed shading and anything else not clearly
+// blank against the surface are left out of it, a few times over.
+class PaperLevel {
+public:
+    PaperLevel(const std::vector<double>& middles, int across, int down)
+        : across_(across), down_(down) {
+        std::vector<double> sorted(middles);
+        const double lightest = percentile(sorted, 0.1);
+        high_ = lightest + 0.35 * (255 - lightest);
+        low_ = *std::min_element(middles.begin(), middles.end());
+        k_[0] = lightest;
+        std::vector<std::size_t> blank;
+        for (std::size_t i = 0; i < middles.size(); ++i)
+            if (middles[i] < high_)
+                blank.push_back(i);
+        for (int pass = 0; pass < 3 && !blank.empty(); ++pass) {
+            fit(middles, blank);
+            std::vector<std::size_t> kept;
+            for (const std::size_t i : blank) {
+                const double level = cellLevel(i);
+                if (middles[i] - level < LightShare * (255 - level))
+                    kept.push_back(i);
+            }
+            if (kept.size() == blank.size())
+                break;
+            blank = std::move(kept);
+        }
+    }
+
+    // At a point given in cells from the grid's top left corner.
+    double at(double column, double row) const {
+        const double u = column / across_ - 0.5;
+        const double v = row / down_ - 0.5;
+        const double terms[] = {1, u, v, u * u, u * v, v * v};
+        double level = 0;
+        for (int t = 0; t < terms_; ++t)
+            level += k_[static_cast<std::size_t>(t)] * terms[t];
+        return std::clamp(level, low_, high_);
+    }
+
+private:
+    double cellLevel(std::size_t i) const {
+        const int column = static_cast<int>(i % static_cast<std::size_t>(across_));
+        const int row = static_cast<int>(i / static_cast<std::size_t>(across_));
+        return at(column + 0.5, row + 0.5);
+    }
+
+    // Least squares through the cells `blank`, with as many terms as they can carry.
+    void fit(const std::vector<double>& middles, const std::vector<std::size_t>& blank) {
+        const int n = blank.size() >= 24 ? 6 : blank.size() >= 8 ? 3 : 1;
+        double a[6][7] = {};
+        for (const std::size_t i : blank) {
+            const double u =
+                (static_cast<int>(i % static_cast<std::size_t>(across_)) + 0.5) / across_ - 0.5;
+            const double v =
+                (static_cast<int>(i / static_cast<std::size_t>(across_)) + 0.5) / down_ - 0.5;
+            const double terms[] = {1, u, v, u * u, u * v, v * v};
+            for (int r = 0; r < n; ++r) {
+                for (int c = 0; c < n; ++c)
+                    a[r][c] += terms[r] * terms[c];
+                a[r][n] += terms[r] * middles[i];
+            }
+        }
+        // Gaussian elimination; a term the cells cannot tell apart (all in one row) is dropped.
+        std::array<double, 6> k{};
+        bool solved = true;
+        for (int col = 0; col < n && solved; ++col) {
+            int pivot = col;
+            for (int r = col + 1; r < n; ++r)
+                if (std::abs(a[r][col]) > std::abs(a[pivot][col]))
+                    pivot = r;
+            if (std::abs(a[pivot][col]) < 1e-9) {
+                solved = false;
+                break;
+            }
+            std::swap(a[pivot], a[col]);
+            for (int r = 0; r < n; ++r) {
+                if (r == col)
+                    continue;
+                const double f = a[r][col] / a[col][col];
+                for (int c = col; c <= n; ++c)
+                    a[r][c] -= f * a[col][c];
+            }
+        }
+        if (!solved) {
+            if (n > 1) {
+                double sum = 0;
+                for (const std::size_t i : blank)
+                    sum += middles[i];
+                k_ = {};
+                k_[0] = sum / static_cast<double>(blank.size());
+                terms_ = 1;
+            }
+            return;
+        }
+        for (int r = 0; r < n; ++r)
+            k[static_cast<std::size_t>(r)] = a[r][n] / a[r][r];
+        k_ = k;
+        terms_ = n;
+    }
+
+    double across_;
+    double down_;
+    double low_ = 0;
+    double high_ = 255;
+    std::array<double, 6> k_{};
+    int terms_ = 1;
+};
+
 GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     const Darkness& d = g.picture;
     const int across = g.columns.count;
@@ -1086,11 +1227,15 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     std::vector<double> sorted(middles);
     const double paper = percentile(sorted, 0.1);
     const double ink = 255 - paper;
+    const PaperLevel paperLevel(middles, across, down);
 
     enum class Fill { Light, Filled, Unclear };
     std::vector<Fill> fills(middles.size());
     for (std::size_t i = 0; i < middles.size(); ++i) {
-        const double share = (middles[i] - paper) / ink;
+        const double level =
+            paperLevel.at(static_cast<double>(i % static_cast<std::size_t>(across)) + 0.5,
+                          static_cast<double>(i / static_cast<std::size_t>(across)) + 0.5);
+        const double share = (middles[i] - level) / (255 - level);
         fills[i] = share >= BlockShare  ? Fill::Filled
                    : share < LightShare ? Fill::Light
                                         : Fill::Unclear;
@@ -1120,7 +1265,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                 m = std::max(m, d.at(px, y));
             pixels.push_back(m);
         }
-        return quantile(pixels, share) - paper;
+        return quantile(pixels, share) - paperLevel.at(k, r + 0.5);
     };
     const auto horizontalSide = [&](int c, int k, double share = 0.5) { // above row k
         const double y = y0 + k * ch;
@@ -1131,7 +1276,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                 m = std::max(m, d.at(x, py));
             pixels.push_back(m);
         }
-        return quantile(pixels, share) - paper;
+        return quantile(pixels, share) - paperLevel.at(c + 0.5, k);
     };
     // Inner sides between blank cells only: beside a block the block itself is dark, and the
     // outer border may be far heavier than the lines.
