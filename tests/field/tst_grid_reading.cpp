@@ -396,7 +396,32 @@ const ScanCase scanCases[] = {
          s.margin = 25;
          s.jpegQuality = 70;
      })},
+    {"FillsThePictureLightGreyBlocks", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.margin = 0;
+         s.frame = 4;
+         s.blocks = {QColor(185, 185, 185), QColor(20, 20, 20)};
+     })},
+    {"DeepShadowSmallCells", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.shading = 0.45;
+         s.cell = 16.6;
+         s.line = 1;
+         s.frame = 3;
+         s.jpegQuality = 50;
+     })},
+    {"BrownInkHeavyFrameTurned", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.ink = QColor(90, 40, 20);
+         s.frame = 9;
+         s.line = 2;
+         s.angle = 1.8;
+         s.margin = 30;
+         s.boldNumbers = true;
+     })},
     {"FreeformStroked", scanFreeformRows, scanStyle([](ScanStyle& s) { s.line = 2.2; })},
+    {"FreeformFillsThePicture", scanFreeformRows, scanStyle([](ScanStyle& s) {
+         s.margin = 1;
+         s.line = 1.6;
+         s.shading = 0.35;
+     })},
     {"FreeformGreenHairlinesTurned", scanFreeformRows, scanStyle([](ScanStyle& s) {
          s.ink = QColor(20, 110, 40);
          s.line = 1.1;
