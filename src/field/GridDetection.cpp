@@ -530,12 +530,18 @@ std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int 
             const auto at = [row, length](int i) -> int {
                 return i < 0 || i >= length ? 0 : row[i];
             };
-            for (int i = 0; i < length; ++i) {
+            const auto add = [&](int i, int side) {
                 const int v = row[i];
-                const int side = std::max(at(i - LineReach), at(i + LineReach));
                 if (v > side)
                     sums[static_cast<std::size_t>(i)] += static_cast<unsigned>(v - side);
-            }
+            };
+            const int inner = std::max(LineReach, length - LineReach);
+            for (int i = 0; i < std::min(LineReach, length); ++i)
+                add(i, std::max(at(i - LineReach), at(i + LineReach)));
+            for (int i = LineReach; i < length - LineReach; ++i)
+                add(i, std::max(row[i - LineReach], row[i + LineReach]));
+            for (int i = inner; i < length; ++i)
+                add(i, std::max(at(i - LineReach), at(i + LineReach)));
         }
         for (int i = 0; i < length; ++i)
             values[static_cast<std::size_t>(i)] = sums[static_cast<std::size_t>(i)];
@@ -548,11 +554,20 @@ std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int 
                                             ? row + static_cast<std::ptrdiff_t>(LineReach) * d.width
                                             : nullptr;
             unsigned sum = 0;
-            for (int a = from; a < to; ++a) {
-                const int v = row[a];
-                const int side = std::max(above ? above[a] : 0, below ? below[a] : 0);
-                if (v > side)
-                    sum += static_cast<unsigned>(v - side);
+            if (above && below) {
+                for (int a = from; a < to; ++a) {
+                    const int v = row[a];
+                    const int side = std::max(above[a], below[a]);
+                    if (v > side)
+                        sum += static_cast<unsigned>(v - side);
+                }
+            } else {
+                for (int a = from; a < to; ++a) {
+                    const int v = row[a];
+                    const int side = std::max(above ? above[a] : 0, below ? below[a] : 0);
+                    if (v > side)
+                        sum += static_cast<unsigned>(v - side);
+                }
             }
             values[static_cast<std::size_t>(i)] = sum;
         }
@@ -666,12 +681,15 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
             strong.push_back(k);
 
     const double tolerance = std::max(1.5, 0.12 * cell);
+    std::sort(strong.begin(), strong.end(),
+              [](const Peak& a, const Peak& b) { return a.at < b.at; });
     const auto nearest = [&](double at) -> const Peak* {
         const Peak* best = nullptr;
-        for (const Peak& k : strong)
-            if (std::abs(k.at - at) <= tolerance &&
-                (!best || std::abs(k.at - at) < std::abs(best->at - at)))
-                best = &k;
+        auto k = std::lower_bound(strong.begin(), strong.end(), at - tolerance,
+                                  [](const Peak& peak, double from) { return peak.at < from; });
+        for (; k != strong.end() && k->at <= at + tolerance; ++k)
+            if (!best || std::abs(k->at - at) < std::abs(best->at - at))
+                best = &*k;
         return best;
     };
     std::vector<std::pair<int, double>> bestChain;
