@@ -1274,27 +1274,31 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         std::nth_element(values.begin(), at, values.end());
         return *at;
     };
+    // Darkness across a line is taken over two pixels side by side, so that a thin line that
+    // falls between two pixels counts as much as one that falls on one; the paper once.
     const auto verticalSide = [&](int k, int r, double share = 0.5) { // left of column k
         const double x = x0 + k * cw;
+        const int level = static_cast<int>(std::lround(paperLevel.at(k, r + 0.5)));
         pixels.clear();
         for (int y = clampY(y0 + (r + 0.25) * ch); y <= clampY(y0 + (r + 0.75) * ch); ++y) {
-            std::uint8_t m = 0;
-            for (int px = clampX(x - tw); px <= clampX(x + tw); ++px)
-                m = std::max(m, d.at(px, y));
-            pixels.push_back(m);
+            int m = 0;
+            for (int px = clampX(x - tw); px < clampX(x + tw); ++px)
+                m = std::max(m, d.at(px, y) + d.at(px + 1, y));
+            pixels.push_back(static_cast<std::uint8_t>(std::clamp(m - level, 0, 255)));
         }
-        return quantile(pixels, share) - paperLevel.at(k, r + 0.5);
+        return quantile(pixels, share) - level;
     };
     const auto horizontalSide = [&](int c, int k, double share = 0.5) { // above row k
         const double y = y0 + k * ch;
+        const int level = static_cast<int>(std::lround(paperLevel.at(c + 0.5, k)));
         pixels.clear();
         for (int x = clampX(x0 + (c + 0.25) * cw); x <= clampX(x0 + (c + 0.75) * cw); ++x) {
-            std::uint8_t m = 0;
-            for (int py = clampY(y - th); py <= clampY(y + th); ++py)
-                m = std::max(m, d.at(x, py));
-            pixels.push_back(m);
+            int m = 0;
+            for (int py = clampY(y - th); py < clampY(y + th); ++py)
+                m = std::max(m, d.at(x, py) + d.at(x, py + 1));
+            pixels.push_back(static_cast<std::uint8_t>(std::clamp(m - level, 0, 255)));
         }
-        return quantile(pixels, share) - paperLevel.at(c + 0.5, k);
+        return quantile(pixels, share) - level;
     };
     // Inner sides between blank cells only: beside a block the block itself is dark, and the
     // outer border may be far heavier than the lines.
@@ -1389,19 +1393,26 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     // whether some cell along such an edge kept its line there all the same.
     const bool edgeCut[] = {x0 - tw<0.5, x0 + across * cw + tw> d.width - 0.5,
                             y0 - th<0.5, y0 + down * ch + th> d.height - 0.5};
+    // Only the sides of blank cells tell: a block's side is dark with the block.
     bool edgeSeen[] = {false, false, false, false};
+    const auto seen = [&](double v, int c, int r) {
+        return fillAt(c, r) == Fill::Light && v >= LineShare * line;
+    };
     for (int r = 0; r < down; ++r) {
         edgeSeen[0] =
-            edgeSeen[0] || vertical[static_cast<std::size_t>(r * (across + 1))] >= LineShare * line;
+            edgeSeen[0] || seen(vertical[static_cast<std::size_t>(r * (across + 1))], 0, r);
         edgeSeen[1] =
             edgeSeen[1] ||
-            vertical[static_cast<std::size_t>(r * (across + 1) + across)] >= LineShare * line;
+            seen(vertical[static_cast<std::size_t>(r * (across + 1) + across)], across - 1, r);
     }
     for (int c = 0; c < across; ++c) {
-        edgeSeen[2] = edgeSeen[2] || horizontal[static_cast<std::size_t>(c)] >= LineShare * line;
+        edgeSeen[2] = edgeSeen[2] || seen(horizontal[static_cast<std::size_t>(c)], c, 0);
         edgeSeen[3] = edgeSeen[3] ||
-                      horizontal[static_cast<std::size_t>(down * across + c)] >= LineShare * line;
+                      seen(horizontal[static_cast<std::size_t>(down * across + c)], c, down - 1);
     }
+    // The cells drawn with every side but one the picture's edge cut off entirely.
+    std::vector<CellKind> kinds(static_cast<std::size_t>(across * down), CellKind::Uncertain);
+    std::vector<bool> lostToEdge(kinds.size(), false);
     for (int r = 0; r < down; ++r) {
         for (int c = 0; c < across; ++c) {
             CellKind kind = CellKind::Uncertain;
@@ -1424,24 +1435,47 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                                      r + 1 == down ? 3 : -1};
                 bool allLines = true;
                 bool anyMissing = false;
+                bool lost = false;
                 for (int i = 0; i < 4; ++i) {
                     const bool cut = edges[i] >= 0 && edgeCut[edges[i]];
                     const double weakest = cut ? NoLineShare * line : LineShare * line;
-                    if (sides[i] < weakest || (cut && sides[i] <= weakest))
+                    if (sides[i] < weakest || (cut && sides[i] <= weakest)) {
                         allLines = false;
+                        lost = lost || cut;
+                    }
                     if (sides[i] <= NoLineShare * line && (!cut || edgeSeen[edges[i]]))
                         anyMissing = true;
                 }
                 // Paper with no line to be seen anywhere has no letter cell to tell.
-                if (line < 0.08 * ink)
+                if (line < 0.08 * ink) {
                     kind = CellKind::Uncertain;
-                else if (allLines)
+                } else if (allLines) {
                     kind = CellKind::Letter;
-                else if (anyMissing)
+                } else if (anyMissing) {
                     kind = CellKind::Absent;
+                } else if (lost) {
+                    // Every side that is not on the edge must hold its line.
+                    bool others = true;
+                    for (int i = 0; i < 4; ++i)
+                        if (!(edges[i] >= 0 && edgeCut[edges[i]]) && sides[i] < LineShare * line)
+                            others = false;
+                    lostToEdge[static_cast<std::size_t>(r * across + c)] = others;
+                }
                 break;
             }
             }
+            kinds[static_cast<std::size_t>(r * across + c)] = kind;
+        }
+    }
+    // A classic grid (no cell absent) has lines along all its sides: there a cell whose outer
+    // side the picture's edge took away is a letter cell. Freeform grids leave it uncertain.
+    if (std::find(kinds.begin(), kinds.end(), CellKind::Absent) == kinds.end())
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            if (lostToEdge[i])
+                kinds[i] = CellKind::Letter;
+    for (int r = 0; r < down; ++r) {
+        for (int c = 0; c < across; ++c) {
+            CellKind kind = kinds[static_cast<std::size_t>(r * across + c)];
             // A letter cell of the outer rows and columns is drawn with four unbroken sides; text
             // just beside the grid can look like one on average, never like that.
             const bool outer = r == 0 || c == 0 || r + 1 == down || c + 1 == across;
