@@ -1492,8 +1492,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                     if (!cut[i] && sides[i] < LineShare * line)
                         kind = CellKind::Uncertain;
             }
-            if (kind == CellKind::Uncertain)
-                reading.cells.kinds.append(kind);
+            reading.cells.kinds.append(kind);
             if (kind == CellKind::Uncertain)
                 reading.uncertain.append(Cell{c + 1, r + 1});
         }
