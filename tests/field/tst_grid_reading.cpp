@@ -448,6 +448,66 @@ TEST_P(OtherHands, ArePlacedExactly) {
 INSTANTIATE_TEST_SUITE_P(Pictures, OtherHands, ::testing::ValuesIn(scanCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A set in those conventions at random, from a fixed seed: other layouts, paper, lighting, inks
+// and blocks than the generated set's.
+std::vector<std::pair<GridCells, ScanStyle>> otherHandsSet(int count, std::uint32_t seed) {
+    GridRandom random(seed);
+    const QColor inks[] = {QColor(20, 20, 20), QColor(25, 45, 150), QColor(90, 40, 20),
+                           QColor(20, 110, 40), QColor(80, 80, 80)};
+    const QColor greys[] = {QColor(20, 20, 20), QColor(70, 70, 70), QColor(120, 120, 120),
+                            QColor(170, 170, 170)};
+    std::vector<std::pair<GridCells, ScanStyle>> set;
+    for (int i = 0; i < count; ++i) {
+        const int across = random.pick(5, 15);
+        const int down = random.pick(5, 15);
+        const GridCells cells =
+            random.chance(0.3) ? trimmed(freeformLayout(random, across, down))
+                               : classicLayout(random, across, down, random.pick(8, 25) / 100.0);
+        ScanStyle s;
+        s.cell = random.pick(16, 36) + random.pick(0, 9) / 10.0;
+        s.line = random.pick(8, 35) / 10.0;
+        s.frame = s.line + random.pick(0, 80) / 10.0;
+        const int paper = random.pick(195, 255);
+        s.paper = QColor(paper, paper - random.pick(0, 8), paper - random.pick(0, 14));
+        s.shading = random.pick(0, 40) / 100.0;
+        s.grain = random.pick(0, 14);
+        s.boldNumbers = random.chance(0.5);
+        s.margin = random.chance(0.5) ? random.pick(0, 40) + 0.5 : 0;
+        s.angle = random.chance(0.3) ? random.pick(-200, 200) / 100.0 : 0;
+        if (s.angle != 0)
+            s.margin = std::max(s.margin, 12.5); // the turned grid stays on the page
+        s.jpegQuality = random.chance(0.5) ? random.pick(40, 90) : -1;
+        s.ink = inks[random.pick(0, 4)];
+        s.blocks = {greys[random.pick(0, 3)]};
+        if (random.chance(0.3))
+            s.blocks.append(greys[random.pick(0, 3)]);
+        set.emplace_back(cells, s);
+    }
+    return set;
+}
+
+TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
+    const auto set = otherHandsSet(60, 20261223);
+    int exact = 0;
+    int wrong = 0;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const auto& [cells, style] = set[i];
+        const Outcome outcome = placeAll(renderScan(cells, style), cells, Numbering::Shared, false);
+        wrong += outcome.wrong;
+        if (outcome.exact)
+            ++exact;
+        else
+            std::printf("missed %zu (wrong %d): %dx%d\n  %s\n", i, outcome.wrong, cells.across,
+                        cells.down, qPrintable(outcome.why));
+    }
+    std::printf("other hands: every clue placed in %d of %zu pictures, %d wrong placements\n",
+                exact, set.size(), wrong);
+    // Never a wrong placement; the three misses are refused (cells left uncertain on two, no
+    // regular grid seen on one).
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(exact, 57);
+}
+
 // --- Pictures that cannot be read ----------------------------------------------------------------
 
 TEST(GridReading, FindsNoGridInBlankNoiseOrText) {
