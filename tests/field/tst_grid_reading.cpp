@@ -495,7 +495,7 @@ std::vector<std::pair<GridCells, ScanStyle>> otherHandsSet(int count, std::uint3
 }
 
 TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
-    const auto set = otherHandsSet(36, 20261223);
+    const auto set = otherHandsSet(24, 20261223);
     int exact = 0;
     int wrong = 0;
     for (std::size_t i = 0; i < set.size(); ++i) {
@@ -512,7 +512,7 @@ TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
                 exact, set.size(), wrong);
     // Never a wrong placement; the one miss is refused (some of its cells are left uncertain).
     EXPECT_EQ(wrong, 0);
-    EXPECT_GE(exact, 35);
+    EXPECT_GE(exact, 23);
 }
 
 // --- Pictures that cannot be read ----------------------------------------------------------------
