@@ -5,6 +5,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -509,9 +510,10 @@ std::vector<double> profile(const Darkness& d, bool columns, int from, int to) {
 }
 
 // How much of every column (row) over the rows (columns) [from, to) is a thin line: a pixel
-// counts by how much darker it is than both pixels LineReach away. Beside a block a line does
-// not count, but the same line counts in the rows where it runs between blank cells; the edges
-// of blocks, which would make the spacing of the blocks count, never do.
+// counts by how much darker it is than both pixels LineReach away, paper beyond the picture's
+// edges (where a grid that fills the picture keeps what is left of its outer lines). Beside a block
+// a line does not count, but the same line counts in the rows where it runs between blank cells;
+// the edges of blocks, which would make the spacing of the blocks count, never do.
 constexpr int LineReach = 4;
 
 std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int to) {
@@ -525,26 +527,47 @@ std::vector<double> lineResponse(const Darkness& d, bool columns, int from, int 
         std::vector<unsigned> sums(static_cast<std::size_t>(length), 0u);
         for (int a = from; a < to; ++a) {
             const std::uint8_t* row = &d.values[static_cast<std::size_t>(a) * d.width];
-            for (int i = LineReach; i + LineReach < length; ++i) {
+            const auto at = [row, length](int i) -> int {
+                return i < 0 || i >= length ? 0 : row[i];
+            };
+            const auto add = [&](int i, int side) {
                 const int v = row[i];
-                const int side = std::max(row[i - LineReach], row[i + LineReach]);
                 if (v > side)
                     sums[static_cast<std::size_t>(i)] += static_cast<unsigned>(v - side);
-            }
+            };
+            const int inner = std::max(LineReach, length - LineReach);
+            for (int i = 0; i < std::min(LineReach, length); ++i)
+                add(i, std::max(at(i - LineReach), at(i + LineReach)));
+            for (int i = LineReach; i < length - LineReach; ++i)
+                add(i, std::max(row[i - LineReach], row[i + LineReach]));
+            for (int i = inner; i < length; ++i)
+                add(i, std::max(at(i - LineReach), at(i + LineReach)));
         }
         for (int i = 0; i < length; ++i)
             values[static_cast<std::size_t>(i)] = sums[static_cast<std::size_t>(i)];
     } else {
-        for (int i = LineReach; i + LineReach < length; ++i) {
+        for (int i = 0; i < length; ++i) {
             const std::uint8_t* row = &d.values[static_cast<std::size_t>(i) * d.width];
-            const std::uint8_t* above = row - static_cast<std::ptrdiff_t>(LineReach) * d.width;
-            const std::uint8_t* below = row + static_cast<std::ptrdiff_t>(LineReach) * d.width;
+            const std::uint8_t* above =
+                i >= LineReach ? row - static_cast<std::ptrdiff_t>(LineReach) * d.width : nullptr;
+            const std::uint8_t* below = i + LineReach < length
+                                            ? row + static_cast<std::ptrdiff_t>(LineReach) * d.width
+                                            : nullptr;
             unsigned sum = 0;
-            for (int a = from; a < to; ++a) {
-                const int v = row[a];
-                const int side = std::max(above[a], below[a]);
-                if (v > side)
-                    sum += static_cast<unsigned>(v - side);
+            if (above && below) {
+                for (int a = from; a < to; ++a) {
+                    const int v = row[a];
+                    const int side = std::max(above[a], below[a]);
+                    if (v > side)
+                        sum += static_cast<unsigned>(v - side);
+                }
+            } else {
+                for (int a = from; a < to; ++a) {
+                    const int v = row[a];
+                    const int side = std::max(above ? above[a] : 0, below ? below[a] : 0);
+                    if (v > side)
+                        sum += static_cast<unsigned>(v - side);
+                }
             }
             values[static_cast<std::size_t>(i)] = sum;
         }
@@ -606,10 +629,13 @@ struct Peak {
 std::vector<Peak> peaks(const std::vector<double>& q) {
     std::vector<Peak> found;
     const int n = static_cast<int>(q.size());
-    for (int i = 1; i + 1 < n; ++i) {
+    // Nothing beyond the ends: a line cut by the picture's edge peaks on its last pixel.
+    const auto at = [&q, n](int i) {
+        return i < 0 || i >= n ? 0.0 : q[static_cast<std::size_t>(i)];
+    };
+    for (int i = 0; i < n; ++i) {
         const double v = q[static_cast<std::size_t>(i)];
-        if (v <= 0 || v < q[static_cast<std::size_t>(i - 1)] ||
-            v <= q[static_cast<std::size_t>(i + 1)])
+        if (v <= 0 || v < at(i - 1) || v <= at(i + 1))
             continue;
         // The centre of the line, for lines falling between two pixels.
         double weight = 0;
@@ -645,28 +671,32 @@ std::optional<Lines> findLines(const std::vector<double>& p) {
     for (const Peak& k : all)
         heights.push_back(k.height);
     std::sort(heights.begin(), heights.end(), std::greater<>());
-    const std::size_t expected = static_cast<std::size_t>(p.size() / cell);
-    const double reference = heights[std::min(heights.size() - 1, expected / 2)];
+    // As many lines as cells and one more could fit; the weakest quarter of them sets the level
+    // (beside blocks a line hardly shows, and half the lines of a grid may run beside them).
+    const std::size_t expected = static_cast<std::size_t>(p.size() / cell) + 1;
+    const double reference = heights[std::min(heights.size() - 1, 3 * expected / 4)];
     std::vector<Peak> strong;
     for (const Peak& k : all)
         if (k.height >= 0.3 * reference)
             strong.push_back(k);
 
     const double tolerance = std::max(1.5, 0.12 * cell);
+    std::sort(strong.begin(), strong.end(),
+              [](const Peak& a, const Peak& b) { return a.at < b.at; });
     const auto nearest = [&](double at) -> const Peak* {
         const Peak* best = nullptr;
-        for (const Peak& k : strong)
-            if (std::abs(k.at - at) <= tolerance &&
-                (!best || std::abs(k.at - at) < std::abs(best->at - at)))
-                best = &k;
+        auto k = std::lower_bound(strong.begin(), strong.end(), at - tolerance,
+                                  [](const Peak& peak, double from) { return peak.at < from; });
+        for (; k != strong.end() && k->at <= at + tolerance; ++k)
+            if (!best || std::abs(k->at - at) < std::abs(best->at - at))
+                best = &*k;
         return best;
     };
     std::vector<std::pair<int, double>> bestChain;
     double bestScore = 0;
+    // Every line may start a chain, not only the first of a run: a line cut by the picture's
+    // edge peaks off its middle and would throw the spacing of its chain off.
     for (const Peak& seed : strong) {
-        // Chains start at their first line only.
-        if (nearest(seed.at - cell))
-            continue;
         std::vector<std::pair<int, double>> chain{{0, seed.at}};
         double score = seed.height;
         double at = seed.at;
@@ -788,6 +818,7 @@ double unbrokenDarkness(const Darkness& d, bool vertical, double at, double from
 struct UsualLines {
     double across = 0;
     double own = 0;
+    double paper = 0; // the darkness of the blank cells' middles
 };
 
 UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
@@ -803,6 +834,21 @@ UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const
         }
         return true;
     };
+    // Grey paper is no line: darkness counts above the paper's.
+    std::vector<double> middles;
+    for (int r = 0; r < (columns ? across : lines).count; ++r) {
+        for (int c = 0; c < (columns ? lines : across).count; ++c) {
+            const Lines& cl = columns ? lines : across;
+            const Lines& rl = columns ? across : lines;
+            const int x =
+                std::clamp(static_cast<int>(cl.start + (c + 0.5) * cl.cell), 0, d.width - 1);
+            const int y =
+                std::clamp(static_cast<int>(rl.start + (r + 0.5) * rl.cell), 0, d.height - 1);
+            if (d.at(x, y) <= 96)
+                middles.push_back(d.at(x, y));
+        }
+    }
+    const double paper = middles.empty() ? 0.0 : percentile(middles, 0.5);
     const auto usual = [&](bool vertical, const Lines& along, const Lines& over) {
         std::vector<double> values;
         const double reach = std::clamp(0.12 * over.cell, 1.5, 6.0);
@@ -811,11 +857,12 @@ UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const
                 if (blank(vertical, along, over, k, j))
                     values.push_back(unbrokenDarkness(d, vertical, along.start + k * along.cell,
                                                       over.start + (j + 0.2) * over.cell,
-                                                      over.start + (j + 0.8) * over.cell, reach));
+                                                      over.start + (j + 0.8) * over.cell, reach) -
+                                     paper);
         return values.empty() ? 0.0 : percentile(values, 0.75);
     };
     // The lines across run along this direction: vertical when these lines are rows.
-    return {usual(!columns, across, lines), usual(columns, lines, across)};
+    return {usual(!columns, across, lines), usual(columns, lines, across), paper};
 }
 
 // Whether the band of one cell beyond the lines `lines` (the direction found), between `from`
@@ -831,16 +878,33 @@ bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines&
     const double reachAcross = std::clamp(0.12 * across.cell, 1.5, 6.0);
     const double reachOwn = std::clamp(0.12 * lines.cell, 1.5, 6.0);
     const bool edgeCut = edge < 0.35 * lines.cell || edge > length - 0.35 * lines.cell;
+    // A line across on the picture's edge may have lost a part of itself to the edge.
+    const int acrossLength = columns ? d.height : d.width;
+    // The paper of the band counts as no line, as inside the grid: the lighter of the band's
+    // own paper (lit otherwise than the grid's, perhaps) and the grid's.
+    std::vector<double> bandMiddles;
+    for (int k = 0; k < across.count; ++k) {
+        const int a = std::clamp(static_cast<int>(across.start + (k + 0.5) * across.cell), 0,
+                                 acrossLength - 1);
+        const int b = std::clamp(static_cast<int>((from + to) / 2), 0, length - 1);
+        bandMiddles.push_back(columns ? d.at(b, a) : d.at(a, b));
+    }
+    const double paper = std::min(usual.paper, percentile(bandMiddles, 0.25));
     std::vector<bool> sides;
-    for (int k = 0; k <= across.count; ++k)
-        sides.push_back(unbrokenDarkness(d, !columns, across.start + k * across.cell, from, to,
-                                         reachAcross) >= 0.5 * usual.across);
+    for (int k = 0; k <= across.count; ++k) {
+        const double at = across.start + k * across.cell;
+        const bool cut = at - reachAcross < 0.5 || at + reachAcross > acrossLength - 0.5;
+        sides.push_back(unbrokenDarkness(d, !columns, at, from, to, reachAcross) - paper >=
+                        (cut ? 0.2 : 0.5) * usual.across);
+    }
     for (int k = 0; k < across.count; ++k) {
         if (!sides[static_cast<std::size_t>(k)] || !sides[static_cast<std::size_t>(k + 1)])
             continue;
         const double a = across.start + k * across.cell;
         if (edgeCut || unbrokenDarkness(d, columns, edge, a + 0.2 * across.cell,
-                                        a + 0.8 * across.cell, reachOwn) >= 0.5 * usual.own)
+                                        a + 0.8 * across.cell, reachOwn) -
+                               paper >=
+                           0.5 * usual.own)
             return true;
     }
     return false;
@@ -895,15 +959,14 @@ void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& acr
 }
 
 // The count of equal cells between the grid's outer lines must be the one that explains the
-// profile best, as when the picture's edges are the grid's.
-bool confirmed(const std::vector<double>& p, const Lines& lines) {
+// profile best, as when the picture's edges are the grid's. `minLines` is the least contrast of
+// the weakest inner lines that counts at all.
+bool explainsBest(const std::vector<double>& p, const Lines& lines, double minLines) {
     if (lines.count < 2 || lines.count > MaxCount || lines.cell < MinCellSize)
         return false;
     const Profile profile(p);
     const Fit own = fit(profile, lines.start, lines.end(), lines.count);
-    // Thin faint lines between many blocks stand out little in a profile; the lines were seen
-    // one by one already, this only compares the counts.
-    if (own.lines < 0.04 || own.clutter > MaxClutterShare * own.lines)
+    if (own.lines < minLines || own.clutter > MaxClutterShare * own.lines)
         return false;
     const int maxCount =
         std::min(MaxCount, static_cast<int>((lines.end() - lines.start) / MinCellSize));
@@ -911,11 +974,28 @@ bool confirmed(const std::vector<double>& p, const Lines& lines) {
         if (count == lines.count)
             continue;
         const Fit other = fit(profile, lines.start, lines.end(), count);
-        if (other.lines >= 0.04 && other.clutter <= MaxClutterShare * other.lines &&
+        // Its cells must also be clear of what stands out like this count's weakest lines: a
+        // divisor has one strong line (a freeform grid's longest word) and this count's lines
+        // in its cells.
+        if (other.lines >= minLines &&
+            other.clutter <= MaxClutterShare * std::min(other.lines, own.lines) &&
             other.score() > own.score())
             return false;
     }
     return true;
+}
+
+// The count is confirmed by the darkness of the pixel columns (rows), or by their thin lines
+// alone. Thin faint lines between many blocks stand out little in the darkness, and a row of
+// blocks there looks like one broad line in the middle; the thin lines do not see blocks at all.
+// Either way a divisor of the true count holds lines in its cells and a multiple misses every
+// other line, so neither passes.
+bool confirmed(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    const int from = static_cast<int>(std::floor(across.start + 0.2 * across.cell));
+    const int to = static_cast<int>(std::ceil(across.end() - 0.2 * across.cell));
+    // The lines were seen one by one already; this only compares the counts.
+    return explainsBest(profile(d, columns, from, to), lines, 0.04) ||
+           explainsBest(lineResponse(d, columns, from, to), lines, 0.02);
 }
 
 // Whether the lines across continue over a cell beyond either end of the lines found: then the
@@ -984,14 +1064,7 @@ std::optional<FoundGrid> locateGrid(const QImage& image) {
     dropWeakEnds(d, false, *rows, *columns);
     extendLines(d, true, *columns, *rows);
     extendLines(d, false, *rows, *columns);
-    const auto band = [](const Lines& l) {
-        return std::pair<int, int>(static_cast<int>(std::floor(l.start + 0.2 * l.cell)),
-                                   static_cast<int>(std::ceil(l.end() - 0.2 * l.cell)));
-    };
-    const auto [rowFrom, rowTo] = band(*rows);
-    const auto [columnFrom, columnTo] = band(*columns);
-    if (!confirmed(profile(d, true, rowFrom, rowTo), *columns) ||
-        !confirmed(profile(d, false, columnFrom, columnTo), *rows))
+    if (!confirmed(d, true, *columns, *rows) || !confirmed(d, false, *rows, *columns))
         return std::nullopt;
     if (continuesBeyond(d, true, *columns, *rows) || continuesBeyond(d, false, *rows, *columns))
         return std::nullopt;
@@ -1027,6 +1100,117 @@ constexpr double LightShare = 0.07;
 constexpr double LineShare = 0.5;
 constexpr double NoLineShare = 0.2;
 
+// The darkness of the paper across the grid: uneven lighting of a scan or a photograph darkens
+// one side of the page more than the other. A smooth surface (quadratic in the place of the cell)
+// through the middles of the blank cells; blocks, printed shading and anything else not clearly
+// blank against the surface are left out of it, a few times over.
+class PaperLevel {
+public:
+    PaperLevel(const std::vector<double>& middles, int across, int down)
+        : across_(across), down_(down) {
+        std::vector<double> sorted(middles);
+        const double lightest = percentile(sorted, 0.1);
+        high_ = lightest + 0.35 * (255 - lightest);
+        low_ = *std::min_element(middles.begin(), middles.end());
+        k_[0] = lightest;
+        std::vector<std::size_t> blank;
+        for (std::size_t i = 0; i < middles.size(); ++i)
+            if (middles[i] < high_)
+                blank.push_back(i);
+        for (int pass = 0; pass < 3 && !blank.empty(); ++pass) {
+            fit(middles, blank);
+            std::vector<std::size_t> kept;
+            for (const std::size_t i : blank) {
+                const double level = cellLevel(i);
+                if (middles[i] - level < LightShare * (255 - level))
+                    kept.push_back(i);
+            }
+            if (kept.size() == blank.size())
+                break;
+            blank = std::move(kept);
+        }
+    }
+
+    // At a point given in cells from the grid's top left corner.
+    double at(double column, double row) const {
+        const double u = column / across_ - 0.5;
+        const double v = row / down_ - 0.5;
+        const double terms[] = {1, u, v, u * u, u * v, v * v};
+        double level = 0;
+        for (int t = 0; t < terms_; ++t)
+            level += k_[static_cast<std::size_t>(t)] * terms[t];
+        return std::clamp(level, low_, high_);
+    }
+
+private:
+    double cellLevel(std::size_t i) const {
+        const int column = static_cast<int>(i % static_cast<std::size_t>(across_));
+        const int row = static_cast<int>(i / static_cast<std::size_t>(across_));
+        return at(column + 0.5, row + 0.5);
+    }
+
+    // Least squares through the cells `blank`, with as many terms as they can carry.
+    void fit(const std::vector<double>& middles, const std::vector<std::size_t>& blank) {
+        const int n = blank.size() >= 24 ? 6 : blank.size() >= 8 ? 3 : 1;
+        double a[6][7] = {};
+        for (const std::size_t i : blank) {
+            const double u =
+                (static_cast<int>(i % static_cast<std::size_t>(across_)) + 0.5) / across_ - 0.5;
+            const double v =
+                (static_cast<int>(i / static_cast<std::size_t>(across_)) + 0.5) / down_ - 0.5;
+            const double terms[] = {1, u, v, u * u, u * v, v * v};
+            for (int r = 0; r < n; ++r) {
+                for (int c = 0; c < n; ++c)
+                    a[r][c] += terms[r] * terms[c];
+                a[r][n] += terms[r] * middles[i];
+            }
+        }
+        // Gaussian elimination; a term the cells cannot tell apart (all in one row) is dropped.
+        std::array<double, 6> k{};
+        bool solved = true;
+        for (int col = 0; col < n && solved; ++col) {
+            int pivot = col;
+            for (int r = col + 1; r < n; ++r)
+                if (std::abs(a[r][col]) > std::abs(a[pivot][col]))
+                    pivot = r;
+            if (std::abs(a[pivot][col]) < 1e-9) {
+                solved = false;
+                break;
+            }
+            std::swap(a[pivot], a[col]);
+            for (int r = 0; r < n; ++r) {
+                if (r == col)
+                    continue;
+                const double f = a[r][col] / a[col][col];
+                for (int c = col; c <= n; ++c)
+                    a[r][c] -= f * a[col][c];
+            }
+        }
+        if (!solved) {
+            if (n > 1) {
+                double sum = 0;
+                for (const std::size_t i : blank)
+                    sum += middles[i];
+                k_ = {};
+                k_[0] = sum / static_cast<double>(blank.size());
+                terms_ = 1;
+            }
+            return;
+        }
+        for (int r = 0; r < n; ++r)
+            k[static_cast<std::size_t>(r)] = a[r][n] / a[r][r];
+        k_ = k;
+        terms_ = n;
+    }
+
+    double across_;
+    double down_;
+    double low_ = 0;
+    double high_ = 255;
+    std::array<double, 6> k_{};
+    int terms_ = 1;
+};
+
 GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     const Darkness& d = g.picture;
     const int across = g.columns.count;
@@ -1061,11 +1245,15 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     std::vector<double> sorted(middles);
     const double paper = percentile(sorted, 0.1);
     const double ink = 255 - paper;
+    const PaperLevel paperLevel(middles, across, down);
 
     enum class Fill { Light, Filled, Unclear };
     std::vector<Fill> fills(middles.size());
     for (std::size_t i = 0; i < middles.size(); ++i) {
-        const double share = (middles[i] - paper) / ink;
+        const double level =
+            paperLevel.at(static_cast<double>(i % static_cast<std::size_t>(across)) + 0.5,
+                          static_cast<double>(i / static_cast<std::size_t>(across)) + 0.5);
+        const double share = (middles[i] - level) / (255 - level);
         fills[i] = share >= BlockShare  ? Fill::Filled
                    : share < LightShare ? Fill::Light
                                         : Fill::Unclear;
@@ -1086,27 +1274,31 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         std::nth_element(values.begin(), at, values.end());
         return *at;
     };
+    // Darkness across a line is taken over two pixels side by side, so that a thin line that
+    // falls between two pixels counts as much as one that falls on one; the paper once.
     const auto verticalSide = [&](int k, int r, double share = 0.5) { // left of column k
         const double x = x0 + k * cw;
+        const int level = static_cast<int>(std::lround(paperLevel.at(k, r + 0.5)));
         pixels.clear();
         for (int y = clampY(y0 + (r + 0.25) * ch); y <= clampY(y0 + (r + 0.75) * ch); ++y) {
-            std::uint8_t m = 0;
-            for (int px = clampX(x - tw); px <= clampX(x + tw); ++px)
-                m = std::max(m, d.at(px, y));
-            pixels.push_back(m);
+            int m = 0;
+            for (int px = clampX(x - tw); px < clampX(x + tw); ++px)
+                m = std::max(m, d.at(px, y) + d.at(px + 1, y));
+            pixels.push_back(static_cast<std::uint8_t>(std::clamp(m - level, 0, 255)));
         }
-        return quantile(pixels, share) - paper;
+        return quantile(pixels, share) - level;
     };
     const auto horizontalSide = [&](int c, int k, double share = 0.5) { // above row k
         const double y = y0 + k * ch;
+        const int level = static_cast<int>(std::lround(paperLevel.at(c + 0.5, k)));
         pixels.clear();
         for (int x = clampX(x0 + (c + 0.25) * cw); x <= clampX(x0 + (c + 0.75) * cw); ++x) {
-            std::uint8_t m = 0;
-            for (int py = clampY(y - th); py <= clampY(y + th); ++py)
-                m = std::max(m, d.at(x, py));
-            pixels.push_back(m);
+            int m = 0;
+            for (int py = clampY(y - th); py < clampY(y + th); ++py)
+                m = std::max(m, d.at(x, py) + d.at(x, py + 1));
+            pixels.push_back(static_cast<std::uint8_t>(std::clamp(m - level, 0, 255)));
         }
-        return quantile(pixels, share) - paper;
+        return quantile(pixels, share) - level;
     };
     // Inner sides between blank cells only: beside a block the block itself is dark, and the
     // outer border may be far heavier than the lines.
@@ -1148,8 +1340,18 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     reading.geometry = geometry;
     // A cell drawn just outside the grid found (a freeform grid's lone cell in its first row,
     // say) means the grid goes on: words read without it would be placed wrong.
-    const auto drawn = [&](double v) {
-        return line >= 0.08 * ink && v >= LineShare * line;
+    // A side on the picture's edge may have lost a part of its line to the edge: a faint line
+    // counts there.
+    const auto verticalCut = [&](int k) {
+        const double x = x0 + k * cw;
+        return x - tw < 0.5 || x + tw > d.width - 0.5;
+    };
+    const auto horizontalCut = [&](int k) {
+        const double y = y0 + k * ch;
+        return y - th < 0.5 || y + th > d.height - 0.5;
+    };
+    const auto drawn = [&](double v, bool cut) {
+        return line >= 0.08 * ink && v >= (cut ? NoLineShare : LineShare) * line;
     };
     const auto inPicture = [&](double from, double to, int length) {
         return from >= -0.1 * (to - from) && to <= length + 0.1 * (to - from);
@@ -1165,9 +1367,9 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         const bool cut =
             !inPicture(y0 + outer * ch - 0.35 * ch, y0 + outer * ch + 0.35 * ch, d.height);
         for (int c = 0; c < across && !continues; ++c)
-            continues = drawn(verticalSide(c, r, Unbroken)) &&
-                        drawn(verticalSide(c + 1, r, Unbroken)) &&
-                        (cut || drawn(horizontalSide(c, outer, Unbroken)));
+            continues = drawn(verticalSide(c, r, Unbroken), verticalCut(c)) &&
+                        drawn(verticalSide(c + 1, r, Unbroken), verticalCut(c + 1)) &&
+                        (cut || drawn(horizontalSide(c, outer, Unbroken), horizontalCut(outer)));
     }
     for (const int c : {-1, across}) {
         if (!inPicture(x0 + c * cw, x0 + (c + 1) * cw, d.width))
@@ -1176,9 +1378,9 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         const bool cut =
             !inPicture(x0 + outer * cw - 0.35 * cw, x0 + outer * cw + 0.35 * cw, d.width);
         for (int r = 0; r < down && !continues; ++r)
-            continues = drawn(horizontalSide(c, r, Unbroken)) &&
-                        drawn(horizontalSide(c, r + 1, Unbroken)) &&
-                        (cut || drawn(verticalSide(outer, r, Unbroken)));
+            continues = drawn(horizontalSide(c, r, Unbroken), horizontalCut(r)) &&
+                        drawn(horizontalSide(c, r + 1, Unbroken), horizontalCut(r + 1)) &&
+                        (cut || drawn(verticalSide(outer, r, Unbroken), verticalCut(outer)));
     }
     if (continues) {
         reading.error = GridReadError::NoGrid;
@@ -1187,6 +1389,30 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     }
     reading.cells.across = across;
     reading.cells.down = down;
+    // The picture's edges that may cut off the grid's outer lines (left, right, top, bottom), and
+    // whether some cell along such an edge kept its line there all the same.
+    const bool edgeCut[] = {x0 - tw<0.5, x0 + across * cw + tw> d.width - 0.5,
+                            y0 - th<0.5, y0 + down * ch + th> d.height - 0.5};
+    // Only the sides of blank cells tell: a block's side is dark with the block.
+    bool edgeSeen[] = {false, false, false, false};
+    const auto seen = [&](double v, int c, int r) {
+        return fillAt(c, r) == Fill::Light && v >= LineShare * line;
+    };
+    for (int r = 0; r < down; ++r) {
+        edgeSeen[0] =
+            edgeSeen[0] || seen(vertical[static_cast<std::size_t>(r * (across + 1))], 0, r);
+        edgeSeen[1] =
+            edgeSeen[1] ||
+            seen(vertical[static_cast<std::size_t>(r * (across + 1) + across)], across - 1, r);
+    }
+    for (int c = 0; c < across; ++c) {
+        edgeSeen[2] = edgeSeen[2] || seen(horizontal[static_cast<std::size_t>(c)], c, 0);
+        edgeSeen[3] = edgeSeen[3] ||
+                      seen(horizontal[static_cast<std::size_t>(down * across + c)], c, down - 1);
+    }
+    // The cells drawn with every side but one the picture's edge cut off entirely.
+    std::vector<CellKind> kinds(static_cast<std::size_t>(across * down), CellKind::Uncertain);
+    std::vector<bool> lostToEdge(kinds.size(), false);
     for (int r = 0; r < down; ++r) {
         for (int c = 0; c < across; ++c) {
             CellKind kind = CellKind::Uncertain;
@@ -1202,30 +1428,54 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                     vertical[static_cast<std::size_t>(r * (across + 1) + c + 1)],
                     horizontal[static_cast<std::size_t>(r * across + c)],
                     horizontal[static_cast<std::size_t>((r + 1) * across + c)]};
-                // An outer side on the picture's edge may have lost its line to the edge: there
-                // a missing line tells nothing.
-                const bool cut[] = {c == 0 && x0 - tw < 0.5,
-                                    c + 1 == across && x0 + across * cw + tw > d.width - 0.5,
-                                    r == 0 && y0 - th < 0.5,
-                                    r + 1 == down && y0 + down * ch + th > d.height - 0.5};
+                // An outer side on the picture's edge may have lost its line, or a part of it,
+                // to the edge: there a faint line counts, and a missing one only where other
+                // cells along that edge kept theirs.
+                const int edges[] = {c == 0 ? 0 : -1, c + 1 == across ? 1 : -1, r == 0 ? 2 : -1,
+                                     r + 1 == down ? 3 : -1};
                 bool allLines = true;
                 bool anyMissing = false;
+                bool lost = false;
                 for (int i = 0; i < 4; ++i) {
-                    if (sides[i] < LineShare * line)
+                    const bool cut = edges[i] >= 0 && edgeCut[edges[i]];
+                    const double weakest = cut ? NoLineShare * line : LineShare * line;
+                    if (sides[i] < weakest || (cut && sides[i] <= weakest)) {
                         allLines = false;
-                    if (sides[i] <= NoLineShare * line && !cut[i])
+                        lost = lost || cut;
+                    }
+                    if (sides[i] <= NoLineShare * line && (!cut || edgeSeen[edges[i]]))
                         anyMissing = true;
                 }
                 // Paper with no line to be seen anywhere has no letter cell to tell.
-                if (line < 0.08 * ink)
+                if (line < 0.08 * ink) {
                     kind = CellKind::Uncertain;
-                else if (allLines)
+                } else if (allLines) {
                     kind = CellKind::Letter;
-                else if (anyMissing)
+                } else if (anyMissing) {
                     kind = CellKind::Absent;
+                } else if (lost) {
+                    // Every side that is not on the edge must hold its line.
+                    bool others = true;
+                    for (int i = 0; i < 4; ++i)
+                        if (!(edges[i] >= 0 && edgeCut[edges[i]]) && sides[i] < LineShare * line)
+                            others = false;
+                    lostToEdge[static_cast<std::size_t>(r * across + c)] = others;
+                }
                 break;
             }
             }
+            kinds[static_cast<std::size_t>(r * across + c)] = kind;
+        }
+    }
+    // A classic grid (no cell absent) has lines along all its sides: there a cell whose outer
+    // side the picture's edge took away is a letter cell. Freeform grids leave it uncertain.
+    if (std::find(kinds.begin(), kinds.end(), CellKind::Absent) == kinds.end())
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            if (lostToEdge[i])
+                kinds[i] = CellKind::Letter;
+    for (int r = 0; r < down; ++r) {
+        for (int c = 0; c < across; ++c) {
+            CellKind kind = kinds[static_cast<std::size_t>(r * across + c)];
             // A letter cell of the outer rows and columns is drawn with four unbroken sides; text
             // just beside the grid can look like one on average, never like that.
             const bool outer = r == 0 || c == 0 || r + 1 == down || c + 1 == across;
@@ -1274,6 +1524,46 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     return reading;
 }
 
+// Outer rows and columns of the grid found that hold no drawn cell at all: a title in bold
+// type or a line of clue text just beside the grid can pass for a row of its lines. They are cut
+// off the grid; false when there are none, or nothing would be left.
+bool trimBlankEdges(const GridCells& cells, FoundGrid& g) {
+    if (cells.across < 1 || cells.down < 1)
+        return false;
+    const auto blank = [&](bool row, int index) {
+        const int n = row ? cells.across : cells.down;
+        for (int i = 1; i <= n; ++i)
+            if (cells.kind(row ? Cell{i, index} : Cell{index, i}) != CellKind::Absent)
+                return false;
+        return true;
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    while (top < cells.down && blank(true, top + 1))
+        ++top;
+    while (bottom < cells.down - top && blank(true, cells.down - bottom))
+        ++bottom;
+    while (left < cells.across && blank(false, left + 1))
+        ++left;
+    while (right < cells.across - left && blank(false, cells.across - right))
+        ++right;
+    if (top + bottom + left + right == 0 || cells.down - top - bottom < 2 ||
+        cells.across - left - right < 2)
+        return false;
+    g.rows.start += top * g.rows.cell;
+    g.rows.count -= top + bottom;
+    g.columns.start += left * g.columns.cell;
+    g.columns.count -= left + right;
+    return true;
+}
+
+// The grid found and its cells, without the blank rows and columns beside it.
+std::pair<FoundGrid, GridReading> settled(const QImage& image, FoundGrid g) {
+    GridReading reading = readCells(g, geometryOf(image, g));
+    if (reading.error == GridReadError::NoGrid && trimBlankEdges(reading.cells, g))
+        reading = readCells(g, geometryOf(image, g));
+    return {std::move(g), std::move(reading)};
+}
+
 } // namespace
 
 bool GridGeometry::fillsPicture() const {
@@ -1297,7 +1587,7 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
     const std::optional<FoundGrid> found = locateGrid(image);
     if (!found)
         return std::nullopt;
-    return geometryOf(image, *found);
+    return geometryOf(image, settled(image, *found).first);
 }
 
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
@@ -1350,11 +1640,10 @@ GridReading readGrid(const QImage& image) {
     const std::optional<FoundGrid> found = locateGrid(image);
     if (!found)
         return {};
-    GridReading reading = readCells(*found, geometryOf(image, *found));
+    auto [g, reading] = settled(image, *found);
     // A classic grid that fills the picture must also give the counts found from the picture's
     // edges: two ways of measuring that disagree mean that neither can be trusted. (Freeform
     // grids are not what that way of measuring expects.)
-    const FoundGrid& g = *found;
     if (reading.ok() && !reading.cells.kinds.contains(CellKind::Absent) &&
         std::abs(g.angle) < 0.02 && fillsWorkingPicture(g.picture, g.columns, g.rows)) {
         const std::optional<int> across =

@@ -6,11 +6,14 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <ostream>
 
 void PrintTo(const GridCounts& counts, std::ostream* os) {
@@ -39,7 +42,8 @@ TEST(GridDetection, FindsBothCountsInTheGeneratedSet) {
     }
     std::printf("grid detection: both counts exact in %d of %zu pictures\n", exact, set.size());
     ::testing::Test::RecordProperty("exact", exact);
-    EXPECT_GE(exact, 95);
+    // Every picture of the set is read exactly; a single miss is a regression.
+    EXPECT_EQ(exact, static_cast<int>(set.size()));
 }
 
 // --- Particular grids ------------------------------------------------------------------------
@@ -135,6 +139,45 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridCounting, ::testing::ValuesIn(gridCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The picture's pixel format does not matter; transparency counts as the white paper below.
+// A page scanned a little crooked: the grid that filled the picture is turned by up to 2° (the
+// corners turned in are paper). The grid is found with its turn and its counts.
+TEST(GridDetection, FindsTheGridOfATurnedPicture) {
+    const std::vector<GridPicture> set = generatedGridSet(24, 20261222);
+    const double angles[] = {-2.0, -1.5, -1.0, -0.5, 0.5, 1.0, 1.5, 2.0};
+    int exact = 0;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const GridPicture& layout = set[i];
+        const double angle = angles[i % std::size(angles)];
+        const QImage straight = renderGridPicture(layout);
+        QTransform turn;
+        turn.rotate(angle);
+        const QRect bounds = turn.mapRect(QRectF(straight.rect())).toAlignedRect();
+        QImage picture(bounds.size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(-bounds.topLeft());
+            p.setTransform(turn, true);
+            p.drawImage(0, 0, straight);
+        }
+        const std::optional<GridGeometry> geometry = findGrid(picture);
+        if (geometry && geometry->counts == GridCounts{layout.across, layout.down} &&
+            std::abs(geometry->angle - angle) < 0.15) {
+            ++exact;
+        } else {
+            std::printf("missed at %.1f°: %s -> %s\n", angle,
+                        qPrintable(describeGridPicture(layout)),
+                        geometry ? qPrintable(QStringLiteral("%1x%2 at %3°")
+                                                  .arg(geometry->counts.across)
+                                                  .arg(geometry->counts.down)
+                                                  .arg(geometry->angle))
+                                 : "nothing");
+        }
+    }
+    EXPECT_EQ(exact, static_cast<int>(set.size()));
+}
+
 TEST(GridDetection, ReadsEveryPixelFormat) {
     const GridPicture layout = with(grid(9, 7, 26, 2, 4), [](GridPicture& s) {
         s.blackShare = 0.2;

@@ -5,12 +5,16 @@
 
 #include "CrosswordPictures.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -93,11 +97,11 @@ TEST(GridReading, PlacesEveryClueInTheGeneratedSet) {
     }
     std::printf("grid reading: every clue placed in %d of %zu pictures, %d wrong placements\n",
                 exact, set.size(), wrong);
-    // Never a wrong placement. The misses are pictures that are refused (mostly as showing no
-    // regular grid: thin faint lines among many blocks, title and clue text close to the grid,
-    // strong turns combined with JPEG), never read wrong.
+    // Never a wrong placement. The two misses are refused, never read wrong: text close to the
+    // grid passes in part for cells of it (a bold title just above one grid, lines of clue text
+    // below another spaced like its rows).
     EXPECT_EQ(wrong, 0);
-    EXPECT_GE(exact, 71);
+    EXPECT_GE(exact, 78);
 }
 
 // --- Particular pictures -----------------------------------------------------------------------
@@ -240,6 +244,276 @@ TEST_P(Turned, IsStraightened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, Turned, ::testing::Values(-2.0, -1.0, 0.5, 1.0, 2.0));
+
+// --- Pictures drawn by other hands --------------------------------------------------------------
+
+// Grids drawn with other conventions than the generated set's: stroked lines and rectangles at
+// fractional positions, grey paper lit unevenly with grain, heavy outer frames, bold or coloured
+// lines, bold numbers, blocks in black and in greys, freeform cells stroked one by one (so that
+// shared sides are drawn twice), a paper margin, a turn.
+struct ScanStyle {
+    double cell = 28.4;
+    double line = 1.5; // pen width of the inner lines
+    double frame = 6;  // pen width of the outer frame (classic grids)
+    QColor ink = QColor(20, 20, 20);
+    QColor paper = QColor(236, 232, 222);
+    QList<QColor> blocks = {QColor(20, 20, 20)}; // used in turn
+    double shading = 0.25;                       // how much darker the far corner is lit
+    int grain = 12;                              // noise of the paper, grey levels either way
+    bool boldNumbers = false;
+    double margin = 14.5;
+    double angle = 0;
+    int jpegQuality = -1;
+};
+
+QImage renderScan(const GridCells& cells, const ScanStyle& s) {
+    bool freeform = false;
+    for (const CellKind k : cells.kinds)
+        freeform = freeform || k == CellKind::Absent;
+    const QSizeF grid(cells.across * s.cell, cells.down * s.cell);
+    const QSize size(static_cast<int>(std::ceil(grid.width() + 2 * s.margin)),
+                     static_cast<int>(std::ceil(grid.height() + 2 * s.margin)));
+    QImage page(size, QImage::Format_RGB32);
+    page.fill(s.paper);
+    {
+        QPainter p(&page);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(size.width() / 2.0, size.height() / 2.0);
+        p.rotate(s.angle);
+        p.translate(-grid.width() / 2.0, -grid.height() / 2.0);
+        const auto cellRect = [&](int c, int r) {
+            return QRectF(c * s.cell, r * s.cell, s.cell, s.cell);
+        };
+        int block = 0;
+        for (int r = 0; r < cells.down; ++r)
+            for (int c = 0; c < cells.across; ++c)
+                if (cells.kind({c + 1, r + 1}) == CellKind::Block)
+                    p.fillRect(cellRect(c, r), s.blocks[block++ % s.blocks.size()]);
+        p.setBrush(Qt::NoBrush);
+        if (freeform) {
+            p.setPen(QPen(s.ink, s.line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            for (int r = 0; r < cells.down; ++r)
+                for (int c = 0; c < cells.across; ++c)
+                    if (cells.isLetter({c + 1, r + 1}))
+                        p.drawRect(cellRect(c, r));
+        } else {
+            p.setPen(QPen(s.ink, s.line, Qt::SolidLine, Qt::FlatCap));
+            for (int k = 1; k < cells.across; ++k)
+                p.drawLine(QPointF(k * s.cell, 0), QPointF(k * s.cell, grid.height()));
+            for (int k = 1; k < cells.down; ++k)
+                p.drawLine(QPointF(0, k * s.cell), QPointF(grid.width(), k * s.cell));
+            p.setPen(QPen(s.ink, s.frame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            p.drawRect(QRectF(QPointF(0, 0), grid));
+        }
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(std::max(7, static_cast<int>(0.27 * s.cell)));
+        font.setBold(s.boldNumbers);
+        p.setFont(font);
+        p.setPen(s.ink);
+        for (const NumberedWord& n : numberWords(gridWords(cells), Numbering::Shared))
+            p.drawText(cellRect(n.word.start.column - 1, n.word.start.row - 1)
+                           .adjusted(s.line + 1.5, s.line + 0.5, 0, 0),
+                       Qt::AlignLeft | Qt::AlignTop, QString::number(n.number));
+    }
+    // Uneven lighting and the grain of the paper, darkening every pixel alike. (A plain
+    // xorshift for the grain: this runs for every pixel.)
+    std::uint32_t state = static_cast<std::uint32_t>(size.width() * 7919 + size.height()) | 1u;
+    const int span = 2 * s.grain + 1;
+    for (int y = 0; y < page.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        const double rowLight = 1 - s.shading * 0.4 * y / page.height();
+        for (int x = 0; x < page.width(); ++x) {
+            const int light =
+                static_cast<int>(256 * (rowLight - s.shading * 0.6 * x / page.width()));
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int grain = static_cast<int>(state % static_cast<std::uint32_t>(span)) - s.grain;
+            const QRgb pixel = line[x];
+            line[x] = qRgb(std::clamp(qRed(pixel) * light / 256 + grain, 0, 255),
+                           std::clamp(qGreen(pixel) * light / 256 + grain, 0, 255),
+                           std::clamp(qBlue(pixel) * light / 256 + grain, 0, 255));
+        }
+    }
+    if (s.jpegQuality >= 0) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        page.save(&buffer, "JPG", s.jpegQuality);
+        page = QImage::fromData(bytes, "JPG");
+    }
+    return page;
+}
+
+ScanStyle scanStyle(const std::function<void(ScanStyle&)>& change) {
+    ScanStyle s;
+    change(s);
+    return s;
+}
+
+const QStringList scanClassicRows = {
+    "####.#####.", //
+    "#.#..#.#.#.", //
+    "######.####", //
+    "#.#.#.#.#.#", //
+    "####.######", //
+    ".#.#.#.#.#.", //
+    "######.####", //
+    "#.#.#...#.#", //
+    ".#####.####", //
+};
+
+const QStringList scanFreeformRows = {
+    "  #     #  ", //
+    "  #  ######", //
+    "#######  # ", //
+    "  #  #   # ", //
+    "  #  #  ###", //
+    "######   # ", //
+};
+
+struct ScanCase {
+    const char* name;
+    QStringList rows;
+    ScanStyle style;
+};
+
+const ScanCase scanCases[] = {
+    {"GreyPaperUnevenLight", scanClassicRows, {}},
+    {"HeavyFrameBoldNumbers", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.frame = 11;
+         s.boldNumbers = true;
+         s.cell = 31.7;
+     })},
+    {"BoldBlueLinesGreyBlocks", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.ink = QColor(25, 45, 150);
+         s.line = 3.4;
+         s.frame = 5;
+         s.blocks = {QColor(70, 70, 70), QColor(140, 140, 140), QColor(105, 100, 95)};
+     })},
+    {"HairlinesDarkPaperJpeg", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.line = 0.8;
+         s.frame = 2.5;
+         s.paper = QColor(205, 200, 190);
+         s.shading = 0.3;
+         s.cell = 21.3;
+         s.jpegQuality = 45;
+     })},
+    {"TurnedScan", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.angle = -1.3;
+         s.margin = 25;
+         s.jpegQuality = 70;
+     })},
+    {"FillsThePictureLightGreyBlocks", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.margin = 0;
+         s.frame = 4;
+         s.blocks = {QColor(185, 185, 185), QColor(20, 20, 20)};
+     })},
+    {"DeepShadowSmallCells", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.shading = 0.45;
+         s.cell = 16.6;
+         s.line = 1;
+         s.frame = 3;
+         s.jpegQuality = 50;
+     })},
+    {"BrownInkHeavyFrameTurned", scanClassicRows, scanStyle([](ScanStyle& s) {
+         s.ink = QColor(90, 40, 20);
+         s.frame = 9;
+         s.line = 2;
+         s.angle = 1.8;
+         s.margin = 30;
+         s.boldNumbers = true;
+     })},
+    {"FreeformStroked", scanFreeformRows, scanStyle([](ScanStyle& s) { s.line = 2.2; })},
+    {"FreeformFillsThePicture", scanFreeformRows, scanStyle([](ScanStyle& s) {
+         s.margin = 1;
+         s.line = 1.6;
+         s.shading = 0.35;
+     })},
+    {"FreeformGreenHairlinesTurned", scanFreeformRows, scanStyle([](ScanStyle& s) {
+         s.ink = QColor(20, 110, 40);
+         s.line = 1.1;
+         s.angle = 0.8;
+         s.margin = 20;
+         s.jpegQuality = 60;
+     })},
+};
+
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OtherHands : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(OtherHands, ArePlacedExactly) {
+    const GridCells cells = GridCells::fromRows(GetParam().rows);
+    const QImage picture = renderScan(cells, GetParam().style);
+    const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
+    EXPECT_EQ(outcome.wrong, 0);
+    EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, OtherHands, ::testing::ValuesIn(scanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A set in those conventions at random, from a fixed seed: other layouts, paper, lighting, inks
+// and blocks than the generated set's.
+std::vector<std::pair<GridCells, ScanStyle>> otherHandsSet(int count, std::uint32_t seed) {
+    GridRandom random(seed);
+    const QColor inks[] = {QColor(20, 20, 20), QColor(25, 45, 150), QColor(90, 40, 20),
+                           QColor(20, 110, 40), QColor(80, 80, 80)};
+    const QColor greys[] = {QColor(20, 20, 20), QColor(70, 70, 70), QColor(120, 120, 120),
+                            QColor(170, 170, 170)};
+    std::vector<std::pair<GridCells, ScanStyle>> set;
+    for (int i = 0; i < count; ++i) {
+        const int across = random.pick(5, 15);
+        const int down = random.pick(5, 15);
+        const GridCells cells =
+            random.chance(0.3) ? trimmed(freeformLayout(random, across, down))
+                               : classicLayout(random, across, down, random.pick(8, 25) / 100.0);
+        ScanStyle s;
+        s.cell = random.pick(16, 36) + random.pick(0, 9) / 10.0;
+        s.line = random.pick(8, 35) / 10.0;
+        s.frame = s.line + random.pick(0, 80) / 10.0;
+        const int paper = random.pick(195, 255);
+        s.paper = QColor(paper, paper - random.pick(0, 8), paper - random.pick(0, 14));
+        s.shading = random.pick(0, 40) / 100.0;
+        s.grain = random.pick(0, 14);
+        s.boldNumbers = random.chance(0.5);
+        s.margin = random.chance(0.5) ? random.pick(0, 40) + 0.5 : 0;
+        s.angle = random.chance(0.3) ? random.pick(-200, 200) / 100.0 : 0;
+        if (s.angle != 0)
+            s.margin = std::max(s.margin, 12.5); // the turned grid stays on the page
+        s.jpegQuality = random.chance(0.5) ? random.pick(40, 90) : -1;
+        s.ink = inks[random.pick(0, 4)];
+        s.blocks = {greys[random.pick(0, 3)]};
+        if (random.chance(0.3))
+            s.blocks.append(greys[random.pick(0, 3)]);
+        set.emplace_back(cells, s);
+    }
+    return set;
+}
+
+TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
+    const auto set = otherHandsSet(24, 20261223);
+    int exact = 0;
+    int wrong = 0;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const auto& [cells, style] = set[i];
+        const Outcome outcome = placeAll(renderScan(cells, style), cells, Numbering::Shared, false);
+        wrong += outcome.wrong;
+        if (outcome.exact)
+            ++exact;
+        else
+            std::printf("missed %zu (wrong %d): %dx%d\n  %s\n", i, outcome.wrong, cells.across,
+                        cells.down, qPrintable(outcome.why));
+    }
+    std::printf("other hands: every clue placed in %d of %zu pictures, %d wrong placements\n",
+                exact, set.size(), wrong);
+    // Never a wrong placement; the one miss is refused (some of its cells are left uncertain).
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(exact, 23);
+}
 
 // --- Pictures that cannot be read ----------------------------------------------------------------
 
