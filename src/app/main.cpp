@@ -36,8 +36,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.addOption(version);
     parser.addPositionalArgument(
         QStringLiteral("рисунок"),
-        QStringLiteral("Рисунок поля кроссворда (GIF, JPEG, BMP, ICO, EMF или WMF) для загрузки "
-                       "при запуске."),
+        QStringLiteral("Рисунок поля кроссворда (GIF, JPEG, BMP, ICO, EMF или WMF); он "
+                       "загружается, когда мастер дойдёт до страницы поля."),
         QStringLiteral("[рисунок]"));
 
     CommandLine result;
