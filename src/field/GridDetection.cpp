@@ -1519,6 +1519,24 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         reading.geometry.reset();
         return reading;
     }
+    // A grid with blocks draws all its cells: a cell of it that reads as blank paper lost its
+    // lines to something (the picture's edge cut them off, a cut out picture filled the part
+    // beyond it with white), and a word read short of it would be placed wrong.
+    if (reading.cells.kinds.contains(CellKind::Block)) {
+        for (int r = 0; r < down; ++r) {
+            for (int c = 0; c < across; ++c) {
+                CellKind& kind = reading.cells.kinds[r * across + c];
+                if (kind == CellKind::Absent) {
+                    kind = CellKind::Uncertain;
+                    reading.uncertain.append(Cell{c + 1, r + 1});
+                }
+            }
+        }
+        std::sort(reading.uncertain.begin(), reading.uncertain.end(),
+                  [](const Cell& a, const Cell& b) {
+                      return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+                  });
+    }
     reading.error =
         reading.uncertain.isEmpty() ? GridReadError::None : GridReadError::UncertainCells;
     return reading;

@@ -515,6 +515,33 @@ TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
     EXPECT_GE(exact, 23);
 }
 
+// A grid flush with the picture's bottom edge, a little turned: the edge cuts off the bottom
+// line under some cells of the last row and leaves it under others. Their words are placed
+// exactly or the reading is refused, never read short.
+class FlushWithTheEdge : public ::testing::TestWithParam<double> {};
+
+TEST_P(FlushWithTheEdge, IsNeverReadShort) {
+    const GridCells cells = GridCells::fromRows(scanClassicRows);
+    const ScanStyle style = scanStyle([](ScanStyle& s) {
+        s.margin = 40;
+        s.angle = GetParam();
+        s.line = 1;
+        s.frame = 1;
+        s.grain = 4;
+    });
+    const QImage page = renderScan(cells, style);
+    // Down to the middle of the bottom line at the grid's centre.
+    const int bottom =
+        static_cast<int>(std::lround(page.height() / 2.0 + cells.down * style.cell / 2.0));
+    const QImage picture = page.copy(0, 0, page.width(), bottom);
+    const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
+    EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
+    if (outcome.read)
+        EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, FlushWithTheEdge, ::testing::Values(0.0, 0.3, -0.6, 1.4));
+
 // --- Pictures that cannot be read ----------------------------------------------------------------
 
 TEST(GridReading, FindsNoGridInBlankNoiseOrText) {
