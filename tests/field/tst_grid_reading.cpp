@@ -264,6 +264,7 @@ struct ScanStyle {
     double margin = 14.5;
     double angle = 0;
     int jpegQuality = -1;
+    QColor cellFill; // the inside of freeform letter cells; none when invalid
 };
 
 QImage renderScan(const GridCells& cells, const ScanStyle& s) {
@@ -292,6 +293,11 @@ QImage renderScan(const GridCells& cells, const ScanStyle& s) {
         p.setBrush(Qt::NoBrush);
         if (freeform) {
             p.setPen(QPen(s.ink, s.line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            if (s.cellFill.isValid())
+                for (int r = 0; r < cells.down; ++r)
+                    for (int c = 0; c < cells.across; ++c)
+                        if (cells.isLetter({c + 1, r + 1}))
+                            p.fillRect(cellRect(c, r), s.cellFill);
             for (int r = 0; r < cells.down; ++r)
                 for (int c = 0; c < cells.across; ++c)
                     if (cells.isLetter({c + 1, r + 1}))
@@ -541,6 +547,51 @@ TEST_P(FlushWithTheEdge, IsNeverReadShort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, FlushWithTheEdge, ::testing::Values(0.0, 0.3, -0.6, 1.4));
+
+// Freeform cells drawn white on tinted paper, with a blank cell closed in by letter cells on all
+// four sides: it has every line of a letter cell but the paper's tint inside, and is never read
+// as a letter cell.
+struct TintedPaper {
+    const char* name;
+    QColor paper;
+    int jpegQuality;
+};
+
+void PrintTo(const TintedPaper& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class EnclosedHole : public ::testing::TestWithParam<TintedPaper> {};
+
+TEST_P(EnclosedHole, IsNeverReadAsALetterCell) {
+    const GridCells cells = GridCells::fromRows({
+        "  #    ", //
+        "###### ", //
+        "  # #  ", //
+        " ######", //
+        "  #    ", //
+    });
+    const ScanStyle style = scanStyle([](ScanStyle& s) {
+        s.paper = GetParam().paper;
+        s.cellFill = Qt::white;
+        s.shading = 0.2;
+        s.grain = 2;
+        s.line = 2;
+        s.margin = 30.5;
+        s.jpegQuality = GetParam().jpegQuality;
+    });
+    const QImage picture = renderScan(cells, style);
+    EXPECT_NE(readGrid(picture).cells.kind({4, 3}), CellKind::Letter);
+    const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
+    EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
+    if (outcome.read)
+        EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, EnclosedHole,
+                         ::testing::Values(TintedPaper{"Cream", QColor(244, 241, 232), -1},
+                                           TintedPaper{"GreyJpeg", QColor(236, 236, 236), 80}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Pictures that cannot be read ----------------------------------------------------------------
 
