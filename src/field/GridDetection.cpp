@@ -1398,6 +1398,10 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                             y0 - th<0.5, y0 + down * ch + th> d.height - 0.5};
     // Only the sides of blank cells tell: a block's side is dark with the block.
     bool edgeSeen[] = {false, false, false, false};
+    // Along the edge of a turned grid the edge cuts the line off under some cells and leaves it
+    // under others: a line kept under one cell tells nothing of the next.
+    const bool turned =
+        std::tan(std::abs(g.angle) * Pi / 180) * std::max(across * cw, down * ch) > 1;
     const auto seen = [&](double v, int c, int r) {
         return fillAt(c, r) == Fill::Light && v >= LineShare * line;
     };
@@ -1446,7 +1450,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                         allLines = false;
                         lost = lost || cut;
                     }
-                    if (sides[i] <= NoLineShare * line && (!cut || edgeSeen[edges[i]]))
+                    if (sides[i] <= NoLineShare * line && (!cut || (edgeSeen[edges[i]] && !turned)))
                         anyMissing = true;
                 }
                 // Paper with no line to be seen anywhere has no letter cell to tell.

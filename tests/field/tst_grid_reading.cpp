@@ -523,14 +523,16 @@ TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
 
 // A grid flush with the picture's bottom edge, a little turned: the edge cuts off the bottom
 // line under some cells of the last row and leaves it under others. Their words are placed
-// exactly or the reading is refused, never read short.
-class FlushWithTheEdge : public ::testing::TestWithParam<double> {};
+// exactly or the reading is refused, never read short. (A freeform grid turned too little to be
+// measured is beyond the reading: a cell that lost its line to the edge looks like blank paper.)
+class FlushWithTheEdge : public ::testing::TestWithParam<std::tuple<bool, double>> {};
 
 TEST_P(FlushWithTheEdge, IsNeverReadShort) {
-    const GridCells cells = GridCells::fromRows(scanClassicRows);
+    const auto [freeform, angle] = GetParam();
+    const GridCells cells = GridCells::fromRows(freeform ? scanFreeformRows : scanClassicRows);
     const ScanStyle style = scanStyle([](ScanStyle& s) {
         s.margin = 40;
-        s.angle = GetParam();
+        s.angle = std::get<1>(GetParam());
         s.line = 1;
         s.frame = 1;
         s.grain = 4;
@@ -546,7 +548,10 @@ TEST_P(FlushWithTheEdge, IsNeverReadShort) {
         EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, FlushWithTheEdge, ::testing::Values(0.0, 0.3, -0.6, 1.4));
+INSTANTIATE_TEST_SUITE_P(Angles, FlushWithTheEdge,
+                         ::testing::Values(std::tuple(false, 0.0), std::tuple(false, 0.3),
+                                           std::tuple(false, -0.6), std::tuple(false, 1.4),
+                                           std::tuple(true, -0.6), std::tuple(true, 1.4)));
 
 // Freeform cells drawn white on tinted paper, with a blank cell closed in by letter cells on all
 // four sides: it has every line of a letter cell but the paper's tint inside, and is never read
