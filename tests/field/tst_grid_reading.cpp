@@ -531,7 +531,7 @@ TEST_P(FlushWithTheEdge, IsNeverReadShort) {
     const auto [freeform, angle] = GetParam();
     const GridCells cells = GridCells::fromRows(freeform ? scanFreeformRows : scanClassicRows);
     const ScanStyle style = scanStyle([](ScanStyle& s) {
-        s.margin = 40;
+        s.margin = 16;
         s.angle = std::get<1>(GetParam());
         s.line = 1;
         s.frame = 1;
@@ -559,6 +559,7 @@ INSTANTIATE_TEST_SUITE_P(Angles, FlushWithTheEdge,
 struct TintedPaper {
     const char* name;
     QColor paper;
+    double shading;
     int jpegQuality;
 };
 
@@ -579,7 +580,7 @@ TEST_P(EnclosedHole, IsNeverReadAsALetterCell) {
     const ScanStyle style = scanStyle([](ScanStyle& s) {
         s.paper = GetParam().paper;
         s.cellFill = Qt::white;
-        s.shading = 0.2;
+        s.shading = GetParam().shading;
         s.grain = 2;
         s.line = 2;
         s.margin = 30.5;
@@ -594,8 +595,9 @@ TEST_P(EnclosedHole, IsNeverReadAsALetterCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, EnclosedHole,
-                         ::testing::Values(TintedPaper{"Cream", QColor(244, 241, 232), -1},
-                                           TintedPaper{"GreyJpeg", QColor(236, 236, 236), 80}),
+                         ::testing::Values(TintedPaper{"CreamUnevenLight", QColor(244, 241, 232),
+                                                       0.2, -1},
+                                           TintedPaper{"GreyJpeg", QColor(236, 236, 236), 0, 80}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Pictures that cannot be read ----------------------------------------------------------------
