@@ -1099,6 +1099,9 @@ constexpr double LightShare = 0.07;
 // A side holds a line above LineShare of the grid's usual line, none below NoLineShare.
 constexpr double LineShare = 0.5;
 constexpr double NoLineShare = 0.2;
+// Grey levels by which the paper around freeform cells must be darker than their insides for
+// the two to be told apart.
+constexpr double TintLevels = 6;
 
 // The darkness of the paper across the grid: uneven lighting of a scan or a photograph darkens
 // one side of the page more than the other. A smooth surface (quadratic in the place of the cell)
@@ -1395,6 +1398,10 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                             y0 - th<0.5, y0 + down * ch + th> d.height - 0.5};
     // Only the sides of blank cells tell: a block's side is dark with the block.
     bool edgeSeen[] = {false, false, false, false};
+    // Along the edge of a turned grid the edge cuts the line off under some cells and leaves it
+    // under others: a line kept under one cell tells nothing of the next.
+    const bool turned =
+        std::tan(std::abs(g.angle) * Pi / 180) * std::max(across * cw, down * ch) > 1;
     const auto seen = [&](double v, int c, int r) {
         return fillAt(c, r) == Fill::Light && v >= LineShare * line;
     };
@@ -1443,7 +1450,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                         allLines = false;
                         lost = lost || cut;
                     }
-                    if (sides[i] <= NoLineShare * line && (!cut || edgeSeen[edges[i]]))
+                    if (sides[i] <= NoLineShare * line && (!cut || (edgeSeen[edges[i]] && !turned)))
                         anyMissing = true;
                 }
                 // Paper with no line to be seen anywhere has no letter cell to tell.
@@ -1518,6 +1525,71 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         reading.error = GridReadError::NoGrid;
         reading.geometry.reset();
         return reading;
+    }
+    // A grid with blocks draws all its cells: a cell of it that reads as blank paper lost its
+    // lines to something (the picture's edge cut them off, a cut out picture filled the part
+    // beyond it with white), and a word read short of it would be placed wrong.
+    if (reading.cells.kinds.contains(CellKind::Block)) {
+        for (int r = 0; r < down; ++r) {
+            for (int c = 0; c < across; ++c) {
+                CellKind& kind = reading.cells.kinds[r * across + c];
+                if (kind == CellKind::Absent) {
+                    kind = CellKind::Uncertain;
+                    reading.uncertain.append(Cell{c + 1, r + 1});
+                }
+            }
+        }
+        std::sort(reading.uncertain.begin(), reading.uncertain.end(),
+                  [](const Cell& a, const Cell& b) {
+                      return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+                  });
+    }
+    // Freeform cells drawn white on tinted paper: a blank cell closed in by letter cells on all
+    // four sides has every line of a letter cell, but the paper's tint inside. Where the tint
+    // can be told from the letter cells' white, a letter cell tinted like the paper is not
+    // trusted. (On paper as white as the cells nothing tells such a cell from a letter cell.) The
+    // tint is told against a surface through the letter cells' insides alone: uneven
+    // lighting darkens a whole side of the page, letter cells and paper alike.
+    if (reading.cells.kinds.contains(CellKind::Absent)) {
+        std::vector<double> letterMiddles(middles.size(), 255);
+        for (std::size_t i = 0; i < middles.size(); ++i)
+            if (reading.cells.kinds[static_cast<qsizetype>(i)] == CellKind::Letter)
+                letterMiddles[i] = middles[i];
+        const PaperLevel white(letterMiddles, across, down);
+        std::vector<double> letters;
+        std::vector<double> paperAround;
+        std::vector<double> residuals(middles.size());
+        for (int r = 0; r < down; ++r) {
+            for (int c = 0; c < across; ++c) {
+                const std::size_t i = static_cast<std::size_t>(r * across + c);
+                residuals[i] = middles[i] - white.at(c + 0.5, r + 0.5);
+                const CellKind kind = reading.cells.kinds[r * across + c];
+                if (kind == CellKind::Letter)
+                    letters.push_back(std::abs(residuals[i]));
+                else if (kind == CellKind::Absent)
+                    paperAround.push_back(residuals[i]);
+            }
+        }
+        if (letters.size() >= 4 && !paperAround.empty()) {
+            const double tint = percentile(paperAround, 0.5);
+            const double noise = percentile(letters, 0.9);
+            if (tint >= TintLevels && tint >= 3 * noise) {
+                for (int r = 0; r < down; ++r) {
+                    for (int c = 0; c < across; ++c) {
+                        CellKind& kind = reading.cells.kinds[r * across + c];
+                        if (kind == CellKind::Letter &&
+                            residuals[static_cast<std::size_t>(r * across + c)] > 0.5 * tint) {
+                            kind = CellKind::Uncertain;
+                            reading.uncertain.append(Cell{c + 1, r + 1});
+                        }
+                    }
+                }
+                std::sort(reading.uncertain.begin(), reading.uncertain.end(),
+                          [](const Cell& a, const Cell& b) {
+                              return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+                          });
+            }
+        }
     }
     reading.error =
         reading.uncertain.isEmpty() ? GridReadError::None : GridReadError::UncertainCells;

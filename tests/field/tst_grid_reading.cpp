@@ -264,6 +264,7 @@ struct ScanStyle {
     double margin = 14.5;
     double angle = 0;
     int jpegQuality = -1;
+    QColor cellFill; // the inside of freeform letter cells; none when invalid
 };
 
 QImage renderScan(const GridCells& cells, const ScanStyle& s) {
@@ -292,6 +293,11 @@ QImage renderScan(const GridCells& cells, const ScanStyle& s) {
         p.setBrush(Qt::NoBrush);
         if (freeform) {
             p.setPen(QPen(s.ink, s.line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            if (s.cellFill.isValid())
+                for (int r = 0; r < cells.down; ++r)
+                    for (int c = 0; c < cells.across; ++c)
+                        if (cells.isLetter({c + 1, r + 1}))
+                            p.fillRect(cellRect(c, r), s.cellFill);
             for (int r = 0; r < cells.down; ++r)
                 for (int c = 0; c < cells.across; ++c)
                     if (cells.isLetter({c + 1, r + 1}))
@@ -514,6 +520,85 @@ TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(exact, 23);
 }
+
+// A grid flush with the picture's bottom edge, a little turned: the edge cuts off the bottom
+// line under some cells of the last row and leaves it under others. Their words are placed
+// exactly or the reading is refused, never read short. (A freeform grid turned too little to be
+// measured is beyond the reading: a cell that lost its line to the edge looks like blank paper.)
+class FlushWithTheEdge : public ::testing::TestWithParam<std::tuple<bool, double>> {};
+
+TEST_P(FlushWithTheEdge, IsNeverReadShort) {
+    const auto [freeform, angle] = GetParam();
+    const GridCells cells = GridCells::fromRows(freeform ? scanFreeformRows : scanClassicRows);
+    const ScanStyle style = scanStyle([](ScanStyle& s) {
+        s.margin = 16;
+        s.angle = std::get<1>(GetParam());
+        s.line = 1;
+        s.frame = 1;
+        s.grain = 4;
+    });
+    const QImage page = renderScan(cells, style);
+    // Down to the middle of the bottom line at the grid's centre.
+    const int bottom =
+        static_cast<int>(std::lround(page.height() / 2.0 + cells.down * style.cell / 2.0));
+    const QImage picture = page.copy(0, 0, page.width(), bottom);
+    const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
+    EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
+    if (outcome.read)
+        EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, FlushWithTheEdge,
+                         ::testing::Values(std::tuple(false, 0.0), std::tuple(false, 0.3),
+                                           std::tuple(false, -0.6), std::tuple(false, 1.4),
+                                           std::tuple(true, -0.6), std::tuple(true, 1.4)));
+
+// Freeform cells drawn white on tinted paper, with a blank cell closed in by letter cells on all
+// four sides: it has every line of a letter cell but the paper's tint inside, and is never read
+// as a letter cell.
+struct TintedPaper {
+    const char* name;
+    QColor paper;
+    double shading;
+    int jpegQuality;
+};
+
+void PrintTo(const TintedPaper& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class EnclosedHole : public ::testing::TestWithParam<TintedPaper> {};
+
+TEST_P(EnclosedHole, IsNeverReadAsALetterCell) {
+    const GridCells cells = GridCells::fromRows({
+        "  #    ", //
+        "###### ", //
+        "  # #  ", //
+        " ######", //
+        "  #    ", //
+    });
+    const ScanStyle style = scanStyle([](ScanStyle& s) {
+        s.paper = GetParam().paper;
+        s.cellFill = Qt::white;
+        s.shading = GetParam().shading;
+        s.grain = 2;
+        s.line = 2;
+        s.margin = 30.5;
+        s.jpegQuality = GetParam().jpegQuality;
+    });
+    const QImage picture = renderScan(cells, style);
+    EXPECT_NE(readGrid(picture).cells.kind({4, 3}), CellKind::Letter);
+    const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
+    EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
+    if (outcome.read)
+        EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, EnclosedHole,
+                         ::testing::Values(TintedPaper{"CreamUnevenLight", QColor(244, 241, 232),
+                                                       0.2, -1},
+                                           TintedPaper{"GreyJpeg", QColor(236, 236, 236), 0, 80}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Pictures that cannot be read ----------------------------------------------------------------
 
