@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 #include "app/uMain.h"
+#include "picture/PictureLoader.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
@@ -75,6 +76,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Ветрослов"));
     QApplication::setApplicationVersion(QStringLiteral(VETROSLOV_VERSION));
     platform::setUpApplication(app);
+    setPictureAllocationLimit();
     const CommandLine commandLine = parseCommandLine(QApplication::arguments());
     if (commandLine.exitCode >= 0)
         return commandLine.exitCode;

@@ -1,6 +1,5 @@
 #include "platform/Application.h"
 
-#include "picture/PictureLoader.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -50,5 +49,4 @@ void platform::setUpApplication(QApplication& app) {
     fonts::installSubstitutions();
     app.installEventFilter(new AltTypesNothing(&app));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.svg")));
-    setPictureAllocationLimit();
 }

@@ -1,5 +1,6 @@
 // The one main of every test executable: Qt's offscreen platform is chosen before the
 // application object exists, so GUI tests run without a display.
+#include "picture/PictureLoader.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветрослов"));
     platform::setUpApplication(app);
+    setPictureAllocationLimit();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
