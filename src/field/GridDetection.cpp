@@ -32,58 +32,83 @@ struct Profiles {
 };
 
 // Darkness is 255 minus the grey level, with any transparency laid over white as the picture
-// would look on paper. Rows are read in bands so that a picture in an unusual format is never
-// converted as a whole.
+// would look on paper.
+unsigned greyDarkness(uchar level) {
+    return 255u - level;
+}
+unsigned opaqueDarkness(QRgb pixel) {
+    return 255u -
+           (((pixel >> 16) & 0xffu) * 11 + ((pixel >> 8) & 0xffu) * 16 + (pixel & 0xffu) * 5) / 32;
+}
+unsigned premultipliedDarkness(QRgb pixel) {
+    const unsigned clear = 255u - static_cast<unsigned>(qAlpha(pixel));
+    const unsigned r = static_cast<unsigned>(qRed(pixel)) + clear;
+    const unsigned g = static_cast<unsigned>(qGreen(pixel)) + clear;
+    const unsigned b = static_cast<unsigned>(qBlue(pixel)) + clear;
+    return 255u - std::min(255u, (r * 11 + g * 16 + b * 5) / 32);
+}
+
+enum class Pixels { Grey, Opaque, Premultiplied };
+
+// Visits the picture in bands of `bandRows` rows: `visit(pixels, source, sourceTop, top, rows)`
+// reads the rows [top, top + rows) of the picture as the rows from `sourceTop` of `source`. A
+// picture in a format other than grey or 32-bit is converted band by band, never as a whole.
+template <typename Visit> void forEachBand(const QImage& image, int bandRows, Visit visit) {
+    const QImage::Format format = image.format();
+    const bool readable = format == QImage::Format_Grayscale8 || format == QImage::Format_RGB32 ||
+                          format == QImage::Format_ARGB32_Premultiplied;
+    const Pixels pixels = format == QImage::Format_Grayscale8 ? Pixels::Grey
+                          : format == QImage::Format_RGB32    ? Pixels::Opaque
+                                                              : Pixels::Premultiplied;
+    for (int top = 0; top < image.height(); top += bandRows) {
+        const int rows = std::min(bandRows, image.height() - top);
+        if (readable) {
+            visit(pixels, image, top, top, rows);
+        } else {
+            const QImage band = image.copy(0, top, image.width(), rows)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            visit(pixels, band, 0, top, rows);
+        }
+    }
+}
+
+// Hands `use` a function of x giving the darkness of that pixel of the line, made for its format.
+template <typename Use> void withLineDarkness(Pixels pixels, const uchar* line, Use use) {
+    const auto* rgb = reinterpret_cast<const QRgb*>(line);
+    switch (pixels) {
+    case Pixels::Grey:
+        use([line](int x) { return greyDarkness(line[x]); });
+        break;
+    case Pixels::Opaque:
+        use([rgb](int x) { return opaqueDarkness(rgb[x]); });
+        break;
+    case Pixels::Premultiplied:
+        use([rgb](int x) { return premultipliedDarkness(rgb[x]); });
+        break;
+    }
+}
+
 Profiles darknessProfiles(const QImage& image) {
     const int width = image.width();
     const int height = image.height();
     std::vector<quint64> columnSums(static_cast<std::size_t>(width), 0);
     std::vector<double> rows(static_cast<std::size_t>(height), 0.0);
 
-    const QImage::Format format = image.format();
-    const bool grey = format == QImage::Format_Grayscale8;
-    const bool readable =
-        grey || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
-    constexpr int BandRows = 64;
-
-    for (int top = 0; top < height; top += BandRows) {
-        const int bandRows = std::min(BandRows, height - top);
-        QImage band;
-        const QImage* source = &image;
-        int sourceTop = top;
-        if (!readable) {
-            band = image.copy(0, top, width, bandRows)
-                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            source = &band;
-            sourceTop = 0;
-        }
-        for (int i = 0; i < bandRows; ++i) {
-            quint64 rowSum = 0;
-            if (grey) {
-                const uchar* line = source->constScanLine(sourceTop + i);
-                for (int x = 0; x < width; ++x) {
-                    const unsigned darkness = 255u - line[x];
-                    columnSums[static_cast<std::size_t>(x)] += darkness;
-                    rowSum += darkness;
-                }
-            } else {
-                const auto* line =
-                    reinterpret_cast<const QRgb*>(source->constScanLine(sourceTop + i));
-                for (int x = 0; x < width; ++x) {
-                    const QRgb pixel = line[x];
-                    const unsigned clear = 255u - static_cast<unsigned>(qAlpha(pixel));
-                    const unsigned r = static_cast<unsigned>(qRed(pixel)) + clear;
-                    const unsigned g = static_cast<unsigned>(qGreen(pixel)) + clear;
-                    const unsigned b = static_cast<unsigned>(qBlue(pixel)) + clear;
-                    const unsigned level = std::min(255u, (r * 11 + g * 16 + b * 5) / 32);
-                    const unsigned darkness = 255u - level;
-                    columnSums[static_cast<std::size_t>(x)] += darkness;
-                    rowSum += darkness;
-                }
+    forEachBand(
+        image, 64, [&](Pixels pixels, const QImage& source, int sourceTop, int top, int bandRows) {
+            for (int i = 0; i < bandRows; ++i) {
+                quint64 rowSum = 0;
+                withLineDarkness(pixels, source.constScanLine(sourceTop + i), [&](auto darkness) {
+                    for (int x = 0; x < width; ++x) {
+                        const unsigned value = darkness(x);
+                        columnSums[static_cast<std::size_t>(x)] += value;
+                        rowSum += value;
+                    }
+                });
+                rows[static_cast<std::size_t>(top + i)] =
+                    static_cast<double>(rowSum) / (255.0 * width);
             }
-            rows[static_cast<std::size_t>(top + i)] = static_cast<double>(rowSum) / (255.0 * width);
-        }
-    }
+        });
 
     Profiles profiles;
     profiles.columns.resize(static_cast<std::size_t>(width));
@@ -290,82 +315,37 @@ struct Darkness {
     }
 };
 
-// The picture reduced by `factor` (the mean of every factor x factor block), band by band so
-// that a picture in an unusual format is never converted as a whole.
+// The picture reduced by `factor` (the mean of every factor x factor block).
 Darkness reducedDarkness(const QImage& image, int factor) {
     const int width = image.width();
-    const int height = image.height();
     Darkness d;
     d.width = (width + factor - 1) / factor;
-    d.height = (height + factor - 1) / factor;
+    d.height = (image.height() + factor - 1) / factor;
     d.values.resize(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height));
 
-    const QImage::Format format = image.format();
-    const bool grey = format == QImage::Format_Grayscale8;
-    const bool readable =
-        grey || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
-    const bool opaque = format == QImage::Format_RGB32;
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(d.width));
-    for (int ry = 0; ry < d.height; ++ry) {
-        const int top = ry * factor;
-        const int rows = std::min(factor, height - top);
-        QImage band;
-        const QImage* source = &image;
-        int sourceTop = top;
-        if (!readable) {
-            band = image.copy(0, top, width, rows)
-                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            source = &band;
-            sourceTop = 0;
-        }
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int i = 0; i < rows; ++i) {
-            if (grey) {
-                const uchar* line = source->constScanLine(sourceTop + i);
-                for (int rx = 0, x = 0; rx < d.width; ++rx) {
-                    unsigned sum = 0;
-                    for (const int stop = std::min(width, x + factor); x < stop; ++x)
-                        sum += 255u - line[x];
-                    sums[static_cast<std::size_t>(rx)] += sum;
-                }
-            } else if (opaque) {
-                const auto* line =
-                    reinterpret_cast<const QRgb*>(source->constScanLine(sourceTop + i));
-                for (int rx = 0, x = 0; rx < d.width; ++rx) {
-                    unsigned sum = 0;
-                    for (const int stop = std::min(width, x + factor); x < stop; ++x) {
-                        const QRgb pixel = line[x];
-                        sum += 255u - (((pixel >> 16) & 0xffu) * 11 + ((pixel >> 8) & 0xffu) * 16 +
-                                       (pixel & 0xffu) * 5) /
-                                          32;
+    forEachBand(
+        image, factor, [&](Pixels pixels, const QImage& source, int sourceTop, int top, int rows) {
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int i = 0; i < rows; ++i)
+                withLineDarkness(pixels, source.constScanLine(sourceTop + i), [&](auto darkness) {
+                    for (int rx = 0, x = 0; rx < d.width; ++rx) {
+                        unsigned sum = 0;
+                        for (const int stop = std::min(width, x + factor); x < stop; ++x)
+                            sum += darkness(x);
+                        sums[static_cast<std::size_t>(rx)] += sum;
                     }
-                    sums[static_cast<std::size_t>(rx)] += sum;
-                }
-            } else {
-                const auto* line =
-                    reinterpret_cast<const QRgb*>(source->constScanLine(sourceTop + i));
-                for (int rx = 0, x = 0; rx < d.width; ++rx) {
-                    unsigned sum = 0;
-                    for (const int stop = std::min(width, x + factor); x < stop; ++x) {
-                        const QRgb pixel = line[x];
-                        const unsigned clear = 255u - static_cast<unsigned>(qAlpha(pixel));
-                        const unsigned r = static_cast<unsigned>(qRed(pixel)) + clear;
-                        const unsigned g = static_cast<unsigned>(qGreen(pixel)) + clear;
-                        const unsigned b = static_cast<unsigned>(qBlue(pixel)) + clear;
-                        sum += 255u - std::min(255u, (r * 11 + g * 16 + b * 5) / 32);
-                    }
-                    sums[static_cast<std::size_t>(rx)] += sum;
-                }
+                });
+            const int ry = top / factor;
+            for (int rx = 0; rx < d.width; ++rx) {
+                const unsigned columns =
+                    static_cast<unsigned>(std::min(factor, width - rx * factor));
+                d.values[static_cast<std::size_t>(ry) * static_cast<std::size_t>(d.width) +
+                         static_cast<std::size_t>(rx)] =
+                    static_cast<std::uint8_t>(sums[static_cast<std::size_t>(rx)] /
+                                              (columns * static_cast<unsigned>(rows)));
             }
-        }
-        for (int rx = 0; rx < d.width; ++rx) {
-            const unsigned columns = static_cast<unsigned>(std::min(factor, width - rx * factor));
-            d.values[static_cast<std::size_t>(ry) * static_cast<std::size_t>(d.width) +
-                     static_cast<std::size_t>(rx)] =
-                static_cast<std::uint8_t>(sums[static_cast<std::size_t>(rx)] /
-                                          (columns * static_cast<unsigned>(rows)));
-        }
-    }
+        });
     return d;
 }
 
@@ -1492,9 +1472,9 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                                     c + 1 == across && x0 + across * cw + tw > d.width - 0.5,
                                     r == 0 && y0 - th < 0.5,
                                     r + 1 == down && y0 + down * ch + th > d.height - 0.5};
-                const double sides[] = {
-                    verticalSide(c, r, Unbroken), verticalSide(c + 1, r, Unbroken),
-                    horizontalSide(c, r, Unbroken), horizontalSide(c, r + 1, Unbroken)};
+                const int sides[] = {verticalSide(c, r, Unbroken), verticalSide(c + 1, r, Unbroken),
+                                     horizontalSide(c, r, Unbroken),
+                                     horizontalSide(c, r + 1, Unbroken)};
                 for (int i = 0; i < 4; ++i)
                     if (!cut[i] && sides[i] < LineShare * line)
                         kind = CellKind::Uncertain;
