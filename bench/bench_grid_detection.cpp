@@ -3,12 +3,11 @@
 #include "field/GridDetection.h"
 
 #include "../tests/field/GridPictures.h"
+#include "RunBenchmarks.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -49,10 +48,5 @@ BENCHMARK(detectLarge)->Arg(0)->Arg(1)->ArgName("banded")->Unit(benchmark::kMill
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

@@ -5,14 +5,13 @@
 #include "field/WordNumbering.h"
 
 #include "../tests/field/CrosswordPictures.h"
+#include "RunBenchmarks.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -72,10 +71,5 @@ BENCHMARK(readLarge)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return EXIT_FAILURE;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // 10,000 by 10,000 JPEG scan, made once in a temporary folder, and a small EMF (the cost of the
 // helper's process).
 
+#include "RunBenchmarks.h"
 #include "picture/PictureLoader.h"
 
 #include <QFile>
@@ -111,8 +112,5 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     setPictureAllocationLimit();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Question recognition with highlighting on the real main window, against merely setting the
 // same text into the editor, for texts of 1,000 to 100,000 items numbered upwards, and numbered
 // downwards, which posts every row in front of all the others.
+#include "RunBenchmarks.h"
 #include "app/uMain.h"
 #include "platform/Dialogs.h"
 #include "platform/KWizard.h"
@@ -124,10 +125,5 @@ BENCHMARK(BM_RecognizeQuestionsDescending)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
