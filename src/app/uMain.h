@@ -182,6 +182,8 @@ private:
     QString pendingPicture_; // named on the command line, waiting for the field page
     // The placement list of a direction: mdCoor_G or mdCoor_V.
     MemTable& coordinates(Direction direction) const;
+    // The after-scroll handler of a direction's list: the hint and the grid follow that list.
+    void afterScroll(Direction direction);
     // ---- end of the field page ----
 
 public:

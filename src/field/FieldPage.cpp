@@ -111,12 +111,8 @@ void TMainForm::ClearCoordinates(quint8 selector) {
         clearPlacements(*mdCoor_G, HasAnswers);
     if (selector == 1 || selector == 2)
         clearPlacements(*mdCoor_V, HasAnswers);
-    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
-        if (*chosen == Direction::Across)
-            mdCoor_GAfterScroll(mdCoor_G);
-        else
-            mdCoor_VAfterScroll(mdCoor_V);
-    }
+    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection())
+        afterScroll(*chosen);
 }
 
 void TMainForm::btClearClick(QObject*) {
@@ -146,13 +142,17 @@ void TMainForm::btDeleteClick(QObject*) {
 void TMainForm::WordTypeClick(QObject*) {
     if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
         dsCoor->setDataSet(&coordinates(*chosen));
-        if (*chosen == Direction::Across)
-            mdCoor_GAfterScroll(mdCoor_G);
-        else
-            mdCoor_VAfterScroll(mdCoor_V);
+        afterScroll(*chosen);
     }
     StartX = -1;
     fieldMarksChanged();
+}
+
+void TMainForm::afterScroll(Direction direction) {
+    if (direction == Direction::Across)
+        mdCoor_GAfterScroll(mdCoor_G);
+    else
+        mdCoor_VAfterScroll(mdCoor_V);
 }
 
 void TMainForm::mdCoor_GAfterScroll(MemTable*) {

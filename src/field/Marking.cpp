@@ -62,12 +62,8 @@ void TMainForm::placePlannedWords(const QList<PlannedWord>& words) {
     applyPlannedWords(*mdCoor_G, Direction::Across, words, HasAnswers);
     applyPlannedWords(*mdCoor_V, Direction::Down, words, HasAnswers);
     // The hint and the grid follow the chosen direction's list, as after a click.
-    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
-        if (*chosen == Direction::Across)
-            mdCoor_GAfterScroll(mdCoor_G);
-        else
-            mdCoor_VAfterScroll(mdCoor_V);
-    }
+    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection())
+        afterScroll(*chosen);
     StartX = -1;
     fieldMarksChanged();
 }

@@ -195,14 +195,8 @@ inline QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
     }
     if (s.blur > 0)
         image = boxBlurred(image, s.blur);
-    if (s.jpegQuality >= 0) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "JPG", s.jpegQuality))
-            return {};
-        image = QImage::fromData(bytes, "JPG");
-    }
+    if (s.jpegQuality >= 0)
+        image = throughJpeg(image, s.jpegQuality);
     return image;
 }
 

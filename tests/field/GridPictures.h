@@ -67,6 +67,17 @@ private:
     std::mt19937 engine_;
 };
 
+// The picture as it comes back from a JPEG of that quality; a null picture when it cannot be
+// written.
+inline QImage throughJpeg(const QImage& image, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG", quality))
+        return {};
+    return QImage::fromData(bytes, "JPG");
+}
+
 inline QImage renderGridPicture(const GridPicture& s) {
     const int width = static_cast<int>(std::lround(s.across * s.cellWidth));
     const int height = static_cast<int>(std::lround(s.down * s.cellHeight));
@@ -117,14 +128,8 @@ inline QImage renderGridPicture(const GridPicture& s) {
         QPainter(&framed).drawImage(s.margins.left(), s.margins.top(), image);
         image = framed;
     }
-    if (s.jpegQuality >= 0) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "JPG", s.jpegQuality))
-            return {};
-        image = QImage::fromData(bytes, "JPG");
-    }
+    if (s.jpegQuality >= 0)
+        image = throughJpeg(image, s.jpegQuality);
     return image;
 }
 

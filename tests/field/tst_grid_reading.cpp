@@ -5,7 +5,6 @@
 
 #include "CrosswordPictures.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -341,13 +340,8 @@ QImage renderScan(const GridCells& cells, const ScanStyle& s) {
                            std::clamp(qBlue(pixel) * light / 256 + grain, 0, 255));
         }
     }
-    if (s.jpegQuality >= 0) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        page.save(&buffer, "JPG", s.jpegQuality);
-        page = QImage::fromData(bytes, "JPG");
-    }
+    if (s.jpegQuality >= 0)
+        page = throughJpeg(page, s.jpegQuality);
     return page;
 }
 
@@ -544,8 +538,9 @@ TEST_P(FlushWithTheEdge, IsNeverReadShort) {
     const QImage picture = page.copy(0, 0, page.width(), bottom);
     const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
     EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
-    if (outcome.read)
+    if (outcome.read) {
         EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, FlushWithTheEdge,
@@ -590,8 +585,9 @@ TEST_P(EnclosedHole, IsNeverReadAsALetterCell) {
     EXPECT_NE(readGrid(picture).cells.kind({4, 3}), CellKind::Letter);
     const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
     EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
-    if (outcome.read)
+    if (outcome.read) {
         EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, EnclosedHole,

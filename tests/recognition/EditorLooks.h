@@ -15,8 +15,10 @@
 
 inline const QColor Blue(0, 0, 255);
 
-// Ranges of text() whose characters are bold and blue.
-inline std::vector<recognition::Highlight> highlightedRuns(TRichEdit* editor) {
+// Ranges of text() (a line break counting as CR LF) whose characters have the look that
+// `look(format, position, isBreak)` asks for.
+template <typename Look>
+std::vector<recognition::Highlight> runsWithLook(TRichEdit* editor, Look look) {
     std::vector<recognition::Highlight> runs;
     const QString raw = editor->document()->toRawText();
     QTextCursor c(editor->document());
@@ -24,22 +26,32 @@ inline std::vector<recognition::Highlight> highlightedRuns(TRichEdit* editor) {
     for (int i = 0; i < raw.size(); ++i) {
         const bool isBreak = raw[i] == QChar::ParagraphSeparator || raw[i] == QChar::LineSeparator;
         c.setPosition(i + 1);
-        const QTextCharFormat f = c.charFormat();
-        const bool marked =
-            !isBreak && f.fontWeight() == QFont::Bold && f.foreground().color() == Blue;
+        const qsizetype width = isBreak ? 2 : 1;
+        if (look(c.charFormat(), i, isBreak)) {
+            if (!runs.empty() && runs.back().offset + runs.back().length == offset)
+                runs.back().length += width;
+            else
+                runs.push_back({offset, width});
+        }
+        offset += width;
+    }
+    return runs;
+}
+
+// Ranges of text() whose characters are bold and blue.
+inline std::vector<recognition::Highlight> highlightedRuns(TRichEdit* editor) {
+    return runsWithLook(editor, [](const QTextCharFormat& f, int i, bool isBreak) {
+        if (isBreak)
+            return false;
+        const bool marked = f.fontWeight() == QFont::Bold && f.foreground().color() == Blue;
         if (marked) {
             EXPECT_FALSE(f.fontItalic() || f.fontUnderline() || f.fontStrikeOut()) << i;
-            if (!runs.empty() && runs.back().offset + runs.back().length == offset)
-                ++runs.back().length;
-            else
-                runs.push_back({offset, 1});
-        } else if (!isBreak) {
+        } else {
             EXPECT_NE(f.fontWeight(), QFont::Bold) << "bold but not blue at " << i;
             EXPECT_NE(f.foreground().color(), Blue) << "blue but not bold at " << i;
         }
-        offset += isBreak ? 2 : 1;
-    }
-    return runs;
+        return marked;
+    });
 }
 
 // The union of highlights, as the editor shows them.
@@ -60,29 +72,14 @@ inline std::vector<recognition::Highlight> merged(std::vector<recognition::Highl
 
 inline const QColor CutGrey(128, 128, 128);
 
-// Ranges of text() whose characters are grey and struck out: what does not reach the file.
+// Ranges of text() whose characters are grey and struck out: what does not reach the file. A
+// line break takes the look of the line it ends.
 inline std::vector<recognition::Highlight> struckOutRuns(TRichEdit* editor) {
-    std::vector<recognition::Highlight> runs;
-    const QString raw = editor->document()->toRawText();
-    QTextCursor c(editor->document());
-    qsizetype offset = 0;
-    for (int i = 0; i < raw.size(); ++i) {
-        const bool isBreak = raw[i] == QChar::ParagraphSeparator || raw[i] == QChar::LineSeparator;
-        c.setPosition(i + 1);
-        const QTextCharFormat f = c.charFormat();
+    return runsWithLook(editor, [](const QTextCharFormat& f, int i, bool) {
         const bool struck = f.fontStrikeOut();
         if (struck || f.foreground().color() == CutGrey) {
             EXPECT_TRUE(struck && f.foreground().color() == CutGrey) << "half a mark at " << i;
         }
-        const qsizetype width = isBreak ? 2 : 1;
-        // A line break takes the look of the line it ends.
-        if (struck) {
-            if (!runs.empty() && runs.back().offset + runs.back().length == offset)
-                runs.back().length += width;
-            else
-                runs.push_back({offset, width});
-        }
-        offset += width;
-    }
-    return runs;
+        return struck;
+    });
 }
