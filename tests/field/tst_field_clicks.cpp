@@ -2,6 +2,7 @@
 // button went down, the hint marks a pending start exactly while there is one, and the counts
 // are read and set by assistive tools like any other change.
 #include "FieldWindowTest.h"
+#include "Tables.h"
 
 #include "app/uMain.h"
 #include "field/uCrossField.h"
@@ -25,16 +26,6 @@ const QString DeleteQuestion =
 const QString ReplaceQuestion =
     QStringLiteral("Уже введенные координаты для выделенной строки будут заменены. Вы уверены?");
 const QString PendingEnd = QStringLiteral(" [конец]");
-
-// The starts (X) of a list's rows in order, -1 for none.
-QList<int> starts(MemTable& list) {
-    const qint32 current = list.isEmpty() ? 0 : list.asInteger(columns::Number);
-    QList<int> values;
-    for (list.first(); !list.eof(); list.next())
-        values << (list.isNull(columns::X) ? -1 : list.asInteger(columns::X));
-    list.locate(current);
-    return values;
-}
 
 } // namespace
 
@@ -80,7 +71,7 @@ TEST_F(FieldClicks, AClickThatBringsACountIntoRangePlacesNothing) {
         if (c.placedBefore)
             clickOnScreen(2, 2);
         const QList<int> before = c.placedBefore ? QList<int>{2, -1} : QList<int>{-1, -1};
-        ASSERT_EQ(starts(*form->mdCoor_G), before);
+        ASSERT_EQ(column(*form->mdCoor_G, columns::X), before);
         dialogs.clear();
         if (c.reply)
             dialogs.answer(*c.reply);
@@ -95,7 +86,7 @@ TEST_F(FieldClicks, AClickThatBringsACountIntoRangePlacesNothing) {
         EXPECT_EQ(CountG, c.countAfter);
         EXPECT_EQ(count->text(), QString::number(c.countAfter));
         EXPECT_DOUBLE_EQ(CellWidth, 450.0 / c.countAfter);
-        EXPECT_EQ(starts(*form->mdCoor_G), c.startsAfter);
+        EXPECT_EQ(column(*form->mdCoor_G, columns::X), c.startsAfter);
         EXPECT_EQ(dialogs.questions(), c.reply ? QList<QString>{DeleteQuestion} : QList<QString>{});
         EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
 
@@ -177,7 +168,7 @@ TEST_F(FieldClicks, AssistiveToolsReadAndSetTheCountsShown) {
     prepare(items({1, 2}), items({1}), QStringLiteral("1.Слово 2.Слово"),
             QStringLiteral("1.Слово"));
     clickCell(2, 2);
-    ASSERT_EQ(starts(*form->mdCoor_G), (QList<int>{2, -1}));
+    ASSERT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{2, -1}));
     struct Case {
         TSpinEdit* spin;
         int* count;
@@ -209,7 +200,8 @@ TEST_F(FieldClicks, AssistiveToolsReadAndSetTheCountsShown) {
     }
     EXPECT_DOUBLE_EQ(CellWidth, 450.0 / 20);
     EXPECT_DOUBLE_EQ(CellHeight, 300.0 / 12);
-    EXPECT_EQ(starts(*form->mdCoor_G), (QList<int>{-1, -1})) << "the first change deleted them";
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1}))
+        << "the first change deleted them";
     // A click lands in the cell of the grid set that way: pixel 100 is column 5 of 20.
     QTest::mouseClick(CrossFieldForm->iCrossWord, Qt::LeftButton, {}, QPoint(100, 30));
     form->mdCoor_G->first();
