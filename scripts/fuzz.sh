@@ -51,7 +51,7 @@ if [[ "$target" == raster_headers ]]; then
     done
 fi
 
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen

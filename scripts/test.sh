@@ -17,7 +17,10 @@ ctest --test-dir "$ROOT/build" --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (ASan + UBSan) =="
 build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVETROSLOV_SANITIZE=ON
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1"
+# intercept_tls_get_addr=0: GCC 12's runtime may take a block of a library's thread-local
+# storage for an old glibc's header and read past it, and the leak checker's tracer then dies
+# with "Tracer caught signal 11" at exit, after every test passed. Static TLS is still scanned.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$jobs"
