@@ -106,8 +106,15 @@ Candidate planWith(const QList<NumberedWord>& words, Numbering numbering,
 
 } // namespace
 
-WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
-                   const QList<ClueEntry>& down) {
+namespace {
+
+struct Scored {
+    WordPlan plan;
+    std::pair<int, int> differences; // numbers, then answers' lengths
+};
+
+Scored bestNumbering(const GridCells& cells, const QList<ClueEntry>& across,
+                     const QList<ClueEntry>& down) {
     const QList<GridWord> words = gridWords(cells);
     const Candidate shared =
         planWith(numberWords(words, Numbering::Shared), Numbering::Shared, across, down);
@@ -117,11 +124,66 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
         return std::pair(c.numberDifferences, c.lengthDifferences);
     };
     if (differences(separate) < differences(shared))
-        return separate.plan;
+        return {separate.plan, differences(separate)};
     WordPlan plan = shared.plan;
     plan.ambiguous =
         differences(separate) == differences(shared) && separate.plan.placements != plan.placements;
-    return plan;
+    return {plan, differences(shared)};
+}
+
+// Letter cells with a letter cell on each of their four sides: in a grid drawn as lines alone a
+// blank cell closed in like that shows every line of a letter cell.
+QList<Cell> closedInCells(const GridCells& cells) {
+    QList<Cell> closed;
+    for (int row = 1; row <= cells.down; ++row)
+        for (int column = 1; column <= cells.across; ++column)
+            if (cells.isLetter({column, row}) && cells.isLetter({column - 1, row}) &&
+                cells.isLetter({column + 1, row}) && cells.isLetter({column, row - 1}) &&
+                cells.isLetter({column, row + 1}))
+                closed.append({column, row});
+    return closed;
+}
+
+} // namespace
+
+WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
+                   const QList<ClueEntry>& down) {
+    Scored best = bestNumbering(cells, across, down);
+    // A freeform grid (its cells drawn on blank paper) may close in a blank cell by letter cells
+    // on all four sides, and its picture then looks the same as one where two words cross there.
+    // When the clues do not fit the grid as read, such cells are taken for blank paper one at a
+    // time, the one that brings the clues closest first, for as long as that brings them closer.
+    // (A grid with blocks draws its blank cells as blocks: nothing to take there.)
+    if (best.plan.complete() || !cells.kinds.contains(CellKind::Absent))
+        return best.plan;
+    GridCells trial = cells;
+    const auto at = [&](Cell c) {
+        return static_cast<qsizetype>((c.row - 1) * trial.across + (c.column - 1));
+    };
+    // Bounds the work on a large grid: a picture closes in a few blank cells, not dozens.
+    constexpr qsizetype MostTried = 400;
+    constexpr int MostTaken = 16;
+    for (int taken = 0; taken < MostTaken && !best.plan.complete(); ++taken) {
+        const QList<Cell> closed = closedInCells(trial);
+        if (closed.size() > MostTried)
+            break;
+        std::optional<Cell> chosen;
+        Scored chosenPlan;
+        for (const Cell& cell : closed) {
+            trial.kinds[at(cell)] = CellKind::Absent;
+            Scored scored = bestNumbering(trial, across, down);
+            trial.kinds[at(cell)] = CellKind::Letter;
+            if (scored.differences < (chosen ? chosenPlan.differences : best.differences)) {
+                chosen = cell;
+                chosenPlan = std::move(scored);
+            }
+        }
+        if (!chosen)
+            break;
+        trial.kinds[at(*chosen)] = CellKind::Absent;
+        best = std::move(chosenPlan);
+    }
+    return best.plan;
 }
 
 namespace {

@@ -84,7 +84,9 @@ struct WordPlan {
 // The numbering whose numbers match the clue numbers of both tables exactly (in answer mode,
 // also the answers' lengths) is used; else the one with fewer differences, shared on a tie.
 // Every clue with a word of its number and direction is planned, except in answer mode where
-// the lengths disagree.
+// the lengths disagree. In a freeform grid a letter cell closed in by letter cells on all four
+// sides may be blank paper drawn the same way: when the clues fit the grid better with such
+// cells blank, they are planned that way.
 WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
                    const QList<ClueEntry>& down);
 

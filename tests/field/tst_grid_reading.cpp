@@ -189,6 +189,25 @@ TEST_P(CellKinds, AreReadFromThePicture) {
 INSTANTIATE_TEST_SUITE_P(Pictures, CellKinds, ::testing::ValuesIn(cellsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two blank cells of a freeform grid closed in by letter cells on all four sides: the picture
+// draws every side of them, as it would draw letter cells, and is read so. The clues are still
+// placed on their words exactly, in marking and in answer mode.
+TEST(GridReading, PlacesTheCluesOfAFreeformGridAroundBlankCells) {
+    const GridCells cells = GridCells::fromRows({
+        "#####  ", //
+        "# # ###", //
+        "#####  ", //
+        "  #    ", //
+    });
+    const QImage picture = renderCrossword(cells, style([](CrosswordStyle& s) { s.cell = 30; }));
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers);
+        const Outcome outcome = placeAll(picture, cells, Numbering::Shared, answers);
+        EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+        EXPECT_EQ(outcome.wrong, 0);
+    }
+}
+
 // A blank band of whole cells above the grid is a margin, not a row: the grid is found as it is
 // and does not fill the picture; cut out, it does.
 class TitleBand : public ::testing::TestWithParam<int> {};

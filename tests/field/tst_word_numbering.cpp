@@ -235,6 +235,38 @@ TEST(Plan, EqualDifferencesEitherWayAreReportedAsAmbiguous) {
     EXPECT_TRUE(planReport(plan).contains(QStringLiteral("общей и к раздельной")));
 }
 
+// A freeform ring around one blank cell: drawn as lines alone, the blank cell in its middle
+// shows the four sides of a letter cell and reads as one. Read so, (1,2) starts an across word
+// and (2,1) a down word, and every later number moves on by one; the crossword's own clues
+// (across 1, 3, 4, down 1, 2) fit only with the middle blank, and are planned that way.
+TEST(Plan, TakesACellClosedInByLettersForBlankPaperWhenTheCluesFitThatWay) {
+    const QStringList asRead = {
+        "### ", //
+        "####", //
+        "### ", //
+    };
+    const WordPlan plan = planWords(GridCells::fromRows(asRead), clues({1, 3, 4}), clues({1, 2}));
+    EXPECT_TRUE(plan.complete()) << planReport(plan).toStdString();
+    const QList<PlannedWord> expected = {
+        {A, 1, {1, 1}, 3}, {A, 3, {3, 2}, 2}, {A, 4, {1, 3}, 3},
+        {D, 1, {1, 1}, 3}, {D, 2, {3, 1}, 3},
+    };
+    EXPECT_EQ(plan.placements, expected);
+}
+
+// A grid with blocks draws its blank cells as blocks: a letter cell there is a letter cell,
+// whatever the clues, and what does not fit is reported.
+TEST(Plan, NeverTakesALetterCellOfAGridWithBlocksForBlankPaper) {
+    const QStringList asRead = {
+        "###.", //
+        "####", //
+        "###.", //
+    };
+    const WordPlan plan = planWords(GridCells::fromRows(asRead), clues({1, 3, 4}), clues({1, 2}));
+    EXPECT_FALSE(plan.complete());
+    EXPECT_TRUE(plan.placements.contains(PlannedWord{A, 4, {1, 2}, 4}));
+}
+
 TEST(Plan, ReportTextNamesEveryDifferencePerDirection) {
     const WordPlan plan =
         planWords(GridCells::fromRows(small), answers({{1, 2}, {3, 2}, {5, 6}, {7, 3}, {8, 4}}),
