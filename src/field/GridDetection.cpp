@@ -1076,6 +1076,12 @@ double percentile(std::vector<double> values, double share) {
 // ink, and blank below LightShare; between the two it is not told.
 constexpr double BlockShare = 0.14;
 constexpr double LightShare = 0.07;
+// The share of a cell's middle that a pattern filling a block inks at least (hatching of thin
+// lines, dots).
+constexpr double PatternShare = 0.1;
+// How dark a pixel of such a pattern is at least, of the way from the paper to full ink: thin
+// lines and dots scaled down or blurred turn grey.
+constexpr double PatternInk = 0.3;
 // A side holds a line above LineShare of the grid's usual line, none below NoLineShare.
 constexpr double LineShare = 0.5;
 constexpr double NoLineShare = 0.2;
@@ -1211,8 +1217,10 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
 
     // The middle of every cell, clear of the lines, told by its lighter pixels: a block is
     // filled all over, while a printed number leaves most of a letter cell blank, however
-    // large it is.
+    // large it is. Its darker pixels are kept too: a block filled with a pattern (hatched,
+    // dotted) leaves as much blank paper between its strokes.
     std::vector<double> middles(static_cast<std::size_t>(across * down));
+    std::vector<double> darkerParts(middles.size());
     std::vector<std::uint8_t> pixels;
     for (int r = 0; r < down; ++r) {
         for (int c = 0; c < across; ++c) {
@@ -1223,8 +1231,38 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
             const auto at = pixels.begin() + static_cast<std::ptrdiff_t>(pixels.size() / 4);
             std::nth_element(pixels.begin(), at, pixels.end());
             middles[static_cast<std::size_t>(r * across + c)] = *at;
+            const auto darker =
+                pixels.begin() + static_cast<std::ptrdiff_t>(
+                                     (1 - PatternShare) * static_cast<double>(pixels.size() - 1));
+            std::nth_element(at, darker, pixels.end());
+            darkerParts[static_cast<std::size_t>(r * across + c)] = *darker;
         }
     }
+    // Ink spread evenly over a cell's middle, its upper and lower halves, its left and right
+    // halves alike: a pattern, not a printed number (which keeps to a corner and inks the halves
+    // nearest to it the most, however large it is). A large letter printed in the middle may
+    // look the same; either way the cell is not told.
+    const auto patterned = [&](int c, int r, double level) {
+        const double inked = level + PatternInk * (255 - level);
+        const auto share = [&](double left, double top, double width, double height) {
+            int all = 0;
+            int dark = 0;
+            for (int y = clampY(y0 + (r + top) * ch); y <= clampY(y0 + (r + top + height) * ch);
+                 ++y) {
+                for (int x = clampX(x0 + (c + left) * cw);
+                     x <= clampX(x0 + (c + left + width) * cw); ++x) {
+                    ++all;
+                    dark += d.at(x, y) >= inked ? 1 : 0;
+                }
+            }
+            return all > 0 ? static_cast<double>(dark) / all : 0.0;
+        };
+        // Kept clear of the lines, which a heavy border pushes deep into a small cell.
+        const double halves[] = {share(0.3, 0.3, 0.4, 0.2), share(0.3, 0.5, 0.4, 0.2),
+                                 share(0.3, 0.3, 0.2, 0.4), share(0.5, 0.3, 0.2, 0.4)};
+        const auto [least, most] = std::minmax_element(std::begin(halves), std::end(halves));
+        return *least >= 0.6 * PatternShare && *least >= 0.65 * *most;
+    };
     std::vector<double> sorted(middles);
     const double paper = percentile(sorted, 0.1);
     const double ink = 255 - paper;
@@ -1437,7 +1475,11 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                 if (line < 0.08 * ink) {
                     kind = CellKind::Uncertain;
                 } else if (allLines) {
-                    kind = CellKind::Letter;
+                    const double level = paperLevel.at(c + 0.5, r + 0.5);
+                    const bool inked =
+                        darkerParts[static_cast<std::size_t>(r * across + c)] - level >=
+                        PatternInk * (255 - level);
+                    kind = inked && patterned(c, r, level) ? CellKind::Uncertain : CellKind::Letter;
                 } else if (anyMissing) {
                     kind = CellKind::Absent;
                 } else if (lost) {

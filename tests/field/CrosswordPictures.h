@@ -27,6 +27,7 @@ struct CrosswordStyle {
     int borderWidth = 2; // classic grids only
     QColor lineColor = Qt::black;
     QColor blockColor = Qt::black;
+    Qt::BrushStyle blockPattern = Qt::SolidPattern; // hatched or dotted blocks on the paper
     bool numbers = true;
     Numbering numbering = Numbering::Shared;
     bool numbersRight = false; // in the top right corner instead of the top left
@@ -110,7 +111,7 @@ inline QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
         for (int r = 0; r < cells.down; ++r)
             for (int c = 0; c < cells.across; ++c)
                 if (cells.kind({c + 1, r + 1}) == CellKind::Block)
-                    p.fillRect(cellRect(c, r), s.blockColor);
+                    p.fillRect(cellRect(c, r), QBrush(s.blockColor, s.blockPattern));
         const QColor line = s.lineColor;
         const double w = s.lineWidth;
         if (!freeform) {

@@ -189,6 +189,51 @@ TEST_P(CellKinds, AreReadFromThePicture) {
 INSTANTIATE_TEST_SUITE_P(Pictures, CellKinds, ::testing::ValuesIn(cellsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Blocks filled with a pattern (hatched, cross-hatched, dotted) leave blank paper between their
+// strokes, as much of it as a letter cell keeps beside a printed number. Such a grid is read
+// right or refused, never read with its blocks as letter cells.
+struct PatternCase {
+    const char* name;
+    Qt::BrushStyle pattern;
+    double cell;
+    double scale;
+    int jpegQuality;
+};
+
+const PatternCase patternCases[] = {
+    {"CrossHatched", Qt::DiagCrossPattern, 26, 1, -1},
+    {"Hatched", Qt::BDiagPattern, 26, 1, -1},
+    {"HatchedSquares", Qt::CrossPattern, 30, 1, -1},
+    {"Dotted", Qt::Dense5Pattern, 26, 1, -1},
+    {"HalfDotted", Qt::Dense4Pattern, 26, 1, -1},
+    {"CrossHatchedSmallJpeg", Qt::DiagCrossPattern, 18, 1, 50},
+    {"CrossHatchedScaledDown", Qt::DiagCrossPattern, 30, 0.75, 60},
+    {"DottedLarge", Qt::Dense5Pattern, 40, 1.25, -1},
+};
+
+class PatternBlocks : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternBlocks, AreNeverReadAsLetterCells) {
+    const GridCells cells = GridCells::fromRows(classicRows);
+    const PatternCase& c = GetParam();
+    const QImage picture = renderCrossword(cells, style([&](CrosswordStyle& s) {
+                                               s.blockPattern = c.pattern;
+                                               s.cell = c.cell;
+                                               s.scale = c.scale;
+                                               s.jpegQuality = c.jpegQuality;
+                                           }));
+    const GridReading reading = readGrid(picture);
+    if (reading.ok())
+        EXPECT_EQ(reading.cells, cells);
+}
+
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PatternBlocks, ::testing::ValuesIn(patternCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Two blank cells of a freeform grid closed in by letter cells on all four sides: the picture
 // draws every side of them, as it would draw letter cells, and is read so. The clues are still
 // placed on their words exactly, in marking and in answer mode.
