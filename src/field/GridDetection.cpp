@@ -323,27 +323,34 @@ Darkness reducedDarkness(const QImage& image, int factor) {
     d.height = (image.height() + factor - 1) / factor;
     d.values.resize(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height));
 
-    std::vector<std::uint32_t> sums(static_cast<std::size_t>(d.width));
+    // Every pixel column is summed over the band's rows first, then the columns of each block:
+    // plain loops over buffers of their own, which the compiler can vectorise.
+    std::vector<std::uint32_t> columnSums(static_cast<std::size_t>(width));
+    std::vector<std::uint16_t> lineDarkness(static_cast<std::size_t>(width));
     forEachBand(
         image, factor, [&](Pixels pixels, const QImage& source, int sourceTop, int top, int rows) {
-            std::fill(sums.begin(), sums.end(), 0u);
-            for (int i = 0; i < rows; ++i)
+            std::fill(columnSums.begin(), columnSums.end(), 0u);
+            std::uint32_t* sums = columnSums.data();
+            std::uint16_t* line = lineDarkness.data();
+            for (int i = 0; i < rows; ++i) {
                 withLineDarkness(pixels, source.constScanLine(sourceTop + i), [&](auto darkness) {
-                    for (int rx = 0, x = 0; rx < d.width; ++rx) {
-                        unsigned sum = 0;
-                        for (const int stop = std::min(width, x + factor); x < stop; ++x)
-                            sum += darkness(x);
-                        sums[static_cast<std::size_t>(rx)] += sum;
-                    }
+                    for (int x = 0; x < width; ++x)
+                        line[x] = static_cast<std::uint16_t>(darkness(x));
                 });
+                for (int x = 0; x < width; ++x)
+                    sums[x] += line[x];
+            }
             const int ry = top / factor;
             for (int rx = 0; rx < d.width; ++rx) {
-                const unsigned columns =
-                    static_cast<unsigned>(std::min(factor, width - rx * factor));
+                const int from = rx * factor;
+                const int stop = std::min(width, from + factor);
+                std::uint32_t sum = 0;
+                for (int x = from; x < stop; ++x)
+                    sum += sums[x];
                 d.values[static_cast<std::size_t>(ry) * static_cast<std::size_t>(d.width) +
                          static_cast<std::size_t>(rx)] =
-                    static_cast<std::uint8_t>(sums[static_cast<std::size_t>(rx)] /
-                                              (columns * static_cast<unsigned>(rows)));
+                    static_cast<std::uint8_t>(
+                        sum / (static_cast<unsigned>(stop - from) * static_cast<unsigned>(rows)));
             }
         });
     return d;
