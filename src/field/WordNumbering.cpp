@@ -151,9 +151,11 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
     Scored best = bestNumbering(cells, across, down);
     // A freeform grid (its cells drawn on blank paper) may close in a blank cell by letter cells
     // on all four sides, and its picture then looks the same as one where two words cross there.
-    // When the clues do not fit the grid as read, such cells are taken for blank paper one at a
-    // time, the one that brings the clues closest first, for as long as that brings them closer.
-    // (A grid with blocks draws its blank cells as blocks: nothing to take there.)
+    // When the clues do not fit the grid as read, such cells are taken for blank paper, one or
+    // two at a time (two blank cells may each move the numbers on, so that neither alone brings
+    // the clues closer), the ones that bring the clues closest first, for as long as that brings
+    // them closer. (A grid with blocks draws its blank cells as blocks: nothing to take
+    // there.)
     if (best.plan.complete() || !cells.kinds.contains(CellKind::Absent))
         return best.plan;
     GridCells trial = cells;
@@ -162,25 +164,36 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
     };
     // Bounds the work on a large grid: a picture closes in a few blank cells, not dozens.
     constexpr qsizetype MostTried = 400;
+    constexpr qsizetype MostPaired = 40;
     constexpr int MostTaken = 16;
     for (int taken = 0; taken < MostTaken && !best.plan.complete(); ++taken) {
         const QList<Cell> closed = closedInCells(trial);
         if (closed.size() > MostTried)
             break;
-        std::optional<Cell> chosen;
+        QList<Cell> chosen;
         Scored chosenPlan;
-        for (const Cell& cell : closed) {
-            trial.kinds[at(cell)] = CellKind::Absent;
+        const auto tryBlank = [&](const QList<Cell>& blank) {
+            for (const Cell& cell : blank)
+                trial.kinds[at(cell)] = CellKind::Absent;
             Scored scored = bestNumbering(trial, across, down);
-            trial.kinds[at(cell)] = CellKind::Letter;
-            if (scored.differences < (chosen ? chosenPlan.differences : best.differences)) {
-                chosen = cell;
+            for (const Cell& cell : blank)
+                trial.kinds[at(cell)] = CellKind::Letter;
+            if (scored.differences <
+                (chosen.isEmpty() ? best.differences : chosenPlan.differences)) {
+                chosen = blank;
                 chosenPlan = std::move(scored);
             }
-        }
-        if (!chosen)
+        };
+        for (const Cell& cell : closed)
+            tryBlank({cell});
+        if (closed.size() <= MostPaired)
+            for (qsizetype i = 0; i < closed.size(); ++i)
+                for (qsizetype j = i + 1; j < closed.size(); ++j)
+                    tryBlank({closed[i], closed[j]});
+        if (chosen.isEmpty())
             break;
-        trial.kinds[at(*chosen)] = CellKind::Absent;
+        for (const Cell& cell : chosen)
+            trial.kinds[at(cell)] = CellKind::Absent;
         best = std::move(chosenPlan);
     }
     return best.plan;

@@ -254,6 +254,37 @@ TEST(Plan, TakesACellClosedInByLettersForBlankPaperWhenTheCluesFitThatWay) {
     EXPECT_EQ(plan.placements, expected);
 }
 
+// Two closed in blank cells of one column, (9,3) and (9,8), each move the numbers after them
+// on: taken for blank paper alone, neither brings the clues closer; together they make them fit.
+TEST(Plan, TakesTwoClosedInCellsForBlankPaperWhenOnlyBothMakeTheCluesFit) {
+    const QStringList drawn = {
+        " #     #    ", //
+        " ########   ", //
+        " # #   # #  ", //
+        " # #    ####", //
+        " # #     #  ", //
+        "   #   # #  ", //
+        "   #   #### ", //
+        "######## #  ", //
+        " # #  # ### ", //
+        " # #  #  #  ", //
+    };
+    QStringList asRead = drawn;
+    asRead[2][8] = u'#';
+    asRead[7][8] = u'#';
+    QList<ClueEntry> across;
+    QList<ClueEntry> down;
+    QList<PlannedWord> expected;
+    for (const NumberedWord& n :
+         numberWords(gridWords(GridCells::fromRows(drawn)), Numbering::Shared)) {
+        (n.word.direction == A ? across : down).append({n.number, std::nullopt});
+        expected.append({n.word.direction, n.number, n.word.start, n.word.length});
+    }
+    const WordPlan plan = planWords(GridCells::fromRows(asRead), across, down);
+    EXPECT_TRUE(plan.complete()) << planReport(plan).toStdString();
+    EXPECT_EQ(plan.placements, expected);
+}
+
 // A grid with blocks draws its blank cells as blocks: a letter cell there is a letter cell,
 // whatever the clues, and what does not fit is reported.
 TEST(Plan, NeverTakesALetterCellOfAGridWithBlocksForBlankPaper) {
