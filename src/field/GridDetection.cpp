@@ -1442,6 +1442,36 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         edgeSeen[3] = edgeSeen[3] ||
                       seen(horizontal[static_cast<std::size_t>(down * across + c)], c, down - 1);
     }
+    // A side holds no line up to this darkness. A spreadsheet's faint gridlines run behind the
+    // whole page, the grid's blank paper included: when the blank cells away from the letter
+    // cells (none of their sides holds a line) show such faint lines on their sides, all alike,
+    // and the faintest of the grid's lines is far darker, a side as faint as those holds none.
+    double noLine = NoLineShare * line;
+    {
+        std::vector<double> faint;
+        for (int r = 0; r < down; ++r) {
+            for (int c = 0; c < across; ++c) {
+                if (fillAt(c, r) != Fill::Light)
+                    continue;
+                const double sides[] = {
+                    vertical[static_cast<std::size_t>(r * (across + 1) + c)],
+                    vertical[static_cast<std::size_t>(r * (across + 1) + c + 1)],
+                    horizontal[static_cast<std::size_t>(r * across + c)],
+                    horizontal[static_cast<std::size_t>((r + 1) * across + c)]};
+                if (std::all_of(std::begin(sides), std::end(sides),
+                                [&](double v) { return v < LineShare * line; }))
+                    faint.insert(faint.end(), std::begin(sides), std::end(sides));
+            }
+        }
+        // Two such cells at least, their faint lines all alike.
+        if (faint.size() >= 8) {
+            const double fainter = percentile(faint, 0.2);
+            const double darker = percentile(faint, 0.95);
+            if (fainter > noLine && fainter >= 0.6 * darker &&
+                1.25 * darker < 0.8 * LineShare * line)
+                noLine = 1.25 * darker;
+        }
+    }
     // The cells drawn with every side but one the picture's edge cut off entirely.
     std::vector<CellKind> kinds(static_cast<std::size_t>(across * down), CellKind::Uncertain);
     std::vector<bool> lostToEdge(kinds.size(), false);
@@ -1470,12 +1500,12 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                 bool lost = false;
                 for (int i = 0; i < 4; ++i) {
                     const bool cut = edges[i] >= 0 && edgeCut[edges[i]];
-                    const double weakest = cut ? NoLineShare * line : LineShare * line;
+                    const double weakest = cut ? noLine : LineShare * line;
                     if (sides[i] < weakest || (cut && sides[i] <= weakest)) {
                         allLines = false;
                         lost = lost || cut;
                     }
-                    if (sides[i] <= NoLineShare * line && (!cut || (edgeSeen[edges[i]] && !turned)))
+                    if (sides[i] <= noLine && (!cut || (edgeSeen[edges[i]] && !turned)))
                         anyMissing = true;
                 }
                 // Paper with no line to be seen anywhere has no letter cell to tell.

@@ -28,6 +28,7 @@ struct CrosswordStyle {
     QColor lineColor = Qt::black;
     QColor blockColor = Qt::black;
     Qt::BrushStyle blockPattern = Qt::SolidPattern; // hatched or dotted blocks on the paper
+    QColor sheetLines; // when valid, a spreadsheet's gridlines one pixel wide behind everything
     bool numbers = true;
     Numbering numbering = Numbering::Shared;
     bool numbersRight = false; // in the top right corner instead of the top left
@@ -108,6 +109,12 @@ inline QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
         const auto cellRect = [&](int c, int r) {
             return QRectF(left + c * s.cell, top + r * s.cell, s.cell, s.cell);
         };
+        if (s.sheetLines.isValid()) {
+            for (double x = std::fmod(left, s.cell); x < page.width(); x += s.cell)
+                p.fillRect(QRectF(x - 0.5, 0, 1, page.height()), s.sheetLines);
+            for (double y = std::fmod(top, s.cell); y < page.height(); y += s.cell)
+                p.fillRect(QRectF(0, y - 0.5, page.width(), 1), s.sheetLines);
+        }
         for (int r = 0; r < cells.down; ++r)
             for (int c = 0; c < cells.across; ++c)
                 if (cells.kind({c + 1, r + 1}) == CellKind::Block)

@@ -223,8 +223,9 @@ TEST_P(PatternBlocks, AreNeverReadAsLetterCells) {
                                                s.jpegQuality = c.jpegQuality;
                                            }));
     const GridReading reading = readGrid(picture);
-    if (reading.ok())
+    if (reading.ok()) {
         EXPECT_EQ(reading.cells, cells);
+    }
 }
 
 void PrintTo(const PatternCase& c, std::ostream* os) {
@@ -233,6 +234,29 @@ void PrintTo(const PatternCase& c, std::ostream* os) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PatternBlocks, ::testing::ValuesIn(patternCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A freeform grid drawn in a spreadsheet shows the sheet's faint gridlines behind it, around
+// its blank cells too: those are no lines of the grid, from the palest grey to a dark one.
+class SheetLines : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SheetLines, AreNotTheGridsLines) {
+    const GridCells cells = GridCells::fromRows(freeformRows);
+    const QImage picture = renderCrossword(cells, style([](CrosswordStyle& s) {
+                                               s.lineWidth = 2;
+                                               s.cell = 30;
+                                               s.margin = 30;
+                                               s.sheetLines = QColor(QLatin1String(GetParam()));
+                                           }));
+    GridReading reading = readGrid(picture);
+    ASSERT_TRUE(reading.ok()) << gridReadingMessage(reading).toStdString();
+    reading = readGrid(straightenedGrid(picture, *reading.geometry));
+    ASSERT_TRUE(reading.ok()) << gridReadingMessage(reading).toStdString();
+    EXPECT_EQ(reading.cells, cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Greys, SheetLines,
+                         ::testing::Values("#e0e0e0", "#d9d9d9", "#d4d4d4", "#c0c0c0", "#b4b4b4"),
+                         [](const auto& info) { return std::string(info.param + 1); });
 
 // Two blank cells of a freeform grid closed in by letter cells on all four sides: the picture
 // draws every side of them, as it would draw letter cells, and is read so. The clues are still
