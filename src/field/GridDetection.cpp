@@ -1718,7 +1718,28 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
     const std::optional<FoundGrid> found = locateGrid(image);
     if (!found)
         return std::nullopt;
-    return geometryOf(image, settled(image, *found).first);
+    const auto [g, reading] = settled(image, *found);
+    // Cells drawn beyond the grid found: the grid goes on, and its counts are more.
+    if (reading.error == GridReadError::NoGrid)
+        return std::nullopt;
+    // Every outer row and column of a grid holds a letter cell or a block. One that holds
+    // neither, only cells that cannot be told, may be faint lines beside the grid (a
+    // spreadsheet's dark gridlines around it): the counts would be off by it.
+    const GridCells& cells = reading.cells;
+    const auto drawnCell = [&](bool row, int index) {
+        const int n = row ? cells.across : cells.down;
+        for (int i = 1; i <= n; ++i) {
+            const CellKind kind = cells.kind(row ? Cell{i, index} : Cell{index, i});
+            if (kind == CellKind::Letter || kind == CellKind::Block)
+                return true;
+        }
+        return false;
+    };
+    if (cells.across > 0 && cells.down > 0 &&
+        !(drawnCell(true, 1) && drawnCell(true, cells.down) && drawnCell(false, 1) &&
+          drawnCell(false, cells.across)))
+        return std::nullopt;
+    return geometryOf(image, g);
 }
 
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {

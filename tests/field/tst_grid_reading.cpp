@@ -307,6 +307,79 @@ TEST_P(TitleBand, IsAMarginAroundTheGrid) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, TitleBand, ::testing::Values(30, 60, 90));
 
+// The counts found ("Определить") are the grid's or none: not those of a grid cut short by
+// its last row, nor of one grown by the dark gridlines of a spreadsheet around it.
+struct CountsCase {
+    const char* name;
+    QStringList rows;
+    CrosswordStyle style;
+};
+
+const QStringList lastRowOneCell = {
+    "  ####   ", //
+    "#  #     ", //
+    "# ####   ", //
+    "#  #  #  ", //
+    "######## ", //
+    "      #  ", //
+    "######## ", //
+    "      #  ", //
+    " ########", //
+    "      #  ", //
+};
+
+const CountsCase countsCases[] = {
+    {"FreeformFlushWithALoneLastCell", lastRowOneCell,
+     style([](CrosswordStyle& s) { s.cell = 30; })},
+    {"FreeformOnDarkSheetLines", freeformRows, style([](CrosswordStyle& s) {
+         s.cell = 30;
+         s.lineWidth = 2;
+         s.margin = 60;
+         s.sheetLines = QColor(0x90, 0x90, 0x90);
+     })},
+    {"ClassicOnDarkSheetLines", classicRows, style([](CrosswordStyle& s) {
+         s.cell = 30;
+         s.lineWidth = 2;
+         s.margin = 60;
+         s.sheetLines = QColor(0x90, 0x90, 0x90);
+     })},
+};
+
+void PrintTo(const CountsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FoundCounts : public ::testing::TestWithParam<CountsCase> {};
+
+TEST_P(FoundCounts, AreTheGridsOrNone) {
+    const GridCells cells = GridCells::fromRows(GetParam().rows);
+    const QImage picture = renderCrossword(cells, GetParam().style);
+    std::optional<GridGeometry> geometry = findGrid(picture);
+    if (geometry && !geometry->fillsPicture())
+        geometry = findGrid(straightenedGrid(picture, *geometry));
+    if (geometry) {
+        EXPECT_EQ(geometry->counts, (GridCounts{cells.across, cells.down}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, FoundCounts, ::testing::ValuesIn(countsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same freeform grid drawn by another renderer with lines of 0.7 px, flush with the picture
+// at the bottom: the lone cell of its last row once went unseen, and nine rows were offered.
+TEST(FoundCounts, AreTheGridsOrNoneInAFreeformPictureFlushWithItsLastCell) {
+    const QImage picture(QStringLiteral(VETROSLOV_FIXTURES "/pictures/freeform-flush.png"));
+    ASSERT_FALSE(picture.isNull());
+    const std::optional<GridGeometry> geometry = findGrid(picture);
+    if (geometry) {
+        EXPECT_EQ(geometry->counts, (GridCounts{9, 10}));
+    }
+    const GridReading reading = readGrid(picture);
+    if (reading.ok()) {
+        EXPECT_EQ(reading.cells, GridCells::fromRows(lastRowOneCell));
+    }
+}
+
 // A page scanned a little crooked: the turn is found, the grid does not fit the window's cell
 // geometry as it is, and straightened it reads like the straight one.
 class Turned : public ::testing::TestWithParam<double> {};
