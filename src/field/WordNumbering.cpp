@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 QList<GridWord> gridWords(const GridCells& cells) {
@@ -151,17 +152,74 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
     Scored best = bestNumbering(cells, across, down);
     // A freeform grid (its cells drawn on blank paper) may close in a blank cell by letter cells
     // on all four sides, and its picture then looks the same as one where two words cross there.
-    // When the clues do not fit the grid as read, such cells are taken for blank paper, one or
-    // two at a time (two blank cells may each move the numbers on, so that neither alone brings
-    // the clues closer), the ones that bring the clues closest first, for as long as that brings
-    // them closer. (A grid with blocks draws its blank cells as blocks: nothing to take
-    // there.)
+    // When the clues do not fit the grid as read, such cells are taken for blank paper: first
+    // the fewest of them (up to three) that make every clue fit (where several choices do and
+    // place some clues differently, those clues are left to the user); else, one or two at a time
+    // (two blank cells may each move the numbers on, so that neither alone brings the clues
+    // closer), the ones that bring the clues closest first, for as long as that brings them closer.
+    // (A grid with blocks draws its blank cells as blocks: nothing to take there.)
     if (best.plan.complete() || !cells.kinds.contains(CellKind::Absent))
         return best.plan;
     GridCells trial = cells;
     const auto at = [&](Cell c) {
         return static_cast<qsizetype>((c.row - 1) * trial.across + (c.column - 1));
     };
+    const auto withBlank = [&](const QList<Cell>& blank) {
+        for (const Cell& cell : blank)
+            trial.kinds[at(cell)] = CellKind::Absent;
+        Scored scored = bestNumbering(trial, across, down);
+        for (const Cell& cell : blank)
+            trial.kinds[at(cell)] = CellKind::Letter;
+        return scored;
+    };
+    {
+        const QList<Cell> closed = closedInCells(cells);
+        // The most closed in cells searched for a fitting choice of one, two and three.
+        constexpr qsizetype MostSearched[] = {400, 60, 24};
+        for (int size = 1; size <= 3; ++size) {
+            if (closed.size() > MostSearched[size - 1])
+                break;
+            QList<WordPlan> fits; // placing the clues differently
+            QList<qsizetype> chosen(size);
+            const std::function<void(int, qsizetype)> choose = [&](int depth, qsizetype from) {
+                if (depth == size) {
+                    QList<Cell> blank;
+                    for (const qsizetype i : chosen)
+                        blank.append(closed[i]);
+                    Scored scored = withBlank(blank);
+                    if (scored.plan.complete() &&
+                        std::none_of(fits.begin(), fits.end(), [&](const WordPlan& p) {
+                            return p.placements == scored.plan.placements;
+                        }))
+                        fits.append(std::move(scored.plan));
+                    return;
+                }
+                for (qsizetype i = from; i < closed.size(); ++i) {
+                    chosen[depth] = i;
+                    choose(depth + 1, i + 1);
+                }
+            };
+            choose(0, 0);
+            if (fits.size() == 1)
+                return fits.first();
+            if (fits.size() > 1) {
+                // What every way places alike is placed; the rest is told.
+                WordPlan plan = fits.first();
+                plan.placements.clear();
+                for (const PlannedWord& w : fits.first().placements) {
+                    const bool alike =
+                        std::all_of(fits.begin(), fits.end(),
+                                    [&](const WordPlan& p) { return p.placements.contains(w); });
+                    if (alike)
+                        plan.placements.append(w);
+                    else
+                        (w.direction == Direction::Across ? plan.across : plan.down)
+                            .undecided.append(w.number);
+                }
+                return plan;
+            }
+        }
+    }
     // Bounds the work on a large grid: a picture closes in a few blank cells, not dozens.
     constexpr qsizetype MostTried = 400;
     constexpr qsizetype MostPaired = 40;
@@ -173,11 +231,7 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
         QList<Cell> chosen;
         Scored chosenPlan;
         const auto tryBlank = [&](const QList<Cell>& blank) {
-            for (const Cell& cell : blank)
-                trial.kinds[at(cell)] = CellKind::Absent;
-            Scored scored = bestNumbering(trial, across, down);
-            for (const Cell& cell : blank)
-                trial.kinds[at(cell)] = CellKind::Letter;
+            Scored scored = withBlank(blank);
             if (scored.differences <
                 (chosen.isEmpty() ? best.differences : chosenPlan.differences)) {
                 chosen = blank;
@@ -236,6 +290,9 @@ QString directionLines(const DirectionReport& report, const QString& title) {
         lines.append(QStringLiteral("  длина ответа не совпадает со словом: %1")
                          .arg(words.join(QStringLiteral(", "))));
     }
+    if (!report.undecided.isEmpty())
+        lines.append(QStringLiteral("  рисунок можно прочесть по-разному, слово не ясно: %1")
+                         .arg(numbers(report.undecided)));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -63,8 +63,12 @@ struct DirectionReport {
     QList<int> cluesWithoutWord; // clue numbers with no word of that number in the picture
     QList<NumberedWord> wordsWithoutClue;
     QList<LengthDisagreement> lengths; // answer mode: not placed
+    // Not placed: the picture may be read more than one way that fits the clues, and these
+    // clues' words differ between them.
+    QList<int> undecided;
     bool empty() const {
-        return cluesWithoutWord.isEmpty() && wordsWithoutClue.isEmpty() && lengths.isEmpty();
+        return cluesWithoutWord.isEmpty() && wordsWithoutClue.isEmpty() && lengths.isEmpty() &&
+               undecided.isEmpty();
     }
     friend bool operator==(const DirectionReport&, const DirectionReport&) = default;
 };
@@ -86,7 +90,8 @@ struct WordPlan {
 // Every clue with a word of its number and direction is planned, except in answer mode where
 // the lengths disagree. In a freeform grid a letter cell closed in by letter cells on all four
 // sides may be blank paper drawn the same way: when the clues fit the grid better with such
-// cells blank, they are planned that way.
+// cells blank, they are planned that way; when they fit it with either of several such cells
+// blank, only the clues placed alike every way are planned.
 WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
                    const QList<ClueEntry>& down);
 

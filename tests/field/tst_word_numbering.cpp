@@ -158,14 +158,14 @@ const PlanCase planCases[] = {
      clues({1, 2, 3, 4}),
      Numbering::Shared,
      8,
-     {{8}, {}, {}},
-     {{}, {{6, {D, {3, 2}, 3}}}, {}}},
+     {{8}, {}, {}, {}},
+     {{}, {{6, {D, {3, 2}, 3}}}, {}, {}}},
     {"CloserSeparateWithDifferences",
      clues({1, 2, 3}),
      clues({1, 2, 3, 4, 5}),
      Numbering::Separate,
      8,
-     {{}, {{4, {A, {1, 4}, 3}}}, {}},
+     {{}, {{4, {A, {1, 4}, 3}}}, {}, {}},
      {}},
     // Answer mode: a clue whose answer does not fit its word is not placed.
     {"AnswerLengthDisagrees",
@@ -173,20 +173,24 @@ const PlanCase planCases[] = {
      answers({{1, 4}, {2, 2}, {3, 2}, {4, 3}, {6, 3}}),
      Numbering::Shared,
      8,
-     {{}, {}, {{5, 6, 5}}},
+     {{}, {}, {{5, 6, 5}}, {}},
      {}},
     {"NoCluesAtAll",
      {},
      {},
      Numbering::Shared,
      0,
-     {{}, {{1, {A, {1, 1}, 2}}, {3, {A, {4, 1}, 2}}, {5, {A, {1, 2}, 5}}, {7, {A, {1, 4}, 3}}}, {}},
+     {{},
+      {{1, {A, {1, 1}, 2}}, {3, {A, {4, 1}, 2}}, {5, {A, {1, 2}, 5}}, {7, {A, {1, 4}, 3}}},
+      {},
+      {}},
      {{},
       {{1, {D, {1, 1}, 4}},
        {2, {D, {2, 1}, 2}},
        {3, {D, {4, 1}, 2}},
        {4, {D, {5, 1}, 3}},
        {6, {D, {3, 2}, 3}}},
+      {},
       {}}},
 };
 
@@ -235,23 +239,48 @@ TEST(Plan, EqualDifferencesEitherWayAreReportedAsAmbiguous) {
     EXPECT_TRUE(planReport(plan).contains(QStringLiteral("общей и к раздельной")));
 }
 
-// A freeform ring around one blank cell: drawn as lines alone, the blank cell in its middle
-// shows the four sides of a letter cell and reads as one. Read so, (1,2) starts an across word
-// and (2,1) a down word, and every later number moves on by one; the crossword's own clues
-// (across 1, 3, 4, down 1, 2) fit only with the middle blank, and are planned that way.
+// A blank cell of a freeform grid closed in by letter cells, (2,2): drawn as lines alone it
+// shows the four sides of a letter cell and reads as one. Read so, (2,1) starts a down word and
+// (1,2) an across word instead of (3,2), and the numbers move on; the crossword's own clues
+// (across 1, 2, 3, down 1) fit only with (2,2) blank, and are planned that way.
 TEST(Plan, TakesACellClosedInByLettersForBlankPaperWhenTheCluesFitThatWay) {
+    const QStringList asRead = {
+        "##  ", //
+        "####", //
+        "##  ", //
+    };
+    const WordPlan plan = planWords(GridCells::fromRows(asRead), clues({1, 2, 3}), clues({1}));
+    EXPECT_TRUE(plan.complete()) << planReport(plan).toStdString();
+    const QList<PlannedWord> expected = {
+        {A, 1, {1, 1}, 2},
+        {A, 2, {3, 2}, 2},
+        {A, 3, {1, 3}, 2},
+        {D, 1, {1, 1}, 3},
+    };
+    EXPECT_EQ(plan.placements, expected);
+}
+
+// A ring of letter cells around two cells, either of which may be the blank one: the clues
+// (across 1, 3, 4, down 1, 2) fit the grid with (2,2) blank and with (3,2) blank alike, and the
+// two place across 3 and down 2 differently. Nothing tells which: those two are left to the
+// user, the words placed alike both ways are placed.
+TEST(Plan, LeavesTheCluesThatTwoFittingReadingsPlaceDifferentlyToTheUser) {
     const QStringList asRead = {
         "### ", //
         "####", //
         "### ", //
     };
     const WordPlan plan = planWords(GridCells::fromRows(asRead), clues({1, 3, 4}), clues({1, 2}));
-    EXPECT_TRUE(plan.complete()) << planReport(plan).toStdString();
+    EXPECT_FALSE(plan.complete());
     const QList<PlannedWord> expected = {
-        {A, 1, {1, 1}, 3}, {A, 3, {3, 2}, 2}, {A, 4, {1, 3}, 3},
-        {D, 1, {1, 1}, 3}, {D, 2, {3, 1}, 3},
+        {A, 1, {1, 1}, 3},
+        {A, 4, {1, 3}, 3},
+        {D, 1, {1, 1}, 3},
     };
     EXPECT_EQ(plan.placements, expected);
+    EXPECT_EQ(plan.across.undecided, QList<int>{3});
+    EXPECT_EQ(plan.down.undecided, QList<int>{2});
+    EXPECT_TRUE(planReport(plan).contains(QStringLiteral("можно прочесть по-разному")));
 }
 
 // Two closed in blank cells of one column, (9,3) and (9,8), each move the numbers after them
