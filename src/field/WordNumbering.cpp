@@ -145,81 +145,80 @@ QList<Cell> closedInCells(const GridCells& cells) {
     return closed;
 }
 
-} // namespace
-
-WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
-                   const QList<ClueEntry>& down) {
-    Scored best = bestNumbering(cells, across, down);
-    // A freeform grid (its cells drawn on blank paper) may close in a blank cell by letter cells
-    // on all four sides, and its picture then looks the same as one where two words cross there.
-    // When the clues do not fit the grid as read, such cells are taken for blank paper: first
-    // the fewest of them (up to three) that make every clue fit (where several choices do and
-    // place some clues differently, those clues are left to the user); else, one or two at a time
-    // (two blank cells may each move the numbers on, so that neither alone brings the clues
-    // closer), the ones that bring the clues closest first, for as long as that brings them closer.
-    // (A grid with blocks draws its blank cells as blocks: nothing to take there.)
-    if (best.plan.complete() || !cells.kinds.contains(CellKind::Absent))
-        return best.plan;
-    GridCells trial = cells;
+// The grid with the given cells blank, planned.
+Scored withBlank(GridCells& trial, const QList<Cell>& blank, const QList<ClueEntry>& across,
+                 const QList<ClueEntry>& down) {
     const auto at = [&](Cell c) {
         return static_cast<qsizetype>((c.row - 1) * trial.across + (c.column - 1));
     };
-    const auto withBlank = [&](const QList<Cell>& blank) {
-        for (const Cell& cell : blank)
-            trial.kinds[at(cell)] = CellKind::Absent;
-        Scored scored = bestNumbering(trial, across, down);
-        for (const Cell& cell : blank)
-            trial.kinds[at(cell)] = CellKind::Letter;
-        return scored;
-    };
-    {
-        const QList<Cell> closed = closedInCells(cells);
-        // The most closed in cells searched for a fitting choice of one, two and three.
-        constexpr qsizetype MostSearched[] = {400, 60, 24};
-        for (int size = 1; size <= 3; ++size) {
-            if (closed.size() > MostSearched[size - 1])
-                break;
-            QList<WordPlan> fits; // placing the clues differently
-            QList<qsizetype> chosen(size);
-            const std::function<void(int, qsizetype)> choose = [&](int depth, qsizetype from) {
-                if (depth == size) {
-                    QList<Cell> blank;
-                    for (const qsizetype i : chosen)
-                        blank.append(closed[i]);
-                    Scored scored = withBlank(blank);
-                    if (scored.plan.complete() &&
-                        std::none_of(fits.begin(), fits.end(), [&](const WordPlan& p) {
-                            return p.placements == scored.plan.placements;
-                        }))
-                        fits.append(std::move(scored.plan));
-                    return;
-                }
-                for (qsizetype i = from; i < closed.size(); ++i) {
-                    chosen[depth] = i;
-                    choose(depth + 1, i + 1);
-                }
-            };
-            choose(0, 0);
-            if (fits.size() == 1)
-                return fits.first();
-            if (fits.size() > 1) {
-                // What every way places alike is placed; the rest is told.
-                WordPlan plan = fits.first();
-                plan.placements.clear();
-                for (const PlannedWord& w : fits.first().placements) {
-                    const bool alike =
-                        std::all_of(fits.begin(), fits.end(),
-                                    [&](const WordPlan& p) { return p.placements.contains(w); });
-                    if (alike)
-                        plan.placements.append(w);
-                    else
-                        (w.direction == Direction::Across ? plan.across : plan.down)
-                            .undecided.append(w.number);
-                }
-                return plan;
+    for (const Cell& cell : blank)
+        trial.kinds[at(cell)] = CellKind::Absent;
+    Scored scored = bestNumbering(trial, across, down);
+    for (const Cell& cell : blank)
+        trial.kinds[at(cell)] = CellKind::Letter;
+    return scored;
+}
+
+// The fewest closed in cells (up to three) whose blanking makes every clue fit. Where several
+// choices do and place some clues differently, what every choice places alike is placed and the
+// rest is told as undecided. Nothing when no choice of up to three fits.
+std::optional<WordPlan> fewestFittingBlanks(const GridCells& cells, const QList<ClueEntry>& across,
+                                            const QList<ClueEntry>& down) {
+    GridCells trial = cells;
+    const QList<Cell> closed = closedInCells(cells);
+    // The most closed in cells searched for a fitting choice of one, two and three.
+    constexpr qsizetype MostSearched[] = {400, 60, 24};
+    for (int size = 1; size <= 3; ++size) {
+        if (closed.size() > MostSearched[size - 1])
+            break;
+        QList<WordPlan> fits; // each placing the clues differently
+        QList<qsizetype> chosen(size);
+        const std::function<void(int, qsizetype)> choose = [&](int depth, qsizetype from) {
+            if (depth == size) {
+                QList<Cell> blank;
+                for (const qsizetype i : chosen)
+                    blank.append(closed[i]);
+                Scored scored = withBlank(trial, blank, across, down);
+                if (scored.plan.complete() &&
+                    std::none_of(fits.begin(), fits.end(), [&](const WordPlan& p) {
+                        return p.placements == scored.plan.placements;
+                    }))
+                    fits.append(std::move(scored.plan));
+                return;
             }
+            for (qsizetype i = from; i < closed.size(); ++i) {
+                chosen[depth] = i;
+                choose(depth + 1, i + 1);
+            }
+        };
+        choose(0, 0);
+        if (fits.size() == 1)
+            return fits.first();
+        if (fits.size() > 1) {
+            WordPlan plan = fits.first();
+            plan.placements.clear();
+            for (const PlannedWord& w : fits.first().placements) {
+                const bool alike = std::all_of(fits.begin(), fits.end(), [&](const WordPlan& p) {
+                    return p.placements.contains(w);
+                });
+                if (alike)
+                    plan.placements.append(w);
+                else
+                    (w.direction == Direction::Across ? plan.across : plan.down)
+                        .undecided.append(w.number);
+            }
+            return plan;
         }
     }
+    return std::nullopt;
+}
+
+// Closed in cells blanked one or two at a time (two blank cells may each move the numbers on,
+// so that neither alone brings the clues closer), the ones that bring the clues closest first,
+// for as long as that brings them closer.
+Scored closerByBlanks(const GridCells& cells, Scored best, const QList<ClueEntry>& across,
+                      const QList<ClueEntry>& down) {
+    GridCells trial = cells;
     // Bounds the work on a large grid: a picture closes in a few blank cells, not dozens.
     constexpr qsizetype MostTried = 400;
     constexpr qsizetype MostPaired = 40;
@@ -231,7 +230,7 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
         QList<Cell> chosen;
         Scored chosenPlan;
         const auto tryBlank = [&](const QList<Cell>& blank) {
-            Scored scored = withBlank(blank);
+            Scored scored = withBlank(trial, blank, across, down);
             if (scored.differences <
                 (chosen.isEmpty() ? best.differences : chosenPlan.differences)) {
                 chosen = blank;
@@ -247,10 +246,27 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
         if (chosen.isEmpty())
             break;
         for (const Cell& cell : chosen)
-            trial.kinds[at(cell)] = CellKind::Absent;
+            trial.kinds[(cell.row - 1) * trial.across + (cell.column - 1)] = CellKind::Absent;
         best = std::move(chosenPlan);
     }
-    return best.plan;
+    return best;
+}
+
+} // namespace
+
+WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
+                   const QList<ClueEntry>& down) {
+    const Scored asRead = bestNumbering(cells, across, down);
+    // A freeform grid (its cells drawn on blank paper) may close in a blank cell by letter cells
+    // on all four sides, and its picture then looks the same as one where two words cross there.
+    // When the clues do not fit the grid as read, such cells are taken for blank paper: the
+    // fewest that make every clue fit, else those that bring the clues closer. (A grid with
+    // blocks draws its blank cells as blocks: nothing to take there.)
+    if (asRead.plan.complete() || !cells.kinds.contains(CellKind::Absent))
+        return asRead.plan;
+    if (std::optional<WordPlan> fit = fewestFittingBlanks(cells, across, down))
+        return *fit;
+    return closerByBlanks(cells, asRead, across, down).plan;
 }
 
 namespace {
