@@ -1247,8 +1247,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     }
     // Ink spread evenly over a cell's middle, its upper and lower halves, its left and right
     // halves alike: a pattern, not a printed number (which keeps to a corner and inks the halves
-    // nearest to it the most, however large it is). A large letter printed in the middle may
-    // look the same; either way the cell is not told.
+    // nearest to it the most, however large it is), and filling the cell out towards its sides.
     const auto patterned = [&](int c, int r, double level) {
         const double inked = level + PatternInk * (255 - level);
         const auto share = [&](double left, double top, double width, double height) {
@@ -1268,7 +1267,14 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         const double halves[] = {share(0.3, 0.3, 0.4, 0.2), share(0.3, 0.5, 0.4, 0.2),
                                  share(0.3, 0.3, 0.2, 0.4), share(0.5, 0.3, 0.2, 0.4)};
         const auto [least, most] = std::minmax_element(std::begin(halves), std::end(halves));
-        return *least >= 0.6 * PatternShare && *least >= 0.65 * *most;
+        if (*least < 0.6 * PatternShare || *least < 0.65 * *most)
+            return false;
+        // A pattern also fills the cell out towards its sides, where a letter printed in the
+        // middle leaves paper.
+        const double bands[] = {share(0.35, 0.14, 0.3, 0.1), share(0.35, 0.76, 0.3, 0.1),
+                                share(0.14, 0.35, 0.1, 0.3), share(0.76, 0.35, 0.1, 0.3)};
+        return std::all_of(std::begin(bands), std::end(bands),
+                           [](double inked) { return inked >= 0.6 * PatternShare; });
     };
     std::vector<double> sorted(middles);
     const double paper = percentile(sorted, 0.1);

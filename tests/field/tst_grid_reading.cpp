@@ -235,6 +235,29 @@ void PrintTo(const PatternCase& c, std::ostream* os) {
 INSTANTIATE_TEST_SUITE_P(Pictures, PatternBlocks, ::testing::ValuesIn(patternCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Letters printed in the middle of letter cells (hints some crosswords give) ink the middle
+// all over as a pattern does, but leave paper towards the sides: still letter cells.
+TEST(GridReading, ReadsCellsWithPrintedLettersAsLetterCells) {
+    const GridCells cells = GridCells::fromRows(classicRows);
+    QImage picture = renderCrossword(cells, style([](CrosswordStyle& s) { s.cell = 30; }));
+    {
+        QPainter p(&picture);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(20);
+        p.setFont(font);
+        const std::pair<Cell, QString> hints[] = {{{3, 3}, QStringLiteral("О")},
+                                                  {{5, 1}, QStringLiteral("А")},
+                                                  {{9, 3}, QStringLiteral("Ж")},
+                                                  {{1, 7}, QStringLiteral("И")}};
+        for (const auto& [cell, letter] : hints)
+            p.drawText(QRectF((cell.column - 1) * 30, (cell.row - 1) * 30, 30, 30), Qt::AlignCenter,
+                       letter);
+    }
+    const GridReading reading = readGrid(picture);
+    ASSERT_TRUE(reading.ok()) << gridReadingMessage(reading).toStdString();
+    EXPECT_EQ(reading.cells, cells);
+}
+
 // A freeform grid drawn in a spreadsheet shows the sheet's faint gridlines behind it, around
 // its blank cells too: those are no lines of the grid, from the palest grey to a dark one.
 class SheetLines : public ::testing::TestWithParam<const char*> {};
