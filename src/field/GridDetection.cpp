@@ -1448,6 +1448,13 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         edgeSeen[3] = edgeSeen[3] ||
                       seen(horizontal[static_cast<std::size_t>(down * across + c)], c, down - 1);
     }
+    // A cell's sides: left, right, top, bottom.
+    const auto sidesOf = [&](int c, int r) {
+        return std::array<double, 4>{vertical[static_cast<std::size_t>(r * (across + 1) + c)],
+                                     vertical[static_cast<std::size_t>(r * (across + 1) + c + 1)],
+                                     horizontal[static_cast<std::size_t>(r * across + c)],
+                                     horizontal[static_cast<std::size_t>((r + 1) * across + c)]};
+    };
     // A side holds no line up to this darkness. A spreadsheet's faint gridlines run behind the
     // whole page, the grid's blank paper included: when the blank cells away from the letter
     // cells (none of their sides holds a line) show such faint lines on their sides, all alike,
@@ -1459,14 +1466,10 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
             for (int c = 0; c < across; ++c) {
                 if (fillAt(c, r) != Fill::Light)
                     continue;
-                const double sides[] = {
-                    vertical[static_cast<std::size_t>(r * (across + 1) + c)],
-                    vertical[static_cast<std::size_t>(r * (across + 1) + c + 1)],
-                    horizontal[static_cast<std::size_t>(r * across + c)],
-                    horizontal[static_cast<std::size_t>((r + 1) * across + c)]};
-                if (std::all_of(std::begin(sides), std::end(sides),
+                const std::array<double, 4> sides = sidesOf(c, r);
+                if (std::all_of(sides.begin(), sides.end(),
                                 [&](double v) { return v < LineShare * line; }))
-                    faint.insert(faint.end(), std::begin(sides), std::end(sides));
+                    faint.insert(faint.end(), sides.begin(), sides.end());
             }
         }
         // Two such cells at least, their faint lines all alike.
@@ -1491,11 +1494,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
             case Fill::Unclear:
                 break;
             case Fill::Light: {
-                const double sides[] = {
-                    vertical[static_cast<std::size_t>(r * (across + 1) + c)],
-                    vertical[static_cast<std::size_t>(r * (across + 1) + c + 1)],
-                    horizontal[static_cast<std::size_t>(r * across + c)],
-                    horizontal[static_cast<std::size_t>((r + 1) * across + c)]};
+                const std::array<double, 4> sides = sidesOf(c, r);
                 // An outer side on the picture's edge may have lost its line, or a part of it,
                 // to the edge: there a faint line counts, and a missing one only where other
                 // cells along that edge kept theirs.
