@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -1073,6 +1074,22 @@ GridGeometry geometryOf(const QImage& image, const FoundGrid& g) {
 
 // --- Cells ---
 
+// Whether row (or column) `index` of the cells, 1-based, holds a cell of one of the kinds.
+bool lineHolds(const GridCells& cells, bool row, int index, std::initializer_list<CellKind> kinds) {
+    const int n = row ? cells.across : cells.down;
+    for (int i = 1; i <= n; ++i) {
+        const CellKind kind = cells.kind(row ? Cell{i, index} : Cell{index, i});
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+            return true;
+    }
+    return false;
+}
+
+// Blank paper all along: no drawn cell, nothing untold.
+bool blankLine(const GridCells& cells, bool row, int index) {
+    return !lineHolds(cells, row, index, {CellKind::Letter, CellKind::Block, CellKind::Uncertain});
+}
+
 double percentile(std::vector<double> values, double share) {
     const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * (values.size() - 1));
     std::nth_element(values.begin(), at, values.end());
@@ -1391,31 +1408,34 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         return from >= -0.1 * (to - from) && to <= length + 0.1 * (to - from);
     };
     // Its outer side counts too, unless the picture's edge cut it off, and every side must be
-    // unbroken: text beside the grid leaves gaps between its letters and lines.
+    // unbroken: text beside the grid leaves gaps between its letters and lines. `band` is the row
+    // (or column) beyond the grid: -1 or the count.
     constexpr double Unbroken = 0.1;
-    bool continues = false;
-    for (const int r : {-1, down}) {
-        if (!inPicture(y0 + r * ch, y0 + (r + 1) * ch, d.height))
-            continue;
-        const int outer = r < 0 ? r : r + 1;
+    const auto bandHoldsCell = [&](bool rows, int band) {
+        const double start = rows ? y0 : x0;
+        const double size = rows ? ch : cw;
+        const int length = rows ? d.height : d.width;
+        if (!inPicture(start + band * size, start + (band + 1) * size, length))
+            return false;
+        const int outer = band < 0 ? band : band + 1;
         const bool cut =
-            !inPicture(y0 + outer * ch - 0.35 * ch, y0 + outer * ch + 0.35 * ch, d.height);
-        for (int c = 0; c < across && !continues; ++c)
-            continues = drawn(verticalSide(c, r, Unbroken), verticalCut(c)) &&
-                        drawn(verticalSide(c + 1, r, Unbroken), verticalCut(c + 1)) &&
-                        (cut || drawn(horizontalSide(c, outer, Unbroken), horizontalCut(outer)));
-    }
-    for (const int c : {-1, across}) {
-        if (!inPicture(x0 + c * cw, x0 + (c + 1) * cw, d.width))
-            continue;
-        const int outer = c < 0 ? c : c + 1;
-        const bool cut =
-            !inPicture(x0 + outer * cw - 0.35 * cw, x0 + outer * cw + 0.35 * cw, d.width);
-        for (int r = 0; r < down && !continues; ++r)
-            continues = drawn(horizontalSide(c, r, Unbroken), horizontalCut(r)) &&
-                        drawn(horizontalSide(c, r + 1, Unbroken), horizontalCut(r + 1)) &&
-                        (cut || drawn(verticalSide(outer, r, Unbroken), verticalCut(outer)));
-    }
+            !inPicture(start + (outer - 0.35) * size, start + (outer + 0.35) * size, length);
+        // The sides between the band's cells, and a cell's side away from the grid.
+        const auto between = [&](int k) {
+            return rows ? drawn(verticalSide(k, band, Unbroken), verticalCut(k))
+                        : drawn(horizontalSide(band, k, Unbroken), horizontalCut(k));
+        };
+        const auto away = [&](int i) {
+            return rows ? drawn(horizontalSide(i, outer, Unbroken), horizontalCut(outer))
+                        : drawn(verticalSide(outer, i, Unbroken), verticalCut(outer));
+        };
+        for (int i = 0; i < (rows ? across : down); ++i)
+            if (between(i) && between(i + 1) && (cut || away(i)))
+                return true;
+        return false;
+    };
+    const bool continues = bandHoldsCell(true, -1) || bandHoldsCell(true, down) ||
+                           bandHoldsCell(false, -1) || bandHoldsCell(false, across);
     if (continues) {
         reading.error = GridReadError::NoGrid;
         reading.geometry.reset();
@@ -1571,20 +1591,11 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     // The drawn cells of a grid hang together and reach its every side; a row or column without
     // any was taken from something else beside the grid (a title in bold type), and the rows or
     // columns counted from it would all be off.
-    const auto blankLine = [&](bool row, int index) {
-        const int n = row ? across : down;
-        for (int i = 1; i <= n; ++i) {
-            const Cell cell = row ? Cell{i, index} : Cell{index, i};
-            if (reading.cells.kind(cell) != CellKind::Absent)
-                return false;
-        }
-        return true;
-    };
     bool blank = false;
     for (int r = 1; r <= down; ++r)
-        blank = blank || blankLine(true, r);
+        blank = blank || blankLine(reading.cells, true, r);
     for (int c = 1; c <= across; ++c)
-        blank = blank || blankLine(false, c);
+        blank = blank || blankLine(reading.cells, false, c);
     if (blank) {
         reading.error = GridReadError::NoGrid;
         reading.geometry.reset();
@@ -1603,10 +1614,6 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                 }
             }
         }
-        std::sort(reading.uncertain.begin(), reading.uncertain.end(),
-                  [](const Cell& a, const Cell& b) {
-                      return std::pair(a.row, a.column) < std::pair(b.row, b.column);
-                  });
     }
     // Freeform cells drawn white on tinted paper: a blank cell closed in by letter cells on all
     // four sides has every line of a letter cell, but the paper's tint inside. Where the tint
@@ -1648,13 +1655,13 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                         }
                     }
                 }
-                std::sort(reading.uncertain.begin(), reading.uncertain.end(),
-                          [](const Cell& a, const Cell& b) {
-                              return std::pair(a.row, a.column) < std::pair(b.row, b.column);
-                          });
             }
         }
     }
+    // Row by row, as the message names the first.
+    std::sort(reading.uncertain.begin(), reading.uncertain.end(), [](const Cell& a, const Cell& b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
     reading.error =
         reading.uncertain.isEmpty() ? GridReadError::None : GridReadError::UncertainCells;
     return reading;
@@ -1666,21 +1673,14 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
 bool trimBlankEdges(const GridCells& cells, FoundGrid& g) {
     if (cells.across < 1 || cells.down < 1)
         return false;
-    const auto blank = [&](bool row, int index) {
-        const int n = row ? cells.across : cells.down;
-        for (int i = 1; i <= n; ++i)
-            if (cells.kind(row ? Cell{i, index} : Cell{index, i}) != CellKind::Absent)
-                return false;
-        return true;
-    };
     int top = 0, bottom = 0, left = 0, right = 0;
-    while (top < cells.down && blank(true, top + 1))
+    while (top < cells.down && blankLine(cells, true, top + 1))
         ++top;
-    while (bottom < cells.down - top && blank(true, cells.down - bottom))
+    while (bottom < cells.down - top && blankLine(cells, true, cells.down - bottom))
         ++bottom;
-    while (left < cells.across && blank(false, left + 1))
+    while (left < cells.across && blankLine(cells, false, left + 1))
         ++left;
-    while (right < cells.across - left && blank(false, cells.across - right))
+    while (right < cells.across - left && blankLine(cells, false, cells.across - right))
         ++right;
     if (top + bottom + left + right == 0 || cells.down - top - bottom < 2 ||
         cells.across - left - right < 2)
@@ -1732,13 +1732,7 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
     // spreadsheet's dark gridlines around it): the counts would be off by it.
     const GridCells& cells = reading.cells;
     const auto drawnCell = [&](bool row, int index) {
-        const int n = row ? cells.across : cells.down;
-        for (int i = 1; i <= n; ++i) {
-            const CellKind kind = cells.kind(row ? Cell{i, index} : Cell{index, i});
-            if (kind == CellKind::Letter || kind == CellKind::Block)
-                return true;
-        }
-        return false;
+        return lineHolds(cells, row, index, {CellKind::Letter, CellKind::Block});
     };
     if (cells.across > 0 && cells.down > 0 &&
         !(drawnCell(true, 1) && drawnCell(true, cells.down) && drawnCell(false, 1) &&

@@ -145,17 +145,18 @@ QList<Cell> closedInCells(const GridCells& cells) {
     return closed;
 }
 
+CellKind& kindAt(GridCells& cells, Cell c) {
+    return cells.kinds[static_cast<qsizetype>((c.row - 1) * cells.across + (c.column - 1))];
+}
+
 // The grid with the given cells blank, planned.
 Scored withBlank(GridCells& trial, const QList<Cell>& blank, const QList<ClueEntry>& across,
                  const QList<ClueEntry>& down) {
-    const auto at = [&](Cell c) {
-        return static_cast<qsizetype>((c.row - 1) * trial.across + (c.column - 1));
-    };
     for (const Cell& cell : blank)
-        trial.kinds[at(cell)] = CellKind::Absent;
+        kindAt(trial, cell) = CellKind::Absent;
     Scored scored = bestNumbering(trial, across, down);
     for (const Cell& cell : blank)
-        trial.kinds[at(cell)] = CellKind::Letter;
+        kindAt(trial, cell) = CellKind::Letter;
     return scored;
 }
 
@@ -246,7 +247,7 @@ Scored closerByBlanks(const GridCells& cells, Scored best, const QList<ClueEntry
         if (chosen.isEmpty())
             break;
         for (const Cell& cell : chosen)
-            trial.kinds[(cell.row - 1) * trial.across + (cell.column - 1)] = CellKind::Absent;
+            kindAt(trial, cell) = CellKind::Absent;
         best = std::move(chosenPlan);
     }
     return best;
