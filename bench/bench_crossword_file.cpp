@@ -1,6 +1,6 @@
 // Composing the file of a large crossword: 100 clues across and 100 down, with answers and
 // with masks.
-#include "output/CrosswordFile.h"
+#include "logic/output/CrosswordFile.h"
 
 #include <benchmark/benchmark.h>
 

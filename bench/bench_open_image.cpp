@@ -6,13 +6,13 @@
 //   bench_open_image --peak X   internal: one loading of kind X (bare|open), prints the peak
 
 #include "ScriptedDialogs.h"
-#include "app/Windows.h"
-#include "app/uMain.h"
-#include "field/uCrossField.h"
-#include "picture/PictureLoader.h"
-#include "platform/Image.h"
-#include "platform/KWizard.h"
-#include "settings/MemorySettingsStore.h"
+#include "widgets/mainform/Windows.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/field/uCrossField.h"
+#include "logic/picture/PictureLoader.h"
+#include "widgets/platform/Image.h"
+#include "widgets/platform/KWizard.h"
+#include "MemorySettingsStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // helper's process).
 
 #include "RunBenchmarks.h"
-#include "picture/PictureLoader.h"
+#include "logic/picture/PictureLoader.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -2,10 +2,10 @@
 // same text into the editor, for texts of 1,000 to 100,000 items numbered upwards, and numbered
 // downwards, which posts every row in front of all the others.
 #include "RunBenchmarks.h"
-#include "app/uMain.h"
-#include "platform/Dialogs.h"
-#include "platform/KWizard.h"
-#include "platform/TextEditors.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/platform/Dialogs.h"
+#include "widgets/platform/KWizard.h"
+#include "widgets/platform/TextEditors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The raster header checks over any bytes: the first byte picks the kind, the rest is the file.
 // The checks must read nothing outside the bytes and never overflow, whatever they claim.
 
-#include "picture/RasterHeaders.h"
+#include "logic/picture/RasterHeaders.h"
 
 #include <cstddef>
 #include <cstdint>

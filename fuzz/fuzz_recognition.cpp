@@ -2,8 +2,8 @@
 // zero byte into the questions and the answers of one direction. Recognition must end without
 // a fault, and every highlight it asks for must lie inside the editor's text.
 
-#include "platform/MemTable.h"
-#include "recognition/Recognition.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Recognition.h"
 
 #include <QString>
 

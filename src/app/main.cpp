@@ -1,8 +1,8 @@
-#include "app/Windows.h"
-#include "app/uMain.h"
-#include "picture/PictureLoader.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "widgets/mainform/Windows.h"
+#include "widgets/mainform/uMain.h"
+#include "logic/picture/PictureLoader.h"
+#include "widgets/platform/Application.h"
+#include "widgets/platform/Dialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

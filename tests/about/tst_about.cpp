@@ -3,8 +3,8 @@
 #include "MainWindowFixture.h"
 #include "ModalHelper.h"
 
-#include "about/uAbout.h"
-#include "app/uMain.h"
+#include "widgets/about/uAbout.h"
+#include "widgets/mainform/uMain.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,8 +5,8 @@
 
 #include "GridPictures.h"
 
-#include "platform/MemTable.h"
-#include "recognition/Recognition.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Recognition.h"
 
 #include <QImageWriter>
 #include <QPushButton>

@@ -3,13 +3,13 @@
 // direction, and only a change, switching the lists and dropping a pending start.
 #include "FieldWindowTest.h"
 
-#include "app/uMain.h"
-#include "field/uCrossField.h"
-#include "platform/DataGrid.h"
-#include "platform/Image.h"
-#include "platform/MemTable.h"
-#include "platform/RadioGroup.h"
-#include "recognition/Recognition.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/platform/DataGrid.h"
+#include "widgets/platform/Image.h"
+#include "logic/platform/MemTable.h"
+#include "widgets/platform/RadioGroup.h"
+#include "logic/recognition/Recognition.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -4,12 +4,12 @@
 #include "FieldWindowTest.h"
 #include "Tables.h"
 
-#include "app/uMain.h"
-#include "field/uCrossField.h"
-#include "platform/Image.h"
-#include "platform/MemTable.h"
-#include "platform/SpinEdit.h"
-#include "recognition/Recognition.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/platform/Image.h"
+#include "logic/platform/MemTable.h"
+#include "widgets/platform/SpinEdit.h"
+#include "logic/recognition/Recognition.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,16 +3,16 @@
 #include "FieldWindowTest.h"
 #include "Tables.h"
 
-#include "app/uMain.h"
-#include "field/uCrossField.h"
-#include "platform/DataGrid.h"
-#include "platform/Image.h"
-#include "platform/KWizard.h"
-#include "platform/MemTable.h"
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
-#include "platform/TextEditors.h"
-#include "recognition/Recognition.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/platform/DataGrid.h"
+#include "widgets/platform/Image.h"
+#include "widgets/platform/KWizard.h"
+#include "logic/platform/MemTable.h"
+#include "widgets/platform/RadioGroup.h"
+#include "widgets/platform/SpinEdit.h"
+#include "widgets/platform/TextEditors.h"
+#include "logic/recognition/Recognition.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,12 +3,12 @@
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 
-#include "field/FieldWindowHost.h"
-#include "field/Overlay.h"
-#include "field/uCrossField.h"
-#include "platform/Image.h"
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
+#include "widgets/field/FieldWindowHost.h"
+#include "logic/field/Overlay.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/platform/Image.h"
+#include "widgets/platform/RadioGroup.h"
+#include "widgets/platform/SpinEdit.h"
 
 #include <QRadioButton>
 #include <QTest>

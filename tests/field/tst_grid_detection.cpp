@@ -1,4 +1,4 @@
-#include "field/GridDetection.h"
+#include "logic/field/GridDetection.h"
 
 #include "GridPictures.h"
 

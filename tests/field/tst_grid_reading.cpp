@@ -1,7 +1,7 @@
 // Reading a crossword grid from its picture: the grid's place, its cells, and the clues placed
 // on its words, measured on a generated set of pictures whose words are known.
-#include "field/GridDetection.h"
-#include "field/WordNumbering.h"
+#include "logic/field/GridDetection.h"
+#include "logic/field/WordNumbering.h"
 
 #include "CrosswordPictures.h"
 

@@ -6,9 +6,9 @@
 
 #include "CrosswordPictures.h"
 
-#include "field/PlacementLists.h"
-#include "platform/MemTable.h"
-#include "recognition/Columns.h"
+#include "logic/field/PlacementLists.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Columns.h"
 
 #include <QImageWriter>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // What the marks over the picture consist of, computed from plain data without a window, and
 // how the painting lays them onto an image.
-#include "field/Overlay.h"
+#include "logic/field/Overlay.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "field/Placement.h"
+#include "logic/field/Placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The placement list operations over plain tables, without a window.
 #include "Tables.h"
 
-#include "field/PlacementLists.h"
-#include "platform/MemTable.h"
-#include "recognition/Columns.h"
-#include "recognition/Recognition.h"
+#include "logic/field/PlacementLists.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Columns.h"
+#include "logic/recognition/Recognition.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 // The words of a read grid, their numbers both ways, the plan that places the clues and its
 // report, without a picture.
-#include "field/WordNumbering.h"
+#include "logic/field/WordNumbering.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "Tables.h"
 #include "ZooExample.h"
 
-#include "app/uMain.h"
-#include "field/uCrossField.h"
-#include "output/Crossings.h"
-#include "platform/KWizard.h"
-#include "platform/MemTable.h"
-#include "platform/TextEditors.h"
-#include "recognition/Recognition.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/field/uCrossField.h"
+#include "logic/output/Crossings.h"
+#include "widgets/platform/KWizard.h"
+#include "logic/platform/MemTable.h"
+#include "widgets/platform/TextEditors.h"
+#include "logic/recognition/Recognition.h"
 
 #include <QLineEdit>
 #include <QPushButton>

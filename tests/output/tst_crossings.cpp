@@ -1,5 +1,5 @@
-#include "output/Crossings.h"
-#include "recognition/ClueText.h"
+#include "logic/output/Crossings.h"
+#include "logic/recognition/ClueText.h"
 
 #include "QtPrinters.h"
 

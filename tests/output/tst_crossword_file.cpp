@@ -1,4 +1,4 @@
-#include "output/CrosswordFile.h"
+#include "logic/output/CrosswordFile.h"
 
 #include "ZooExample.h"
 

@@ -1,4 +1,4 @@
-#include "output/SaveFile.h"
+#include "logic/output/SaveFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "output/Saving.h"
+#include "logic/output/Saving.h"
 
 #include <gtest/gtest.h>
 

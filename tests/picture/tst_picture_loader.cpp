@@ -2,7 +2,7 @@
 // every refusal with its text, the size limit, and the picture helper kept in its own process.
 // All files are made here: raster ones through Qt's writers, the rest byte by byte.
 
-#include "picture/PictureLoader.h"
+#include "logic/picture/PictureLoader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // pictures, and that no cut of a file passes for the whole file. Every prefix is checked in a
 // buffer of exactly its size, so that the sanitizer build sees any read past the end.
 
-#include "picture/RasterHeaders.h"
+#include "logic/picture/RasterHeaders.h"
 
 #include <QFile>
 #include <QString>

@@ -2,11 +2,11 @@
 // Alt with Ctrl or as the group switch, and plain keys still type.
 #include "MainWindowFixture.h"
 
-#include "app/uMain.h"
-#include "field/uCrossField.h"
-#include "platform/KWizard.h"
-#include "platform/SpinEdit.h"
-#include "platform/TextEditors.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/platform/KWizard.h"
+#include "widgets/platform/SpinEdit.h"
+#include "widgets/platform/TextEditors.h"
 
 #include <QApplication>
 #include <QLineEdit>

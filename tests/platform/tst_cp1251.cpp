@@ -1,4 +1,4 @@
-#include "platform/Cp1251.h"
+#include "logic/platform/Cp1251.h"
 
 #include <gtest/gtest.h>
 

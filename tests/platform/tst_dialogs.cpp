@@ -1,7 +1,7 @@
 // The real boxes behind the Dialogs interface, pressed through a helper that waits for them;
 // the filter text parser; the error guard.
-#include "platform/Dialogs.h"
-#include "platform/Guard.h"
+#include "widgets/platform/Dialogs.h"
+#include "widgets/platform/Guard.h"
 
 #include "ModalHelper.h"
 #include "ScriptedDialogs.h"

@@ -1,7 +1,7 @@
 // The in-memory table: order, nulls, the append/edit protocol, locating, navigation with its
 // after-scroll reaction, suspended views, and the table model over it.
-#include "platform/MemTable.h"
-#include "platform/MemTableModel.h"
+#include "logic/platform/MemTable.h"
+#include "logic/platform/MemTableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // The radio group: no item until one is chosen, then exactly one; the program's choice is
 // silent, the user's change is reported once.
-#include "platform/RadioGroup.h"
+#include "widgets/platform/RadioGroup.h"
 
 #include <QRadioButton>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "platform/Result.h"
+#include "logic/platform/Result.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 // The spin edit reads its text as typed, keeps set values in range, brings itself into range
 // when the focus leaves, reports every change of its text, and shows its value to assistive
 // tools.
-#include "platform/SpinEdit.h"
+#include "widgets/platform/SpinEdit.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The wizard control on its own: the button protocol with Stop, the page change protocol in
 // its order, the buttons per page, and the keyboard.
-#include "platform/FocusTracker.h"
-#include "platform/Guard.h"
-#include "platform/KWizard.h"
-#include "platform/TextEditors.h"
+#include "widgets/platform/FocusTracker.h"
+#include "widgets/platform/Guard.h"
+#include "widgets/platform/KWizard.h"
+#include "widgets/platform/TextEditors.h"
 
 #include "ScriptedDialogs.h"
 

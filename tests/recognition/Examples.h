@@ -3,7 +3,7 @@
 // The worked examples of question and answer recognition, shared by the tests of the pure
 // recognition and by the tests that run them through the real main window.
 
-#include "recognition/Recognition.h"
+#include "logic/recognition/Recognition.h"
 
 #include <QString>
 #include <QStringList>

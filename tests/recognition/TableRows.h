@@ -3,8 +3,8 @@
 // Reading the clue tables in tests, and readable failure output for Qt strings.
 
 #include "QtPrinters.h"
-#include "platform/MemTable.h"
-#include "recognition/Recognition.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Recognition.h"
 
 #include <QString>
 #include <QStringList>

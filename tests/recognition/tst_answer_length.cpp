@@ -1,6 +1,6 @@
 #include "TableRows.h"
 
-#include "recognition/ClueText.h"
+#include "logic/recognition/ClueText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "Examples.h"
 #include "TableRows.h"
 
-#include "platform/MemTable.h"
-#include "recognition/Recognition.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Recognition.h"
 
 #include <gtest/gtest.h>
 

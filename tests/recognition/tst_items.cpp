@@ -2,7 +2,7 @@
 // item starts, cutting into items and the walk over an item's number.
 #include "TableRows.h"
 
-#include "recognition/ClueText.h"
+#include "logic/recognition/ClueText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/FileSettingsStore.h"
-#include "settings/MemorySettingsStore.h"
+#include "logic/settings/FileSettingsStore.h"
+#include "MemorySettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,11 +5,11 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/uMain.h"
-#include "field/uCrossField.h"
-#include "platform/Image.h"
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/platform/Image.h"
+#include "widgets/platform/RadioGroup.h"
+#include "widgets/platform/SpinEdit.h"
 
 #include <QColor>
 #include <QCoreApplication>

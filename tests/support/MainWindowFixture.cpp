@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 
-#include "app/Windows.h"
-#include "app/uMain.h"
-#include "platform/KWizard.h"
-#include "platform/TextEditors.h"
+#include "widgets/mainform/Windows.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/platform/KWizard.h"
+#include "widgets/platform/TextEditors.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
-#include "settings/MemorySettingsStore.h"
+#include "MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MemTable.h"
-#include "recognition/Columns.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Columns.h"
 
 #include <gtest/gtest.h>
 

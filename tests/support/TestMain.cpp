@@ -1,7 +1,7 @@
 // The one main of every test executable: Qt's offscreen platform is chosen before the
 // application object exists, so GUI tests run without a display.
-#include "picture/PictureLoader.h"
-#include "platform/Application.h"
+#include "logic/picture/PictureLoader.h"
+#include "widgets/platform/Application.h"
 
 #include <QApplication>
 

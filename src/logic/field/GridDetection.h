@@ -1,0 +1,103 @@
+#pragma once
+
+#include "logic/field/Placement.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QImage;
+
+// Cell counts of a grid picture, each between 1 and 100 like the count spin edits.
+struct GridCounts {
+    int across = 0;
+    int down = 0;
+    friend bool operator==(const GridCounts&, const GridCounts&) = default;
+};
+
+// The cell counts of the grid drawn in a picture, found from the regular spacing of its lines:
+// the darkness of every pixel column (row) is summed into a profile, the thin peaks of that
+// profile are kept, and every count is scored by how well its evenly spaced line positions hit
+// peaks while the middles of its cells stay quiet. As in the rest of the program the picture's
+// edges are taken as the grid's outer edges (a few pixels of white margin are allowed) and all
+// cells as equal. Empty when either direction shows no regular grid. A direction needs at least
+// one inner line to be seen, so the counts found are 2 or more.
+std::optional<GridCounts> detectGridCounts(const QImage& image);
+
+// --- The grid as drawn: where it lies in the picture, and what every cell holds ----------------
+
+// Where the grid lies. A scan may be turned a little and hold paper, a title or clue text around
+// the grid: `rect` is the grid between the middles of its outer lines, measured in the picture
+// turned back by `angle` about its centre (in pixels of the picture as given).
+struct GridGeometry {
+    QSize pictureSize;
+    double angle = 0;  // degrees the grid is turned by (clockwise on the screen); up to about 2
+    QRectF rect;       // the grid in the straightened picture
+    GridCounts counts; // its cells
+
+    double cellWidth() const { return rect.width() / counts.across; }
+    double cellHeight() const { return rect.height() / counts.down; }
+    // Whether the field window's geometry (the picture's width and height divided by the
+    // counts) finds the grid's cells: no margin of a good part of a cell, no turn that moves a
+    // far cell by a good part of itself.
+    bool fillsPicture() const;
+};
+
+// The grid of the picture, or nothing when no regular grid is seen (then the reading says so).
+std::optional<GridGeometry> findGrid(const QImage& image);
+
+// The grid alone, straightened and cut out of the picture with a tenth of a cell of paper around
+// it (so that its outer lines stay whole): the picture that the field window can measure with its
+// cell geometry. A null picture for a null one.
+QImage straightenedGrid(const QImage& image, const GridGeometry& geometry);
+
+// The question offered when the grid found does not fill the picture (margins, or a turn), and
+// what "Определить" tells when the answer is No.
+inline const QString GridCropQuestion =
+    QStringLiteral("Сетка занимает не всё изображение. Обрезать изображение по границам сетки?");
+inline const QString GridMarginsMessage =
+    QStringLiteral("Сетка занимает не всё изображение: вокруг неё есть поля, или изображение "
+                   "повёрнуто. Количество клеток можно определить только по изображению, "
+                   "обрезанному по границам сетки.");
+
+// What a cell of the grid holds. A block is filled (black or grey); an absent cell is blank
+// paper outside the drawn cells, as freeform crosswords leave them.
+enum class CellKind { Letter, Block, Absent, Uncertain };
+
+struct GridCells {
+    int across = 0;
+    int down = 0;
+    QList<CellKind> kinds; // row by row
+
+    // `cell` is 1-based; a cell outside the grid is absent.
+    CellKind kind(Cell cell) const;
+    bool isLetter(Cell cell) const { return kind(cell) == CellKind::Letter; }
+    // Rows of letters: '#' for a letter, '.' for a block, ' ' for absent, '?' for uncertain.
+    static GridCells fromRows(const QStringList& rows);
+    friend bool operator==(const GridCells&, const GridCells&) = default;
+};
+
+enum class GridReadError {
+    None,
+    NoGrid,         // no regular grid of lines was seen
+    UncertainCells, // some cells are neither clearly letter cells nor clearly not
+    NoWords,        // the grid holds no run of two letter cells
+};
+
+struct GridReading {
+    GridReadError error = GridReadError::NoGrid;
+    std::optional<GridGeometry> geometry;
+    GridCells cells;       // when a grid was found, uncertain cells included
+    QList<Cell> uncertain; // 1-based, row by row
+    bool ok() const { return error == GridReadError::None; }
+};
+
+// The grid and its cells. Only a reading without error may be used to place words.
+GridReading readGrid(const QImage& image);
+
+// Why the reading cannot be used, in Russian for the user; empty for a good reading.
+QString gridReadingMessage(const GridReading& reading);

@@ -1,0 +1,164 @@
+#include "logic/picture/HelperClient.h"
+
+#include "metafile/MetafileProtocol.h"
+#include "logic/picture/RasterHeaders.h"
+
+#include <QCoreApplication>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace picture {
+
+static_assert(MaxPixels == metafile::MaxPixels, "the helper and the loader share one limit");
+
+namespace {
+
+struct Mapping {
+    void* at;
+    size_t length;
+};
+
+void unmapPicture(void* info) {
+    auto* mapping = static_cast<Mapping*>(info);
+    munmap(mapping->at, mapping->length);
+    delete mapping;
+}
+
+int bitsPerPixel(QImage::Format format) {
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return 32;
+    case QImage::Format_Grayscale8:
+        return 8;
+    default:
+        return 0; // not a format the helper sends
+    }
+}
+
+} // namespace
+
+HelperRun::HelperRun(QObject* parent) : QObject(parent) {
+    startTimer_.setSingleShot(true);
+    runTimer_.setSingleShot(true);
+    process_.setStandardInputFile(QProcess::nullDevice());
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    connect(&startTimer_, &QTimer::timeout, this, [this] {
+        process_.kill();
+        finish(Outcome::NotStarted);
+    });
+    connect(&runTimer_, &QTimer::timeout, this, [this] {
+        process_.kill();
+        finish(Outcome::TimedOut);
+    });
+    connect(&process_, &QProcess::started, this, [this] {
+        startTimer_.stop();
+        runTimer_.start(timeoutMs_);
+    });
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(Outcome::NotStarted);
+    });
+    connect(&process_, &QProcess::finished, this, &HelperRun::onFinished);
+}
+
+HelperRun::~HelperRun() {
+    process_.disconnect(this);
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(-1);
+    }
+    if (output_ >= 0)
+        close(output_);
+}
+
+void HelperRun::start(const HelperRequest& request) {
+    timeoutMs_ = request.timeoutMs;
+    // The helper writes into this memory through its name under /proc; once it has gone,
+    // the loader maps the same pages as the picture.
+    output_ = memfd_create("vetroslov-picture", MFD_CLOEXEC);
+    if (output_ < 0) {
+        QMetaObject::invokeMethod(
+            this, [this] { finish(Outcome::NoOutput); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString outputPath =
+        QStringLiteral("/proc/%1/fd/%2").arg(QCoreApplication::applicationPid()).arg(output_);
+    startTimer_.start(request.startTimeoutMs);
+    process_.start(request.program, request.arguments + QStringList{outputPath});
+}
+
+void HelperRun::cancel() {
+    if (outcome_ != Outcome::Running)
+        return;
+    process_.kill();
+    finish(Outcome::Cancelled);
+}
+
+void HelperRun::onFinished(int exitCode, QProcess::ExitStatus status) {
+    exitCode_ = exitCode;
+    finish(status == QProcess::NormalExit ? Outcome::Exited : Outcome::Crashed);
+}
+
+void HelperRun::finish(Outcome outcome) {
+    if (outcome_ != Outcome::Running)
+        return;
+    outcome_ = outcome;
+    startTimer_.stop();
+    runTimer_.stop();
+    // A killed helper is reaped here, so that none outlives its loading.
+    if (outcome != Outcome::Exited && outcome != Outcome::Crashed &&
+        process_.state() != QProcess::NotRunning) {
+        process_.disconnect(this);
+        process_.kill();
+        process_.waitForFinished(-1);
+    }
+    QMetaObject::invokeMethod(this, &HelperRun::finished, Qt::QueuedConnection);
+}
+
+QImage HelperRun::takePicture() {
+    if (outcome_ != Outcome::Exited || output_ < 0)
+        return {};
+    struct stat info {};
+    if (fstat(output_, &info) != 0 || info.st_size < metafile::HeaderSize)
+        return {};
+    const auto length = size_t(info.st_size);
+    void* at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, output_, 0);
+    close(output_);
+    output_ = -1;
+    if (at == MAP_FAILED)
+        return {};
+    const auto* bytes = static_cast<const uchar*>(at);
+    // Trust nothing in it until its size is checked.
+    std::uint32_t fields[4];
+    std::memcpy(fields, bytes + sizeof metafile::Magic, sizeof fields);
+    const qint64 width = fields[0];
+    const qint64 height = fields[1];
+    const auto format = static_cast<QImage::Format>(fields[2]);
+    const qint64 bytesPerLine = fields[3];
+    const int bits = fields[2] < QImage::NImageFormats ? bitsPerPixel(format) : 0;
+    const bool sound = std::memcmp(bytes, metafile::Magic, sizeof metafile::Magic) == 0 &&
+                       bits > 0 && width > 0 && height > 0 && !tooManyPixels(width, height) &&
+                       bytesPerLine % 4 == 0 && bytesPerLine >= (width * bits + 7) / 8 &&
+                       bytesPerLine <= width * bits / 8 + 4 &&
+                       qint64(length) == metafile::HeaderSize + bytesPerLine * height;
+    if (!sound) {
+        munmap(at, length);
+        return {};
+    }
+    QImage picture(static_cast<uchar*>(at) + metafile::HeaderSize, int(width), int(height),
+                   bytesPerLine, format, unmapPicture, new Mapping{at, length});
+    if (picture.isNull()) {
+        munmap(at, length);
+        return {};
+    }
+    return picture;
+}
+
+} // namespace picture

@@ -1,0 +1,303 @@
+#include "logic/picture/PictureLoader.h"
+
+#include "metafile/MetafileProtocol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLocale>
+
+namespace {
+
+enum class Kind { Unknown, Gif, Jpeg, Bmp, Ico, Emf, Wmf };
+
+Kind kindOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"gif")
+        return Kind::Gif;
+    if (suffix == u"jpg" || suffix == u"jpeg")
+        return Kind::Jpeg;
+    if (suffix == u"bmp")
+        return Kind::Bmp;
+    if (suffix == u"ico")
+        return Kind::Ico;
+    if (suffix == u"emf")
+        return Kind::Emf;
+    if (suffix == u"wmf")
+        return Kind::Wmf;
+    return Kind::Unknown;
+}
+
+picture::RasterKind rasterKind(Kind kind) {
+    switch (kind) {
+    case Kind::Gif:
+        return picture::RasterKind::Gif;
+    case Kind::Jpeg:
+        return picture::RasterKind::Jpeg;
+    case Kind::Bmp:
+        return picture::RasterKind::Bmp;
+    default:
+        return picture::RasterKind::Ico;
+    }
+}
+
+// The helper's word for the kind.
+QString helperKind(Kind kind) {
+    switch (kind) {
+    case Kind::Gif:
+        return QStringLiteral("gif");
+    case Kind::Jpeg:
+        return QStringLiteral("jpeg");
+    case Kind::Bmp:
+        return QStringLiteral("bmp");
+    case Kind::Ico:
+        return QStringLiteral("ico");
+    case Kind::Emf:
+        return QStringLiteral("emf");
+    default:
+        return QStringLiteral("wmf");
+    }
+}
+
+namespace reason {
+QString unsupported() {
+    return QStringLiteral("Изображения этого типа не загружаются. Поддерживаются файлы GIF, "
+                          "JPEG (.jpg, .jpeg), BMP, ICO, EMF и WMF.");
+}
+QString notFound() {
+    return QStringLiteral("Файл не найден.");
+}
+QString unreadable() {
+    return QStringLiteral("Файл не удаётся прочитать.");
+}
+QString empty() {
+    return QStringLiteral("Файл пуст.");
+}
+QString damaged() {
+    return QStringLiteral("Файл повреждён или не является изображением этого типа.");
+}
+QString truncated() {
+    return QStringLiteral("Файл обрезан: данные изображения обрываются раньше конца.");
+}
+QString zeroSize() {
+    return QStringLiteral("Ширина или высота изображения равна нулю.");
+}
+QString tooLarge() {
+    return QStringLiteral("Изображение слишком велико: в нём больше 100 миллионов точек.");
+}
+QString tooLarge(qint64 width, qint64 height) {
+    return QStringLiteral("Изображение слишком велико: %1 × %2 точек, больше 100 миллионов.")
+        .arg(width)
+        .arg(height);
+}
+QString noMemory() {
+    return QStringLiteral("Недостаточно памяти для изображения.");
+}
+// The helper reads every kind; the texts name it by what it read this time.
+QString helperMissing(bool metafile, const QString& program) {
+    return QStringLiteral("Не найдена программа чтения %1: %2")
+        .arg(metafile ? QStringLiteral("метафайлов") : QStringLiteral("изображений"),
+             QDir::toNativeSeparators(program));
+}
+QString helperNotStarted(bool metafile, const QString& program) {
+    return QStringLiteral("Не удалось запустить программу чтения %1: %2")
+        .arg(metafile ? QStringLiteral("метафайлов") : QStringLiteral("изображений"),
+             QDir::toNativeSeparators(program));
+}
+QString helperCrashed(bool metafile) {
+    return QStringLiteral("Программа чтения %1 аварийно завершилась: файл, вероятно, повреждён.")
+        .arg(metafile ? QStringLiteral("метафайлов") : QStringLiteral("изображений"));
+}
+QString helperTimedOut(bool metafile, int timeoutMs) {
+    return QStringLiteral("Чтение %1 прервано: оно длилось дольше %2 с; файл, "
+                          "вероятно, повреждён.")
+        .arg(metafile ? QStringLiteral("метафайла") : QStringLiteral("изображения"),
+             QLocale(QLocale::Russian).toString(timeoutMs / 1000.0, 'g', 3));
+}
+QString noSharedMemory() {
+    return QStringLiteral("Не удалось выделить память для изображения.");
+}
+QString helperBadOutput(bool metafile) {
+    return QStringLiteral("Программа чтения %1 вернула неверный результат.")
+        .arg(metafile ? QStringLiteral("метафайлов") : QStringLiteral("изображений"));
+}
+QString cancelled() {
+    return QStringLiteral("Загрузка отменена.");
+}
+} // namespace reason
+
+PictureLoadResult failure(const QString& path, const QString& why) {
+    return PictureLoadResult::failure(
+        QStringLiteral("Не удалось загрузить изображение поля кроссворда.\nФайл: %1\n%2")
+            .arg(QDir::toNativeSeparators(path), why));
+}
+
+// Refuses a raster file from its header alone, before anything is decoded or allocated;
+// an empty text when the header lets it through.
+QString refusalFromHeader(QFile& file, Kind kind) {
+    const qint64 size = file.size();
+    const uchar* bytes = file.map(0, size);
+    if (bytes == nullptr)
+        return reason::unreadable();
+    const picture::RasterHeader header = picture::rasterHeader(rasterKind(kind), bytes, size);
+    file.unmap(const_cast<uchar*>(bytes));
+    if (!header.recognised)
+        return reason::damaged();
+    if (header.width == 0 || header.height == 0)
+        return reason::zeroSize();
+    if (header.width > 0 && header.height > 0 &&
+        picture::tooManyPixels(header.width, header.height))
+        return reason::tooLarge(header.width, header.height);
+    if (!header.complete)
+        return reason::truncated();
+    return {};
+}
+
+bool usableProgram(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+PictureLoading::PictureLoading(const QString& path, const PictureLoaderOptions& options,
+                               QObject* parent)
+    : QObject(parent), path_(path), options_(options) {
+    connect(&helper_, &picture::HelperRun::finished, this, &PictureLoading::helperFinished);
+}
+
+void PictureLoading::start() {
+    if (started_)
+        return;
+    started_ = true;
+    const Kind kind = kindOf(path_);
+    metafile_ = kind == Kind::Emf || kind == Kind::Wmf;
+    const QString refusal = [&]() -> QString {
+        if (kind == Kind::Unknown)
+            return reason::unsupported();
+        const QFileInfo info(path_);
+        if (!info.exists())
+            return reason::notFound();
+        QFile file(path_);
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+            return reason::unreadable();
+        if (file.size() == 0)
+            return reason::empty();
+        return metafile_ ? QString() : refusalFromHeader(file, kind);
+    }();
+    if (!refusal.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this, refusal] { complete(failure(path_, refusal)); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString program = options_.helper.isEmpty() ? defaultHelperPath() : options_.helper;
+    if (!usableProgram(program)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, program] {
+                complete(failure(path_, reason::helperMissing(metafile_, program)));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    picture::HelperRequest request;
+    request.program = program;
+    request.arguments = {helperKind(kind), path_};
+    request.startTimeoutMs = options_.startTimeoutMs;
+    request.timeoutMs = options_.timeoutMs;
+    helper_.start(request);
+}
+
+void PictureLoading::cancel() {
+    if (finished_ || cancelled_)
+        return;
+    cancelled_ = true;
+    helper_.cancel();
+    // A refusal already on its way still ends the loading, as cancelled.
+}
+
+void PictureLoading::complete(const PictureLoadResult& result) {
+    if (finished_)
+        return;
+    finished_ = true;
+    result_ = cancelled_ ? failure(path_, reason::cancelled()) : result;
+    emit finished();
+}
+
+void PictureLoading::helperFinished() {
+    using Outcome = picture::HelperRun::Outcome;
+    const QString program = options_.helper.isEmpty() ? defaultHelperPath() : options_.helper;
+    switch (helper_.outcome()) {
+    case Outcome::Running:
+        return;
+    case Outcome::Cancelled:
+        return complete(failure(path_, reason::cancelled()));
+    case Outcome::NotStarted:
+        return complete(failure(path_, reason::helperNotStarted(metafile_, program)));
+    case Outcome::TimedOut:
+        return complete(failure(path_, reason::helperTimedOut(metafile_, options_.timeoutMs)));
+    case Outcome::Crashed:
+        return complete(failure(path_, reason::helperCrashed(metafile_)));
+    case Outcome::NoOutput:
+        return complete(failure(path_, reason::noSharedMemory()));
+    case Outcome::Exited:
+        break;
+    }
+    switch (helper_.exitCode()) {
+    case metafile::Rendered: {
+        QImage image = helper_.takePicture();
+        if (image.isNull())
+            return complete(failure(path_, reason::helperBadOutput(metafile_)));
+        return complete(std::move(image));
+    }
+    case metafile::Damaged:
+        return complete(failure(path_, reason::damaged()));
+    case metafile::TooLarge:
+        return complete(failure(path_, reason::tooLarge()));
+    case metafile::ZeroSize:
+        return complete(failure(path_, reason::zeroSize()));
+    case metafile::NoMemory:
+        return complete(failure(path_, reason::noMemory()));
+    case metafile::Truncated:
+        return complete(failure(path_, reason::truncated()));
+    default:
+        return complete(failure(path_, reason::helperBadOutput(metafile_)));
+    }
+}
+
+PictureLoadResult loadPicture(const QString& path, const PictureLoaderOptions& options) {
+    PictureLoading loading(path, options);
+    QEventLoop loop;
+    QObject::connect(&loading, &PictureLoading::finished, &loop, &QEventLoop::quit);
+    loading.start();
+    if (!loading.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return loading.result();
+}
+
+QStringList helperCandidates(const QString& programDir) {
+    const QDir dir(programDir);
+    return {
+        QDir::cleanPath(dir.filePath(QStringLiteral("../libexec/vetroslov/vetroslov-metafile"))),
+        dir.filePath(QStringLiteral("vetroslov-metafile"))};
+}
+
+QString chooseHelper(const QStringList& candidates,
+                     const std::function<bool(const QString&)>& usable) {
+    for (const QString& candidate : candidates) {
+        if (usable(candidate))
+            return candidate;
+    }
+    return candidates.value(0);
+}
+
+QString defaultHelperPath() {
+    return chooseHelper(helperCandidates(QCoreApplication::applicationDirPath()), usableProgram);
+}
+
+void setPictureAllocationLimit() {
+    QImageReader::setAllocationLimit(metafile::AllocationLimitMb);
+}

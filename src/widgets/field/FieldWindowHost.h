@@ -1,0 +1,48 @@
+#pragma once
+
+#include "logic/field/Placement.h"
+#include "logic/field/WordNumbering.h"
+
+#include <QList>
+#include <QStringList>
+#include <Qt>
+
+class QObject;
+
+// What the field window shows of the placement lists: their rows in list order, the current
+// row of each, and the cells where crossing answers disagree (answer mode only).
+struct FieldMarks {
+    QList<PlacedWord> across;
+    QList<PlacedWord> down;
+    int currentRowG = -1; // -1: no current row
+    int currentRowV = -1;
+    QList<Cell> conflicts;
+};
+
+// The main form as the field window talks to it: the window's clicks go to the main form's
+// handlers, and the count change asks it about the placements it would clear.
+class FieldWindowHost {
+public:
+    // The direction selector was clicked.
+    virtual void WordTypeClick(QObject* Sender) = 0;
+    // A mouse button went down on the picture, at picture pixel (X, Y).
+    virtual void CrossWordMouseDown(QObject* Sender, Qt::MouseButton Button,
+                                    Qt::KeyboardModifiers Shift, int X, int Y) = 0;
+    // Whether a word of either direction has a start.
+    virtual bool HasCoordinates() = 0;
+    // selector: 0 across, 1 down, 2 both
+    virtual void ClearCoordinates(quint8 selector) = 0;
+    // Read without moving the lists.
+    virtual FieldMarks fieldMarks() const = 0;
+    // Local files were dropped onto the window.
+    virtual void loadDroppedPictures(const QStringList& paths) = 0;
+    // The clues of a direction as its placement list holds them: the numbers, and in answer
+    // mode the answers' lengths. Read without moving the list.
+    virtual QList<ClueEntry> clueEntries(Direction direction) const = 0;
+    // Places the planned words (of both directions) as clicks would: starts, and in marking mode
+    // lengths. Each list then stands on its first word still to mark, and the hint names it.
+    virtual void placePlannedWords(const QList<PlannedWord>& words) = 0;
+
+protected:
+    ~FieldWindowHost() = default;
+};

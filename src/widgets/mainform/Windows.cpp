@@ -1,0 +1,41 @@
+#include "widgets/mainform/Windows.h"
+
+#include "widgets/about/uAbout.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/field/uCrossField.h"
+#include "logic/settings/SettingsStore.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<SettingsStore> userSettings;
+}
+
+void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
+    if (!settings) {
+        userSettings = makeUserSettingsStore();
+        settings = userSettings.get();
+    }
+    resetFieldGeometry();
+    MainForm = new TMainForm(dialogs);
+    MainForm->Settings = settings;
+    AboutForm = new TAboutForm(MainForm);
+    CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
+}
+
+void showApplicationWindows(const QString& picturePath) {
+    MainForm->show();
+    if (!picturePath.isEmpty())
+        MainForm->loadPictureOnFieldPage(picturePath);
+}
+
+void destroyApplicationWindows() {
+    delete CrossFieldForm;
+    CrossFieldForm = nullptr;
+    delete MainForm; // owns the About box
+    AboutForm = nullptr;
+    MainForm = nullptr;
+    userSettings.reset();
+}

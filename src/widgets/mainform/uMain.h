@@ -1,0 +1,247 @@
+#pragma once
+
+#include "widgets/field/FieldWindowHost.h"
+#include "logic/picture/PictureLoader.h"
+#include "widgets/platform/Dialogs.h"
+
+#include <QWidget>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class FocusTracker;
+class MemTable;
+struct CrossingConflict;
+class TDataSource;
+class TDBGrid;
+class TKWizard;
+class TKWizardPage;
+class TKWizardWelcomePage;
+class TKWizardInteriorPage;
+class TMemo;
+class TRichEdit;
+class SettingsStore;
+
+// The main window: the six-page wizard, the clue editors and every operation of the wizard's
+// steps. The operations of recognition, the field and the output are members of this class
+// defined in files of their own beside it (MainForm<Topic>.cpp).
+class TMainForm final : public QWidget, public FieldWindowHost {
+    Q_OBJECT
+public:
+    explicit TMainForm(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    Dialogs& dialogs() const { return dialogs_; }
+
+    // Controls outside the pages.
+    QLabel* Image1;
+    QToolButton* sbAbout;
+    QWidget* Panel1;
+    TKWizard* KWizard1;
+    QPushButton* btCheck;
+
+    // Pages.
+    TKWizardWelcomePage* KWizardWelcomePage1;
+    TKWizardInteriorPage* KWizardInteriorPage1;
+    TKWizardInteriorPage* KWizardInteriorPage2;
+    TKWizardInteriorPage* KWizardInteriorPage3;
+    TKWizardInteriorPage* KWizardInteriorPage4;
+    TKWizardInteriorPage* KWizardInteriorPage5;
+
+    // Welcome page.
+    QLabel* Label1;
+    QLabel* Label17;
+    QLineEdit* edName;
+    QLabel* Label8;
+    TMemo* mInfo;
+
+    // Clue pages.
+    QLabel* Label16;
+    QLabel* Label2;
+    TRichEdit* reTextQ_G;
+    QLabel* Label18;
+    QLabel* Label3;
+    TRichEdit* reTextQ_V;
+    QLabel* Label6;
+    QLabel* Label4;
+    TRichEdit* reTextA_G;
+    QLabel* Label10;
+    QLabel* Label5;
+    TRichEdit* reTextA_V;
+
+    // Field page.
+    QLabel* Label9;
+    QLabel* Label7;
+    QLineEdit* edPath;
+    QToolButton* sbOpenImage;
+    QGroupBox* GroupBox1;
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label15;
+    TDBGrid* dxDBGrid1;
+    QPushButton* btCrossField;
+    QPushButton* btClear;
+
+    // Components without a place of their own.
+    OpenDialogSettings OpenPictureDialog1;
+    SaveDialogSettings SaveDialog1;
+    QMenu* PopupMenu1;
+    QAction* N1;
+    QAction* N2;
+    QAction* N3;
+
+    // Flags.
+    bool HasAnswers = false;
+    bool ValidQ_G = false;
+    bool ValidQ_V = false;
+    bool ValidA_G = false;
+    bool ValidA_V = false;
+
+    // Where the image loading and the saving keep their settings; set on creation.
+    SettingsStore* Settings = nullptr;
+    // The helper and time limits the picture loading uses; tests point it at the built helper.
+    PictureLoaderOptions PictureOptions;
+
+    // The window's active control and the enter handlers of its controls.
+    FocusTracker* Focus;
+
+    // Handlers.
+    void FormShow(QObject* Sender);
+    void btCrossFieldClick(QObject* Sender);
+    void sbAboutClick(QObject* Sender);
+    void btCheckClick(QObject* Sender);
+    void reTextQ_GEnter(QObject* Sender);
+    void reTextQ_VEnter(QObject* Sender);
+    void reTextA_GEnter(QObject* Sender);
+    void reTextA_VEnter(QObject* Sender);
+    void KWizardWelcomePage1EnterPage(QObject* Sender, TKWizardPage* Page);
+    void KWizardWelcomePage1ExitPage(QObject* Sender, TKWizardPage* Page);
+    void KWizardWelcomePage1NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizard1CancelButtonClick(QObject* Sender);
+
+    // ---- Clue tables and the recognition of questions and answers (MainFormRecognition.cpp) ----
+    MemTable* mdText_G; // clues across: Number, Question, Answer
+    MemTable* mdText_V; // clues down
+    MemTable* mdCoor_G; // placements across: Number, X, Y, LWord
+    MemTable* mdCoor_V; // placements down
+
+    static QString SkipToFirstDigit(const QString& text);
+    void CheckQuestions_G();
+    void CheckQuestions_V();
+    void CheckAnswers_G();
+    void CheckAnswers_V();
+    void KWizardInteriorPage1NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizardInteriorPage2NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizardInteriorPage3NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizardInteriorPage4NextButtonClick(QObject* Sender, bool& Stop);
+    void KWizardInteriorPage5BackButtonClick(QObject* Sender, bool& Stop);
+
+private:
+    void createTables();
+    void bindRecognitionHandlers();
+    // ---- end of recognition ----
+
+public:
+    // ---- Field page, placement lists and the picture (MainFormFieldPage.cpp, MainFormPicture.cpp) ----
+    TDataSource* dsCoor = nullptr; // feeds dxDBGrid1 with the list of the chosen direction
+
+    void KWizardInteriorPage5EnterPage(QObject* Sender, TKWizardPage* Page);
+    void FillCoordinates();
+    // selector: 0 across, 1 down, 2 both
+    void ClearCoordinates(quint8 selector) override;
+    void btClearClick(QObject* Sender);
+    void btDeleteClick(QObject* Sender);
+    void WordTypeClick(QObject* Sender) override;
+    void mdCoor_GAfterScroll(MemTable* DataSet);
+    void mdCoor_VAfterScroll(MemTable* DataSet);
+    bool HasCoordinates() override;
+    // The lists, their current rows and the crossing conflicts for the marks on the picture.
+    FieldMarks fieldMarks() const override;
+    // The open button: the dialog, then loadPictureFile with the chosen file.
+    void sbOpenImageClick(QObject* Sender);
+    // Loads the grid picture into the field window, derives the cell size and counts, clears
+    // the lists and stores the folder; a file that cannot be loaded is reported and changes
+    // nothing. Everything that loads a picture comes here: the open button, a file dropped and
+    // the picture named on the command line.
+    void loadPictureFile(const QString& path);
+    // The picture named when the program started: loaded as soon as the field page is entered
+    // (at once when it is the current page), since the loading works on the page's lists.
+    void loadPictureOnFieldPage(const QString& path);
+    // Files dropped onto the field page or the field window: exactly one is loaded; more than
+    // one is refused and changes nothing.
+    void loadDroppedPictures(const QStringList& paths) override;
+
+private:
+    void bindFieldHandlers();
+    void loadPendingPicture();
+    QString pendingPicture_; // named on the command line, waiting for the field page
+    // The placement list of a direction: mdCoor_G or mdCoor_V.
+    MemTable& coordinates(Direction direction) const;
+    // The after-scroll handler of a direction's list: the hint and the grid follow that list.
+    void afterScroll(Direction direction);
+    // ---- end of the field page ----
+
+public:
+    // ---- Word marking (MainFormMarking.cpp) ----
+    void CrossWordMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                            int X, int Y) override;
+    // The clicked cell: the start cell in answer mode, the end cell in marking mode.
+    void PlaceWord_G(int column, int row);
+    void PlaceWord_V(int column, int row);
+    QList<ClueEntry> clueEntries(Direction direction) const override;
+    void placePlannedWords(const QList<PlannedWord>& words) override;
+
+private:
+    void placeWord(Direction direction, int column, int row);
+    // ---- end of word marking ----
+
+public:
+    // ---- Completeness check, saving and Finish (MainFormSaving.cpp) ----
+    // Every placement of both directions has a start and a length; otherwise names the first
+    // word without and puts the field window and the grid on its direction.
+    bool CheckCoordinates();
+    // Asks for the file name, writes the file and remembers the folder and the cell size.
+    bool SaveCrossword();
+    // Writes the crossword file to the path chosen in SaveDialog1 (its fileName after the
+    // dialog).
+    bool WriteCrosswordFile();
+    void KWizard1FinishButtonClick(QObject* Sender);
+    // ---- end of the output ----
+
+    // ---- Crossing letters (MainFormCrossings.cpp) ----
+    // In answer mode: the cells where an across and a down word disagree.
+    QList<CrossingConflict> CrossingConflicts() const;
+    // The cells of CrossingConflicts, for the marks on the picture.
+    QList<Cell> CrossingCells() const;
+    // Before saving: true when there is nothing to report or the user saves anyway.
+    bool ConfirmCrossings();
+    // For Check on the field page: lists the conflicts, if any; saves nothing.
+    void ReportCrossings();
+    // ---- end of crossing letters ----
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createSideControls();
+    void createWizard();
+    void createWelcomePage();
+    void createCluePages();
+    void createFieldPage();
+    void bindHandlers();
+    // The enter rule shared by the four clue editors.
+    void enterClueEditor(TRichEdit* editor, bool& flag);
+    // Connects a click to a handler through the error guard.
+    template <class Button> void onClick(Button* button, void (TMainForm::*handler)(QObject*));
+
+    Dialogs& dialogs_;
+};
+
+extern TMainForm* MainForm;

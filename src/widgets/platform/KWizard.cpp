@@ -1,0 +1,258 @@
+#include "widgets/platform/KWizard.h"
+
+#include "widgets/platform/FocusTracker.h"
+#include "widgets/platform/Fonts.h"
+#include "widgets/platform/Guard.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+constexpr int TitleMargin = 4;
+constexpr int TitleSubtitleGap = 4;
+} // namespace
+
+WizardHeader::WizardHeader(bool welcome, QWidget* parent)
+    : QWidget(parent), welcome_(welcome), title_(new QLabel(this)), subtitle_(new QLabel(this)) {
+    setObjectName(QStringLiteral("header"));
+    title_->setObjectName(QStringLiteral("title"));
+    subtitle_->setObjectName(QStringLiteral("subtitle"));
+    title_->setFont(fonts::msSansSerif(16, true));
+    subtitle_->setFont(fonts::msSansSerif(welcome ? 13 : 11));
+    subtitle_->setWordWrap(true);
+    subtitle_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    title_->setAutoFillBackground(false);
+    subtitle_->setAutoFillBackground(false);
+}
+
+void WizardHeader::relayout() {
+    const int margin = welcome_ ? 6 : 4;
+    title_->adjustSize();
+    title_->move(TitleMargin, TitleMargin);
+    const int top = title_->y() + title_->height() + TitleSubtitleGap;
+    const int bottom = height() - 4;
+    subtitle_->setGeometry(margin, top, qMax(0, width() - 2 * margin), qMax(0, bottom - top));
+}
+
+void WizardHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    if (!welcome_) {
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, height() - 2, width(), height() - 2);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(0, height() - 1, width(), height() - 1);
+    }
+}
+
+void WizardHeader::resizeEvent(QResizeEvent*) {
+    relayout();
+}
+
+TKWizardPage::TKWizardPage(Kind kind, TKWizard* wizard)
+    : QWidget(wizard), kind_(kind), header_(new WizardHeader(kind == Kind::Welcome, this)) {
+    // The header is created first, so the page's own controls lie above it.
+    header_->setGeometry(0, 0, width(), 60);
+    hide();
+}
+
+QString TKWizardPage::title() const {
+    return header_->titleLabel()->text();
+}
+void TKWizardPage::setTitle(const QString& title) {
+    header_->titleLabel()->setText(title);
+    header_->relayout();
+}
+QString TKWizardPage::subtitle() const {
+    return header_->subtitleLabel()->text();
+}
+void TKWizardPage::setSubtitle(const QString& subtitle) {
+    header_->subtitleLabel()->setText(subtitle);
+}
+int TKWizardPage::headerHeight() const {
+    return header_->height();
+}
+void TKWizardPage::setHeaderHeight(int height) {
+    header_->setGeometry(0, 0, width(), height);
+}
+
+void TKWizardPage::resizeEvent(QResizeEvent*) {
+    header_->setGeometry(0, 0, width(), header_->height());
+}
+
+TKWizard::TKWizard(QWidget* parent, Dialogs& dialogs, FocusTracker& focus)
+    : QWidget(parent), BackButton(new QPushButton(QStringLiteral("< &Назад"), this)),
+      NextButton(new QPushButton(QStringLiteral("&Далее >"), this)),
+      FinishButton(new QPushButton(QStringLiteral("&Готово"), this)),
+      CancelButton(new QPushButton(QStringLiteral("Отмена"), this)), dialogs_(dialogs),
+      focus_(focus) {
+    BackButton->setObjectName(QStringLiteral("BackButton"));
+    NextButton->setObjectName(QStringLiteral("NextButton"));
+    FinishButton->setObjectName(QStringLiteral("FinishButton"));
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    // The wizard holds the focus while a page is being changed (given by the program, so no
+    // focus policy is needed); a click on an empty spot of a page or of the button band leaves
+    // the focus where it was.
+    setFocusPolicy(Qt::NoFocus);
+    for (QPushButton* b : {BackButton, NextButton, FinishButton, CancelButton}) {
+        b->setAutoDefault(true);
+        b->setFixedSize(ButtonWidth, ButtonHeight);
+    }
+    connect(BackButton, &QPushButton::clicked, this, [this] { pressBack(); });
+    connect(NextButton, &QPushButton::clicked, this, [this] { pressNext(); });
+    connect(FinishButton, &QPushButton::clicked, this, [this] { pressFinish(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { pressCancel(); });
+    FinishButton->hide();
+}
+
+void TKWizard::addPage(TKWizardPage* page) {
+    page->setParent(this);
+    page->setGeometry(0, 0, width(), pageAreaHeight());
+    page->hide();
+    pages_.append(page);
+}
+
+TKWizardPage* TKWizard::page(int index) const {
+    return index >= 0 && index < pages_.size() ? pages_[index] : nullptr;
+}
+
+int TKWizard::indexOf(const TKWizardPage* page) const {
+    return int(pages_.indexOf(const_cast<TKWizardPage*>(page)));
+}
+
+void TKWizard::setActivePage(TKWizardPage* page) {
+    setActivePageIndex(indexOf(page));
+}
+
+void TKWizard::setActivePageIndex(int index) {
+    TKWizardPage* to = page(index);
+    if (to == nullptr || index == active_)
+        return;
+    TKWizardPage* from = activePage();
+    if (from != nullptr) {
+        focus_.takeFocusOff(from, this);
+        if (from->OnExitPage)
+            from->OnExitPage(this, to);
+        from->hide();
+    }
+    if (to->OnEnterPage)
+        to->OnEnterPage(this, from);
+    to->setGeometry(0, 0, width(), pageAreaHeight());
+    to->show();
+    to->raise();
+    active_ = index;
+    updateButtons();
+    if (QWidget* first = FocusTracker::firstTabControl(to))
+        focus_.setActiveControl(first);
+}
+
+void TKWizard::updateButtons() {
+    const TKWizardPage* p = activePage();
+    const WizardButtons visible = p != nullptr ? p->VisibleButtons : WizardButtons{};
+    const WizardButtons enabled = p != nullptr ? p->EnabledButtons : WizardButtons{};
+    const auto apply = [&](QPushButton* b, WizardButton which) {
+        b->setVisible(visible.testFlag(which));
+        b->setEnabled(enabled.testFlag(which));
+    };
+    apply(BackButton, WizardButton::Back);
+    apply(NextButton, WizardButton::Next);
+    apply(FinishButton, WizardButton::Finish);
+    apply(CancelButton, WizardButton::Cancel);
+    if (active_ == 0)
+        BackButton->setEnabled(false);
+    const bool nextIsDefault = NextButton->isVisibleTo(this) && NextButton->isEnabled();
+    NextButton->setDefault(nextIsDefault);
+    FinishButton->setDefault(!nextIsDefault);
+    layoutButtons();
+}
+
+bool TKWizard::pageEvent(const TKWizardPage::ButtonEvent& event, QObject* sender) {
+    bool stop = false;
+    if (event)
+        event(sender, stop);
+    return !stop;
+}
+
+void TKWizard::pressBack() {
+    guarded(dialogs_, [this] {
+        TKWizardPage* p = activePage();
+        if (p == nullptr || !BackButton->isVisibleTo(this) || !BackButton->isEnabled())
+            return;
+        if (pageEvent(p->OnBackButtonClick, BackButton))
+            setActivePageIndex(active_ - 1);
+    });
+}
+
+void TKWizard::pressNext() {
+    guarded(dialogs_, [this] {
+        TKWizardPage* p = activePage();
+        if (p == nullptr || !NextButton->isVisibleTo(this) || !NextButton->isEnabled())
+            return;
+        if (pageEvent(p->OnNextButtonClick, NextButton))
+            setActivePageIndex(active_ + 1);
+    });
+}
+
+void TKWizard::pressFinish() {
+    guarded(dialogs_, [this] {
+        if (!FinishButton->isVisibleTo(this) || !FinishButton->isEnabled())
+            return;
+        if (OnFinishButtonClick)
+            OnFinishButtonClick(FinishButton);
+    });
+}
+
+void TKWizard::pressCancel() {
+    guarded(dialogs_, [this] {
+        if (!CancelButton->isVisibleTo(this) || !CancelButton->isEnabled())
+            return;
+        if (OnCancelButtonClick)
+            OnCancelButtonClick(CancelButton);
+    });
+}
+
+bool TKWizard::handleDialogKey(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (NextButton->isVisibleTo(this) && NextButton->isEnabled())
+            pressNext();
+        else
+            pressFinish();
+        return true;
+    case Qt::Key_Escape:
+        pressCancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TKWizard::layoutButtons() {
+    const int y = height() - ButtonHeight - 5;
+    const int cancelX = width() - 8 - ButtonWidth;
+    const int nextX = cancelX - 6 - ButtonWidth;
+    CancelButton->move(cancelX, y);
+    NextButton->move(nextX, y);
+    FinishButton->move(nextX, y);
+    BackButton->move(nextX - ButtonWidth, y);
+}
+
+void TKWizard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int y = pageAreaHeight();
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, y, width(), y);
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(0, y + 1, width(), y + 1);
+}
+
+void TKWizard::resizeEvent(QResizeEvent*) {
+    for (TKWizardPage* p : pages_)
+        p->setGeometry(0, 0, width(), pageAreaHeight());
+    layoutButtons();
+}
