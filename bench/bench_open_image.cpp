@@ -5,14 +5,14 @@
 //   bench_open_image            both figures and their ratios
 //   bench_open_image --peak X   internal: one loading of kind X (bare|open), prints the peak
 
+#include "MemorySettingsStore.h"
 #include "ScriptedDialogs.h"
+#include "logic/picture/PictureLoader.h"
+#include "widgets/field/uCrossField.h"
 #include "widgets/mainform/Windows.h"
 #include "widgets/mainform/uMain.h"
-#include "widgets/field/uCrossField.h"
-#include "logic/picture/PictureLoader.h"
 #include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
-#include "MemorySettingsStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

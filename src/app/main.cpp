@@ -1,6 +1,6 @@
+#include "logic/picture/PictureLoader.h"
 #include "widgets/mainform/Windows.h"
 #include "widgets/mainform/uMain.h"
-#include "logic/picture/PictureLoader.h"
 #include "widgets/platform/Application.h"
 #include "widgets/platform/Dialogs.h"
 

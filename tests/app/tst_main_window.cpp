@@ -2,14 +2,14 @@
 // editors' enter rule, Cancel, the close box, the Check button and the field window.
 #include "MainWindowFixture.h"
 
+#include "logic/platform/MemTable.h"
 #include "widgets/about/uAbout.h"
+#include "widgets/field/uCrossField.h"
 #include "widgets/mainform/Windows.h"
 #include "widgets/mainform/uMain.h"
-#include "widgets/field/uCrossField.h"
 #include "widgets/platform/DataGrid.h"
 #include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
-#include "logic/platform/MemTable.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
 #include "widgets/platform/TextEditors.h"

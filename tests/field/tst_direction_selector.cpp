@@ -3,13 +3,13 @@
 // direction, and only a change, switching the lists and dropping a pending start.
 #include "FieldWindowTest.h"
 
-#include "widgets/mainform/uMain.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Recognition.h"
 #include "widgets/field/uCrossField.h"
+#include "widgets/mainform/uMain.h"
 #include "widgets/platform/DataGrid.h"
 #include "widgets/platform/Image.h"
-#include "logic/platform/MemTable.h"
 #include "widgets/platform/RadioGroup.h"
-#include "logic/recognition/Recognition.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -4,12 +4,12 @@
 #include "FieldWindowTest.h"
 #include "Tables.h"
 
-#include "widgets/mainform/uMain.h"
-#include "widgets/field/uCrossField.h"
-#include "widgets/platform/Image.h"
 #include "logic/platform/MemTable.h"
-#include "widgets/platform/SpinEdit.h"
 #include "logic/recognition/Recognition.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/platform/Image.h"
+#include "widgets/platform/SpinEdit.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // check box that hides them, and a new picture.
 #include "FieldWindowTest.h"
 
-#include "widgets/platform/DataGrid.h"
 #include "logic/platform/MemTable.h"
-#include "widgets/platform/TextEditors.h"
 #include "logic/recognition/Recognition.h"
+#include "widgets/platform/DataGrid.h"
+#include "widgets/platform/TextEditors.h"
 
 #include <QCheckBox>
 #include <QLabel>

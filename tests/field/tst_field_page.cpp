@@ -3,16 +3,16 @@
 #include "FieldWindowTest.h"
 #include "Tables.h"
 
-#include "widgets/mainform/uMain.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Recognition.h"
 #include "widgets/field/uCrossField.h"
+#include "widgets/mainform/uMain.h"
 #include "widgets/platform/DataGrid.h"
 #include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
-#include "logic/platform/MemTable.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
 #include "widgets/platform/TextEditors.h"
-#include "logic/recognition/Recognition.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 
-#include "widgets/field/FieldWindowHost.h"
 #include "logic/field/Overlay.h"
+#include "widgets/field/FieldWindowHost.h"
 #include "widgets/field/uCrossField.h"
 #include "widgets/platform/Image.h"
 #include "widgets/platform/RadioGroup.h"

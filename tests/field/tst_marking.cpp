@@ -3,14 +3,14 @@
 // question, the small-count questions and the move to the next word.
 #include "FieldWindowTest.h"
 
-#include "widgets/mainform/uMain.h"
-#include "widgets/field/uCrossField.h"
-#include "widgets/platform/Image.h"
 #include "logic/platform/MemTable.h"
+#include "logic/recognition/Recognition.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/platform/Image.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
 #include "widgets/platform/TextEditors.h"
-#include "logic/recognition/Recognition.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -4,14 +4,14 @@
 #include "FieldWindowTest.h"
 #include "Tables.h"
 
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Columns.h"
+#include "widgets/field/uCrossField.h"
 #include "widgets/mainform/Windows.h"
 #include "widgets/mainform/uMain.h"
-#include "widgets/field/uCrossField.h"
 #include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
-#include "logic/platform/MemTable.h"
 #include "widgets/platform/SpinEdit.h"
-#include "logic/recognition/Columns.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "Tables.h"
 #include "ZooExample.h"
 
-#include "widgets/mainform/uMain.h"
-#include "widgets/field/uCrossField.h"
 #include "logic/output/Crossings.h"
-#include "widgets/platform/KWizard.h"
 #include "logic/platform/MemTable.h"
-#include "widgets/platform/TextEditors.h"
 #include "logic/recognition/Recognition.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/mainform/uMain.h"
+#include "widgets/platform/KWizard.h"
+#include "widgets/platform/TextEditors.h"
 
 #include <QLineEdit>
 #include <QPushButton>

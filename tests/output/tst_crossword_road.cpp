@@ -6,17 +6,17 @@
 #include "Tables.h"
 #include "ZooExample.h"
 
-#include "widgets/mainform/uMain.h"
 #include "logic/field/Placement.h"
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Recognition.h"
+#include "logic/settings/Settings.h"
 #include "widgets/field/uCrossField.h"
+#include "widgets/mainform/uMain.h"
 #include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
-#include "logic/platform/MemTable.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
 #include "widgets/platform/TextEditors.h"
-#include "logic/recognition/Recognition.h"
-#include "logic/settings/Settings.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // Alt with Ctrl or as the group switch, and plain keys still type.
 #include "MainWindowFixture.h"
 
-#include "widgets/mainform/uMain.h"
 #include "widgets/field/uCrossField.h"
+#include "widgets/mainform/uMain.h"
 #include "widgets/platform/KWizard.h"
 #include "widgets/platform/SpinEdit.h"
 #include "widgets/platform/TextEditors.h"

@@ -2,8 +2,8 @@
 
 // What the clue editors show: the ranges of their text that are bold and blue.
 
-#include "widgets/platform/TextEditors.h"
 #include "logic/recognition/Recognition.h"
+#include "widgets/platform/TextEditors.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -5,11 +5,11 @@
 #include "MainWindowFixture.h"
 #include "TableRows.h"
 
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Recognition.h"
 #include "widgets/mainform/uMain.h"
 #include "widgets/platform/KWizard.h"
-#include "logic/platform/MemTable.h"
 #include "widgets/platform/TextEditors.h"
-#include "logic/recognition/Recognition.h"
 
 #include <QPushButton>
 

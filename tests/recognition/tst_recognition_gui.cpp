@@ -5,9 +5,9 @@
 #include "MainWindowFixture.h"
 #include "TableRows.h"
 
+#include "logic/platform/MemTable.h"
 #include "widgets/mainform/uMain.h"
 #include "widgets/platform/KWizard.h"
-#include "logic/platform/MemTable.h"
 #include "widgets/platform/TextEditors.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logic/settings/FileSettingsStore.h"
 #include "MemorySettingsStore.h"
+#include "logic/settings/FileSettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "SettingsBackends.h"
 
 #include "ScriptedDialogs.h"
+#include "logic/settings/Settings.h"
 #include "widgets/mainform/Windows.h"
 #include "widgets/mainform/uMain.h"
 #include "widgets/platform/Guard.h"
-#include "logic/settings/Settings.h"
 
 #include "ChildProcess.h"
 

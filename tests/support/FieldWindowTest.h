@@ -5,8 +5,8 @@
 
 #include "MainWindowFixture.h"
 
-#include "widgets/mainform/uMain.h"
 #include "widgets/field/uCrossField.h"
+#include "widgets/mainform/uMain.h"
 #include "widgets/platform/Image.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"

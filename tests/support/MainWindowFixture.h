@@ -1,8 +1,8 @@
 #pragma once
 
+#include "MemorySettingsStore.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
-#include "MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "logic/picture/HelperClient.h"
 
-#include "metafile/MetafileProtocol.h"
 #include "logic/picture/RasterHeaders.h"
+#include "metafile/MetafileProtocol.h"
 
 #include <QCoreApplication>
 

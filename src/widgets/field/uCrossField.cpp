@@ -1,10 +1,10 @@
 #include "widgets/field/uCrossField.h"
 
-#include "widgets/field/FieldWindowHost.h"
 #include "logic/field/GridDetection.h"
 #include "logic/field/Overlay.h"
 #include "logic/field/Placement.h"
 #include "logic/field/WordNumbering.h"
+#include "widgets/field/FieldWindowHost.h"
 #include "widgets/platform/FileDrop.h"
 #include "widgets/platform/Fonts.h"
 #include "widgets/platform/Guard.h"

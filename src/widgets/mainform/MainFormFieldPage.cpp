@@ -3,17 +3,17 @@
 #include "widgets/mainform/uMain.h"
 
 #include "logic/field/PlacementLists.h"
+#include "logic/platform/MemTable.h"
+#include "logic/platform/MemTableModel.h"
+#include "logic/recognition/Columns.h"
 #include "widgets/field/uCrossField.h"
 #include "widgets/platform/DataGrid.h"
 #include "widgets/platform/FileDrop.h"
 #include "widgets/platform/Guard.h"
 #include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
-#include "logic/platform/MemTable.h"
-#include "logic/platform/MemTableModel.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/TextEditors.h"
-#include "logic/recognition/Columns.h"
 
 #include <QAction>
 #include <QLabel>

@@ -4,10 +4,10 @@
 
 #include "logic/field/Placement.h"
 #include "logic/field/PlacementLists.h"
-#include "widgets/field/uCrossField.h"
-#include "widgets/platform/Image.h"
 #include "logic/platform/MemTable.h"
 #include "logic/recognition/Recognition.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/platform/Image.h"
 
 namespace {
 const QString PendingEnd = QStringLiteral(" [конец]");

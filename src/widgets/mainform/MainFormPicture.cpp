@@ -1,14 +1,14 @@
 // The loading of the grid picture from the field page into the field window.
 #include "widgets/mainform/uMain.h"
 
-#include "widgets/field/uCrossField.h"
 #include "logic/picture/PictureLoader.h"
+#include "logic/settings/Settings.h"
+#include "widgets/field/uCrossField.h"
 #include "widgets/platform/Guard.h"
 #include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
-#include "logic/settings/Settings.h"
 
 #include <QDir>
 #include <QLineEdit>

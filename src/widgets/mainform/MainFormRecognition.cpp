@@ -2,10 +2,10 @@
 // outcome back into the editors and the flags, shows the messages, and gates pages 1 to 5.
 #include "widgets/mainform/uMain.h"
 
-#include "widgets/platform/KWizard.h"
 #include "logic/platform/MemTable.h"
-#include "widgets/platform/TextEditors.h"
 #include "logic/recognition/Recognition.h"
+#include "widgets/platform/KWizard.h"
+#include "widgets/platform/TextEditors.h"
 
 #include <utility>
 

@@ -3,16 +3,16 @@
 #include "widgets/mainform/uMain.h"
 
 #include "logic/field/PlacementLists.h"
-#include "widgets/field/uCrossField.h"
 #include "logic/output/CrosswordFile.h"
 #include "logic/output/SaveFile.h"
 #include "logic/output/Saving.h"
-#include "widgets/platform/KWizard.h"
 #include "logic/platform/MemTable.h"
-#include "widgets/platform/RadioGroup.h"
-#include "widgets/platform/TextEditors.h"
 #include "logic/recognition/Recognition.h"
 #include "logic/settings/Settings.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/platform/KWizard.h"
+#include "widgets/platform/RadioGroup.h"
+#include "widgets/platform/TextEditors.h"
 
 #include <QDir>
 #include <QGuiApplication>

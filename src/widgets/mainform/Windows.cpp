@@ -1,9 +1,9 @@
 #include "widgets/mainform/Windows.h"
 
-#include "widgets/about/uAbout.h"
-#include "widgets/mainform/uMain.h"
-#include "widgets/field/uCrossField.h"
 #include "logic/settings/SettingsStore.h"
+#include "widgets/about/uAbout.h"
+#include "widgets/field/uCrossField.h"
+#include "widgets/mainform/uMain.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/field/FieldWindowHost.h"
 #include "logic/picture/PictureLoader.h"
+#include "widgets/field/FieldWindowHost.h"
 #include "widgets/platform/Dialogs.h"
 
 #include <QWidget>
@@ -147,7 +147,8 @@ private:
     // ---- end of recognition ----
 
 public:
-    // ---- Field page, placement lists and the picture (MainFormFieldPage.cpp, MainFormPicture.cpp) ----
+    // ---- Field page, placement lists and the picture (MainFormFieldPage.cpp, MainFormPicture.cpp)
+    // ----
     TDataSource* dsCoor = nullptr; // feeds dxDBGrid1 with the list of the chosen direction
 
     void KWizardInteriorPage5EnterPage(QObject* Sender, TKWizardPage* Page);
