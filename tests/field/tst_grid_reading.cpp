@@ -1,7 +1,9 @@
 // Reading a crossword grid from its picture: the grid's place, its cells, and the clues placed
 // on its words, measured on a generated set of pictures whose words are known.
+#include "GridRows.h"
 #include "logic/field/GridDetection.h"
 #include "logic/field/WordNumbering.h"
+#include "widgets/field/FieldTexts.h"
 
 #include "CrosswordPictures.h"
 
@@ -178,7 +180,7 @@ void PrintTo(const CellsCase& c, std::ostream* os) {
 class CellKinds : public ::testing::TestWithParam<CellsCase> {};
 
 TEST_P(CellKinds, AreReadFromThePicture) {
-    const GridCells cells = GridCells::fromRows(GetParam().rows);
+    const GridCells cells = gridCellsFromRows(GetParam().rows);
     const QImage picture = renderCrossword(cells, GetParam().style);
     const GridReading reading = readGrid(picture);
     ASSERT_TRUE(reading.ok()) << gridReadingMessage(reading).toStdString();
@@ -214,7 +216,7 @@ const PatternCase patternCases[] = {
 class PatternBlocks : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(PatternBlocks, AreNeverReadAsLetterCells) {
-    const GridCells cells = GridCells::fromRows(classicRows);
+    const GridCells cells = gridCellsFromRows(classicRows);
     const PatternCase& c = GetParam();
     const QImage picture = renderCrossword(cells, style([&](CrosswordStyle& s) {
                                                s.blockPattern = c.pattern;
@@ -238,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PatternBlocks, ::testing::ValuesIn(patternCas
 // Letters printed in the middle of letter cells (hints some crosswords give) ink the middle
 // all over as a pattern does, but leave paper towards the sides: still letter cells.
 TEST(GridReading, ReadsCellsWithPrintedLettersAsLetterCells) {
-    const GridCells cells = GridCells::fromRows(classicRows);
+    const GridCells cells = gridCellsFromRows(classicRows);
     QImage picture = renderCrossword(cells, style([](CrosswordStyle& s) { s.cell = 30; }));
     {
         QPainter p(&picture);
@@ -263,7 +265,7 @@ TEST(GridReading, ReadsCellsWithPrintedLettersAsLetterCells) {
 class SheetLines : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SheetLines, AreNotTheGridsLines) {
-    const GridCells cells = GridCells::fromRows(freeformRows);
+    const GridCells cells = gridCellsFromRows(freeformRows);
     const QImage picture = renderCrossword(cells, style([](CrosswordStyle& s) {
                                                s.lineWidth = 2;
                                                s.cell = 30;
@@ -285,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Greys, SheetLines,
 // draws every side of them, as it would draw letter cells, and is read so. The clues are still
 // placed on their words exactly, in marking and in answer mode.
 TEST(GridReading, PlacesTheCluesOfAFreeformGridAroundBlankCells) {
-    const GridCells cells = GridCells::fromRows({
+    const GridCells cells = gridCellsFromRows({
         "#####  ", //
         "# # ###", //
         "#####  ", //
@@ -375,7 +377,7 @@ void PrintTo(const CountsCase& c, std::ostream* os) {
 class FoundCounts : public ::testing::TestWithParam<CountsCase> {};
 
 TEST_P(FoundCounts, AreTheGridsOrNone) {
-    const GridCells cells = GridCells::fromRows(GetParam().rows);
+    const GridCells cells = gridCellsFromRows(GetParam().rows);
     const QImage picture = renderCrossword(cells, GetParam().style);
     std::optional<GridGeometry> geometry = findGrid(picture);
     if (geometry && !geometry->fillsPicture())
@@ -399,7 +401,7 @@ TEST(FoundCounts, AreTheGridsOrNoneInAFreeformPictureFlushWithItsLastCell) {
     }
     const GridReading reading = readGrid(picture);
     if (reading.ok()) {
-        EXPECT_EQ(reading.cells, GridCells::fromRows(lastRowOneCell));
+        EXPECT_EQ(reading.cells, gridCellsFromRows(lastRowOneCell));
     }
 }
 
@@ -408,7 +410,7 @@ TEST(FoundCounts, AreTheGridsOrNoneInAFreeformPictureFlushWithItsLastCell) {
 class Turned : public ::testing::TestWithParam<double> {};
 
 TEST_P(Turned, IsStraightened) {
-    const GridCells cells = GridCells::fromRows(classicRows);
+    const GridCells cells = gridCellsFromRows(classicRows);
     CrosswordStyle s;
     s.cell = 30;
     s.angle = GetParam();
@@ -630,7 +632,7 @@ void PrintTo(const ScanCase& c, std::ostream* os) {
 class OtherHands : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(OtherHands, ArePlacedExactly) {
-    const GridCells cells = GridCells::fromRows(GetParam().rows);
+    const GridCells cells = gridCellsFromRows(GetParam().rows);
     const QImage picture = renderScan(cells, GetParam().style);
     const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
     EXPECT_EQ(outcome.wrong, 0);
@@ -707,7 +709,7 @@ class FlushWithTheEdge : public ::testing::TestWithParam<std::tuple<bool, double
 
 TEST_P(FlushWithTheEdge, IsNeverReadShort) {
     const auto [freeform, angle] = GetParam();
-    const GridCells cells = GridCells::fromRows(freeform ? scanFreeformRows : scanClassicRows);
+    const GridCells cells = gridCellsFromRows(freeform ? scanFreeformRows : scanClassicRows);
     const ScanStyle style = scanStyle([](ScanStyle& s) {
         s.margin = 16;
         s.angle = std::get<1>(GetParam());
@@ -749,7 +751,7 @@ void PrintTo(const TintedPaper& p, std::ostream* os) {
 class EnclosedHole : public ::testing::TestWithParam<TintedPaper> {};
 
 TEST_P(EnclosedHole, IsNeverReadAsALetterCell) {
-    const GridCells cells = GridCells::fromRows({
+    const GridCells cells = gridCellsFromRows({
         "  #    ", //
         "###### ", //
         "  # #  ", //
@@ -816,7 +818,7 @@ TEST(GridReading, FindsNoGridInBlankNoiseOrText) {
 
 // A cell shaded so lightly that it is neither clearly a block nor clearly blank is not guessed.
 TEST(GridReading, TellsOfCellsNeitherLetterNorBlock) {
-    const GridCells cells = GridCells::fromRows(classicRows);
+    const GridCells cells = gridCellsFromRows(classicRows);
     QImage picture = renderCrossword(cells, {});
     {
         QPainter p(&picture);
@@ -833,7 +835,7 @@ TEST(GridReading, TellsOfCellsNeitherLetterNorBlock) {
 
 // Lone cells make no word: such a picture is never a reading to place words from.
 TEST(GridReading, PlacesNothingFromLoneCells) {
-    const GridCells cells = GridCells::fromRows({"#     ", "  #   ", "    # ", " #    ", "   # #"});
+    const GridCells cells = gridCellsFromRows({"#     ", "  #   ", "    # ", " #    ", "   # #"});
     const GridReading reading = readGrid(renderCrossword(cells, {}));
     EXPECT_FALSE(reading.ok());
     EXPECT_FALSE(gridReadingMessage(reading).isEmpty());

@@ -3,6 +3,8 @@
 // question when starts are recorded, the crop question for a picture with margins, and one box
 // for what it could not place. And "Определить" on a picture with margins.
 #include "FieldWindowTest.h"
+#include "GridRows.h"
+#include "widgets/field/FieldTexts.h"
 
 #include "CrosswordPictures.h"
 
@@ -28,7 +30,7 @@ const QString NotMarked =
 // 6 x 5 cells. Shared numbering: across 1 (1,1) of 5, 4 (1,3) of 6, 6 (1,5) of 4; down 1 (1,1)
 // of 5, 2 (3,1) of 5, 3 (6,2) of 2, 5 (5,3) of 2.
 GridCells sixByFive() {
-    return GridCells::fromRows({
+    return gridCellsFromRows({
         QStringLiteral("#####."),
         QStringLiteral("#.#..#"),
         QStringLiteral("######"),

@@ -1,6 +1,8 @@
 // The words of a read grid, their numbers both ways, the plan that places the clues and its
 // report, without a picture.
+#include "GridRows.h"
 #include "logic/field/WordNumbering.h"
+#include "widgets/field/FieldTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +73,7 @@ void PrintTo(const WordsCase& c, std::ostream* os) {
 class Words : public ::testing::TestWithParam<WordsCase> {};
 
 TEST_P(Words, AreTheRunsOfTwoOrMoreLetterCells) {
-    EXPECT_EQ(gridWords(GridCells::fromRows(GetParam().rows)), GetParam().words);
+    EXPECT_EQ(gridWords(gridCellsFromRows(GetParam().rows)), GetParam().words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, Words, ::testing::ValuesIn(wordsCases), [](const auto& info) {
@@ -88,7 +90,7 @@ TEST(Numbering, SharedGivesEveryStartCellTheNextNumber) {
         {7, {A, {1, 4}, 3}}, {1, {D, {1, 1}, 4}}, {2, {D, {2, 1}, 2}},
         {3, {D, {4, 1}, 2}}, {4, {D, {5, 1}, 3}}, {6, {D, {3, 2}, 3}},
     };
-    EXPECT_EQ(numberWords(gridWords(GridCells::fromRows(small)), Numbering::Shared), expected);
+    EXPECT_EQ(numberWords(gridWords(gridCellsFromRows(small)), Numbering::Shared), expected);
 }
 
 // Down words are numbered by their first cells row by row from the top, left to right.
@@ -98,7 +100,7 @@ TEST(Numbering, SeparateNumbersEachDirectionRowByRow) {
         {4, {A, {1, 4}, 3}}, {1, {D, {1, 1}, 4}}, {2, {D, {2, 1}, 2}},
         {3, {D, {4, 1}, 2}}, {4, {D, {5, 1}, 3}}, {5, {D, {3, 2}, 3}},
     };
-    EXPECT_EQ(numberWords(gridWords(GridCells::fromRows(small)), Numbering::Separate), expected);
+    EXPECT_EQ(numberWords(gridWords(gridCellsFromRows(small)), Numbering::Separate), expected);
 }
 
 // --- The plan ----------------------------------------------------------------------------------
@@ -119,7 +121,7 @@ QList<ClueEntry> answers(std::initializer_list<std::pair<int, int>> entries) {
 
 TEST(Plan, UsesTheSharedNumberingWhenItMatches) {
     const WordPlan plan =
-        planWords(GridCells::fromRows(small), clues({1, 3, 5, 7}), clues({1, 2, 3, 4, 6}));
+        planWords(gridCellsFromRows(small), clues({1, 3, 5, 7}), clues({1, 2, 3, 4, 6}));
     EXPECT_EQ(plan.numbering, Numbering::Shared);
     EXPECT_TRUE(plan.complete());
     const QList<PlannedWord> expected = {
@@ -133,7 +135,7 @@ TEST(Plan, UsesTheSharedNumberingWhenItMatches) {
 
 TEST(Plan, UsesTheSeparateNumberingWhenItMatches) {
     const WordPlan plan =
-        planWords(GridCells::fromRows(small), clues({1, 2, 3, 4}), clues({1, 2, 3, 4, 5}));
+        planWords(gridCellsFromRows(small), clues({1, 2, 3, 4}), clues({1, 2, 3, 4, 5}));
     EXPECT_EQ(plan.numbering, Numbering::Separate);
     EXPECT_TRUE(plan.complete());
     ASSERT_EQ(plan.placements.size(), 9);
@@ -202,7 +204,7 @@ class PlanWithDifferences : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(PlanWithDifferences, ReportsWhatItCouldNotPlace) {
     const PlanCase& c = GetParam();
-    const WordPlan plan = planWords(GridCells::fromRows(small), c.across, c.down);
+    const WordPlan plan = planWords(gridCellsFromRows(small), c.across, c.down);
     EXPECT_EQ(plan.numbering, c.numbering);
     EXPECT_FALSE(plan.complete());
     EXPECT_EQ(plan.placements.size(), c.placed);
@@ -217,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Plans, PlanWithDifferences, ::testing::ValuesIn(planCas
 // One across and one down word from the same cell: both numberings give 1 and 1, and nothing
 // is ambiguous.
 TEST(Plan, BothNumberingsAlikeIsNoAmbiguity) {
-    const WordPlan plan = planWords(GridCells::fromRows({"##", "#."}), clues({1}), clues({1}));
+    const WordPlan plan = planWords(gridCellsFromRows({"##", "#."}), clues({1}), clues({1}));
     EXPECT_TRUE(plan.complete());
     EXPECT_FALSE(plan.ambiguous);
 }
@@ -232,7 +234,7 @@ TEST(Plan, EqualDifferencesEitherWayAreReportedAsAmbiguous) {
         ".##", //
     };
     // Shared: across 1 (1,1), 3 (2,3); down 2 (3,2). Separate: across 1, 2; down 1.
-    const WordPlan plan = planWords(GridCells::fromRows(rows), clues({1, 3}), clues({1}));
+    const WordPlan plan = planWords(gridCellsFromRows(rows), clues({1, 3}), clues({1}));
     EXPECT_EQ(plan.numbering, Numbering::Shared);
     EXPECT_TRUE(plan.ambiguous);
     EXPECT_FALSE(plan.complete());
@@ -249,7 +251,7 @@ TEST(Plan, TakesACellClosedInByLettersForBlankPaperWhenTheCluesFitThatWay) {
         "####", //
         "##  ", //
     };
-    const WordPlan plan = planWords(GridCells::fromRows(asRead), clues({1, 2, 3}), clues({1}));
+    const WordPlan plan = planWords(gridCellsFromRows(asRead), clues({1, 2, 3}), clues({1}));
     EXPECT_TRUE(plan.complete()) << planReport(plan).toStdString();
     const QList<PlannedWord> expected = {
         {A, 1, {1, 1}, 2},
@@ -270,7 +272,7 @@ TEST(Plan, LeavesTheCluesThatTwoFittingReadingsPlaceDifferentlyToTheUser) {
         "####", //
         "### ", //
     };
-    const WordPlan plan = planWords(GridCells::fromRows(asRead), clues({1, 3, 4}), clues({1, 2}));
+    const WordPlan plan = planWords(gridCellsFromRows(asRead), clues({1, 3, 4}), clues({1, 2}));
     EXPECT_FALSE(plan.complete());
     const QList<PlannedWord> expected = {
         {A, 1, {1, 1}, 3},
@@ -305,11 +307,11 @@ TEST(Plan, TakesTwoClosedInCellsForBlankPaperWhenOnlyBothMakeTheCluesFit) {
     QList<ClueEntry> down;
     QList<PlannedWord> expected;
     for (const NumberedWord& n :
-         numberWords(gridWords(GridCells::fromRows(drawn)), Numbering::Shared)) {
+         numberWords(gridWords(gridCellsFromRows(drawn)), Numbering::Shared)) {
         (n.word.direction == A ? across : down).append({n.number, std::nullopt});
         expected.append({n.word.direction, n.number, n.word.start, n.word.length});
     }
-    const WordPlan plan = planWords(GridCells::fromRows(asRead), across, down);
+    const WordPlan plan = planWords(gridCellsFromRows(asRead), across, down);
     EXPECT_TRUE(plan.complete()) << planReport(plan).toStdString();
     EXPECT_EQ(plan.placements, expected);
 }
@@ -322,14 +324,14 @@ TEST(Plan, NeverTakesALetterCellOfAGridWithBlocksForBlankPaper) {
         "####", //
         "###.", //
     };
-    const WordPlan plan = planWords(GridCells::fromRows(asRead), clues({1, 3, 4}), clues({1, 2}));
+    const WordPlan plan = planWords(gridCellsFromRows(asRead), clues({1, 3, 4}), clues({1, 2}));
     EXPECT_FALSE(plan.complete());
     EXPECT_TRUE(plan.placements.contains(PlannedWord{A, 4, {1, 2}, 4}));
 }
 
 TEST(Plan, ReportTextNamesEveryDifferencePerDirection) {
     const WordPlan plan =
-        planWords(GridCells::fromRows(small), answers({{1, 2}, {3, 2}, {5, 6}, {7, 3}, {8, 4}}),
+        planWords(gridCellsFromRows(small), answers({{1, 2}, {3, 2}, {5, 6}, {7, 3}, {8, 4}}),
                   answers({{1, 4}, {2, 2}, {3, 2}, {4, 3}}));
     EXPECT_EQ(planReport(plan),
               QStringLiteral("Разметка выполнена не полностью.\n\n"

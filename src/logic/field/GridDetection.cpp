@@ -1764,29 +1764,6 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
     return grid;
 }
 
-CellKind GridCells::kind(Cell cell) const {
-    if (cell.column < 1 || cell.row < 1 || cell.column > across || cell.row > down)
-        return CellKind::Absent;
-    return kinds[(cell.row - 1) * across + cell.column - 1];
-}
-
-GridCells GridCells::fromRows(const QStringList& rows) {
-    GridCells cells;
-    cells.down = static_cast<int>(rows.size());
-    for (const QString& row : rows)
-        cells.across = std::max(cells.across, static_cast<int>(row.size()));
-    for (const QString& row : rows) {
-        for (int c = 0; c < cells.across; ++c) {
-            const QChar ch = c < row.size() ? row[c] : QLatin1Char(' ');
-            cells.kinds.append(ch == QLatin1Char('#')   ? CellKind::Letter
-                               : ch == QLatin1Char('.') ? CellKind::Block
-                               : ch == QLatin1Char('?') ? CellKind::Uncertain
-                                                        : CellKind::Absent);
-        }
-    }
-    return cells;
-}
-
 GridReading readGrid(const QImage& image) {
     const std::optional<FoundGrid> found = locateGrid(image);
     if (!found)
@@ -1814,27 +1791,4 @@ GridReading readGrid(const QImage& image) {
             reading.error = GridReadError::NoWords;
     }
     return reading;
-}
-
-QString gridReadingMessage(const GridReading& reading) {
-    switch (reading.error) {
-    case GridReadError::None:
-        return {};
-    case GridReadError::NoGrid:
-        return QStringLiteral("На изображении не удалось найти правильную сетку клеток. "
-                              "Отметьте слова вручную.");
-    case GridReadError::UncertainCells: {
-        const Cell first = reading.uncertain.value(0);
-        return QStringLiteral("Не удалось уверенно определить, какие клетки сетки предназначены "
-                              "для букв (неясных клеток: %1, первая — столбец %2, строка %3). "
-                              "Отметьте слова вручную.")
-            .arg(reading.uncertain.size())
-            .arg(first.column)
-            .arg(first.row);
-    }
-    case GridReadError::NoWords:
-        return QStringLiteral("В сетке на изображении не найдено ни одного слова. "
-                              "Отметьте слова вручную.");
-    }
-    return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/field/Placement.h"
+#include "logic/grid/Cells.h"
 
 #include <QList>
 #include <QRectF>
@@ -55,32 +55,6 @@ std::optional<GridGeometry> findGrid(const QImage& image);
 // cell geometry. A null picture for a null one.
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry);
 
-// The question offered when the grid found does not fill the picture (margins, or a turn), and
-// what "Определить" tells when the answer is No.
-inline const QString GridCropQuestion =
-    QStringLiteral("Сетка занимает не всё изображение. Обрезать изображение по границам сетки?");
-inline const QString GridMarginsMessage =
-    QStringLiteral("Сетка занимает не всё изображение: вокруг неё есть поля, или изображение "
-                   "повёрнуто. Количество клеток можно определить только по изображению, "
-                   "обрезанному по границам сетки.");
-
-// What a cell of the grid holds. A block is filled (black or grey); an absent cell is blank
-// paper outside the drawn cells, as freeform crosswords leave them.
-enum class CellKind { Letter, Block, Absent, Uncertain };
-
-struct GridCells {
-    int across = 0;
-    int down = 0;
-    QList<CellKind> kinds; // row by row
-
-    // `cell` is 1-based; a cell outside the grid is absent.
-    CellKind kind(Cell cell) const;
-    bool isLetter(Cell cell) const { return kind(cell) == CellKind::Letter; }
-    // Rows of letters: '#' for a letter, '.' for a block, ' ' for absent, '?' for uncertain.
-    static GridCells fromRows(const QStringList& rows);
-    friend bool operator==(const GridCells&, const GridCells&) = default;
-};
-
 enum class GridReadError {
     None,
     NoGrid,         // no regular grid of lines was seen
@@ -98,6 +72,3 @@ struct GridReading {
 
 // The grid and its cells. Only a reading without error may be used to place words.
 GridReading readGrid(const QImage& image);
-
-// Why the reading cannot be used, in Russian for the user; empty for a good reading.
-QString gridReadingMessage(const GridReading& reading);

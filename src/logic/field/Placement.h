@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/grid/Cells.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,15 +11,6 @@
 // of a marked word, whether it fits the field and whether it overlaps a placed word. Across and
 // down are one implementation; a cell is projected onto the word's direction ("along") and the
 // line the word lies in.
-
-enum class Direction { Across, Down };
-
-// A cell of the grid, 1-based.
-struct Cell {
-    int column = 0;
-    int row = 0;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
 
 // A cell seen from a direction: its place along the word and the line (row across, column
 // down) that holds the word.

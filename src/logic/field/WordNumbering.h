@@ -94,7 +94,3 @@ struct WordPlan {
 // blank, only the clues placed alike every way are planned.
 WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
                    const QList<ClueEntry>& down);
-
-// The box shown when the plan is not complete: per direction the clues with no word, the words
-// with no clue and the length disagreements. Empty for a complete plan.
-QString planReport(const WordPlan& plan);

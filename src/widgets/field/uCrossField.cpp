@@ -4,6 +4,7 @@
 #include "logic/field/Overlay.h"
 #include "logic/field/Placement.h"
 #include "logic/field/WordNumbering.h"
+#include "widgets/field/FieldTexts.h"
 #include "widgets/field/FieldWindowHost.h"
 #include "widgets/platform/FileDrop.h"
 #include "widgets/platform/Fonts.h"
