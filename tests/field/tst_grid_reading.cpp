@@ -2,7 +2,7 @@
 // on its words, measured on a generated set of pictures whose words are known.
 #include "GridRows.h"
 #include "logic/field/GridDetection.h"
-#include "logic/field/WordNumbering.h"
+#include "logic/field/WordPlan.h"
 #include "widgets/field/FieldTexts.h"
 
 #include "CrosswordPictures.h"

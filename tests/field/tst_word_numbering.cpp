@@ -1,7 +1,7 @@
 // The words of a read grid, their numbers both ways, the plan that places the clues and its
 // report, without a picture.
 #include "GridRows.h"
-#include "logic/field/WordNumbering.h"
+#include "logic/field/WordPlan.h"
 #include "widgets/field/FieldTexts.h"
 
 #include <gtest/gtest.h>

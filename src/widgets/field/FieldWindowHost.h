@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/field/Placement.h"
-#include "logic/field/WordNumbering.h"
+#include "logic/field/WordPlan.h"
 
 #include <QList>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "logic/field/GridDetection.h"
 #include "logic/field/Overlay.h"
 #include "logic/field/Placement.h"
-#include "logic/field/WordNumbering.h"
+#include "logic/field/WordPlan.h"
 #include "widgets/field/FieldTexts.h"
 #include "widgets/field/FieldWindowHost.h"
 #include "widgets/platform/FileDrop.h"

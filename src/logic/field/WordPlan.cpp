@@ -1,0 +1,215 @@
+#include "logic/field/WordPlan.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+struct Candidate {
+    WordPlan plan;
+    int numberDifferences = 0;
+    int lengthDifferences = 0;
+};
+
+Candidate planWith(const QList<NumberedWord>& words, Numbering numbering,
+                   const QList<ClueEntry>& across, const QList<ClueEntry>& down) {
+    Candidate candidate;
+    candidate.plan.numbering = numbering;
+    for (const Direction direction : {Direction::Across, Direction::Down}) {
+        const QList<ClueEntry>& clues = direction == Direction::Across ? across : down;
+        DirectionReport& report =
+            direction == Direction::Across ? candidate.plan.across : candidate.plan.down;
+        std::map<int, NumberedWord> byNumber;
+        for (const NumberedWord& w : words)
+            if (w.word.direction == direction)
+                byNumber.emplace(w.number, w);
+        QList<int> used;
+        for (const ClueEntry& clue : clues) {
+            const auto it = byNumber.find(clue.number);
+            if (it == byNumber.end()) {
+                report.cluesWithoutWord.append(clue.number);
+                continue;
+            }
+            used.append(clue.number);
+            const GridWord& w = it->second.word;
+            if (clue.answerLength && *clue.answerLength != w.length) {
+                report.lengths.append({clue.number, *clue.answerLength, w.length});
+                continue;
+            }
+            candidate.plan.placements.append({direction, clue.number, w.start, w.length});
+        }
+        for (const auto& [number, w] : byNumber)
+            if (!used.contains(number))
+                report.wordsWithoutClue.append(w);
+        candidate.numberDifferences +=
+            static_cast<int>(report.cluesWithoutWord.size() + report.wordsWithoutClue.size());
+        candidate.lengthDifferences += static_cast<int>(report.lengths.size());
+    }
+    return candidate;
+}
+
+} // namespace
+
+namespace {
+
+struct Scored {
+    WordPlan plan;
+    std::pair<int, int> differences; // numbers, then answers' lengths
+};
+
+Scored bestNumbering(const GridCells& cells, const QList<ClueEntry>& across,
+                     const QList<ClueEntry>& down) {
+    const QList<GridWord> words = gridWords(cells);
+    const Candidate shared =
+        planWith(numberWords(words, Numbering::Shared), Numbering::Shared, across, down);
+    const Candidate separate =
+        planWith(numberWords(words, Numbering::Separate), Numbering::Separate, across, down);
+    const auto differences = [](const Candidate& c) {
+        return std::pair(c.numberDifferences, c.lengthDifferences);
+    };
+    if (differences(separate) < differences(shared))
+        return {separate.plan, differences(separate)};
+    WordPlan plan = shared.plan;
+    plan.ambiguous =
+        differences(separate) == differences(shared) && separate.plan.placements != plan.placements;
+    return {plan, differences(shared)};
+}
+
+// Letter cells with a letter cell on each of their four sides: in a grid drawn as lines alone a
+// blank cell closed in like that shows every line of a letter cell.
+QList<Cell> closedInCells(const GridCells& cells) {
+    QList<Cell> closed;
+    for (int row = 1; row <= cells.down; ++row)
+        for (int column = 1; column <= cells.across; ++column)
+            if (cells.isLetter({column, row}) && cells.isLetter({column - 1, row}) &&
+                cells.isLetter({column + 1, row}) && cells.isLetter({column, row - 1}) &&
+                cells.isLetter({column, row + 1}))
+                closed.append({column, row});
+    return closed;
+}
+
+CellKind& kindAt(GridCells& cells, Cell c) {
+    return cells.kinds[static_cast<qsizetype>((c.row - 1) * cells.across + (c.column - 1))];
+}
+
+// The grid with the given cells blank, planned.
+Scored withBlank(GridCells& trial, const QList<Cell>& blank, const QList<ClueEntry>& across,
+                 const QList<ClueEntry>& down) {
+    for (const Cell& cell : blank)
+        kindAt(trial, cell) = CellKind::Absent;
+    Scored scored = bestNumbering(trial, across, down);
+    for (const Cell& cell : blank)
+        kindAt(trial, cell) = CellKind::Letter;
+    return scored;
+}
+
+// The fewest closed in cells (up to three) whose blanking makes every clue fit. Where several
+// choices do and place some clues differently, what every choice places alike is placed and the
+// rest is told as undecided. Nothing when no choice of up to three fits.
+std::optional<WordPlan> fewestFittingBlanks(const GridCells& cells, const QList<ClueEntry>& across,
+                                            const QList<ClueEntry>& down) {
+    GridCells trial = cells;
+    const QList<Cell> closed = closedInCells(cells);
+    // The most closed in cells searched for a fitting choice of one, two and three.
+    constexpr qsizetype MostSearched[] = {400, 60, 24};
+    for (int size = 1; size <= 3; ++size) {
+        if (closed.size() > MostSearched[size - 1])
+            break;
+        QList<WordPlan> fits; // each placing the clues differently
+        QList<qsizetype> chosen(size);
+        const std::function<void(int, qsizetype)> choose = [&](int depth, qsizetype from) {
+            if (depth == size) {
+                QList<Cell> blank;
+                for (const qsizetype i : chosen)
+                    blank.append(closed[i]);
+                Scored scored = withBlank(trial, blank, across, down);
+                if (scored.plan.complete() &&
+                    std::none_of(fits.begin(), fits.end(), [&](const WordPlan& p) {
+                        return p.placements == scored.plan.placements;
+                    }))
+                    fits.append(std::move(scored.plan));
+                return;
+            }
+            for (qsizetype i = from; i < closed.size(); ++i) {
+                chosen[depth] = i;
+                choose(depth + 1, i + 1);
+            }
+        };
+        choose(0, 0);
+        if (fits.size() == 1)
+            return fits.first();
+        if (fits.size() > 1) {
+            WordPlan plan = fits.first();
+            plan.placements.clear();
+            for (const PlannedWord& w : fits.first().placements) {
+                const bool alike = std::all_of(fits.begin(), fits.end(), [&](const WordPlan& p) {
+                    return p.placements.contains(w);
+                });
+                if (alike)
+                    plan.placements.append(w);
+                else
+                    (w.direction == Direction::Across ? plan.across : plan.down)
+                        .undecided.append(w.number);
+            }
+            return plan;
+        }
+    }
+    return std::nullopt;
+}
+
+// Closed in cells blanked one or two at a time (two blank cells may each move the numbers on,
+// so that neither alone brings the clues closer), the ones that bring the clues closest first,
+// for as long as that brings them closer.
+Scored closerByBlanks(const GridCells& cells, Scored best, const QList<ClueEntry>& across,
+                      const QList<ClueEntry>& down) {
+    GridCells trial = cells;
+    // Bounds the work on a large grid: a picture closes in a few blank cells, not dozens.
+    constexpr qsizetype MostTried = 400;
+    constexpr qsizetype MostPaired = 40;
+    constexpr int MostTaken = 16;
+    for (int taken = 0; taken < MostTaken && !best.plan.complete(); ++taken) {
+        const QList<Cell> closed = closedInCells(trial);
+        if (closed.size() > MostTried)
+            break;
+        QList<Cell> chosen;
+        Scored chosenPlan;
+        const auto tryBlank = [&](const QList<Cell>& blank) {
+            Scored scored = withBlank(trial, blank, across, down);
+            if (scored.differences <
+                (chosen.isEmpty() ? best.differences : chosenPlan.differences)) {
+                chosen = blank;
+                chosenPlan = std::move(scored);
+            }
+        };
+        for (const Cell& cell : closed)
+            tryBlank({cell});
+        if (closed.size() <= MostPaired)
+            for (qsizetype i = 0; i < closed.size(); ++i)
+                for (qsizetype j = i + 1; j < closed.size(); ++j)
+                    tryBlank({closed[i], closed[j]});
+        if (chosen.isEmpty())
+            break;
+        for (const Cell& cell : chosen)
+            kindAt(trial, cell) = CellKind::Absent;
+        best = std::move(chosenPlan);
+    }
+    return best;
+}
+
+} // namespace
+
+WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
+                   const QList<ClueEntry>& down) {
+    const Scored asRead = bestNumbering(cells, across, down);
+    // A freeform grid (its cells drawn on blank paper) may close in a blank cell by letter cells
+    // on all four sides, and its picture then looks the same as one where two words cross there.
+    // When the clues do not fit the grid as read, such cells are taken for blank paper: the
+    // fewest that make every clue fit, else those that bring the clues closer. (A grid with
+    // blocks draws its blank cells as blocks: nothing to take there.)
+    if (asRead.plan.complete() || !cells.kinds.contains(CellKind::Absent))
+        return asRead.plan;
+    if (std::optional<WordPlan> fit = fewestFittingBlanks(cells, across, down))
+        return *fit;
+    return closerByBlanks(cells, asRead, across, down).plan;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "logic/field/WordNumbering.h"
+#include "logic/grid/Cells.h"
+
+#include <QList>
+
+#include <optional>
+
+// The plan that places the clues of both tables on the words of a read grid: a pure function, so
+// that the field window only applies the plan and shows its report.
+
+// A clue as the tables hold it: its number, and in answer mode its answer's length.
+struct ClueEntry {
+    int number = 0;
+    std::optional<int> answerLength;
+};
+
+struct PlannedWord {
+    Direction direction = Direction::Across;
+    int number = 0;
+    Cell start;
+    int length = 0; // the word's length in the picture
+    friend bool operator==(const PlannedWord&, const PlannedWord&) = default;
+};
+
+struct LengthDisagreement {
+    int number = 0;
+    int answerLength = 0;
+    int wordLength = 0;
+    friend bool operator==(const LengthDisagreement&, const LengthDisagreement&) = default;
+};
+
+// What could not be placed in one direction.
+struct DirectionReport {
+    QList<int> cluesWithoutWord; // clue numbers with no word of that number in the picture
+    QList<NumberedWord> wordsWithoutClue;
+    QList<LengthDisagreement> lengths; // answer mode: not placed
+    // Not placed: the picture may be read more than one way that fits the clues, and these
+    // clues' words differ between them.
+    QList<int> undecided;
+    bool empty() const {
+        return cluesWithoutWord.isEmpty() && wordsWithoutClue.isEmpty() && lengths.isEmpty() &&
+               undecided.isEmpty();
+    }
+    friend bool operator==(const DirectionReport&, const DirectionReport&) = default;
+};
+
+struct WordPlan {
+    Numbering numbering = Numbering::Shared;
+    // Both ways of numbering match the clues alike but place them differently: the plan follows
+    // the shared numbering and the report says so.
+    bool ambiguous = false;
+    QList<PlannedWord> placements; // across in clue order, then down
+    DirectionReport across;
+    DirectionReport down;
+    // Every clue placed, nothing to tell the user.
+    bool complete() const { return !ambiguous && across.empty() && down.empty(); }
+};
+
+// The numbering whose numbers match the clue numbers of both tables exactly (in answer mode,
+// also the answers' lengths) is used; else the one with fewer differences, shared on a tie.
+// Every clue with a word of its number and direction is planned, except in answer mode where
+// the lengths disagree. In a freeform grid a letter cell closed in by letter cells on all four
+// sides may be blank paper drawn the same way: when the clues fit the grid better with such
+// cells blank, they are planned that way; when they fit it with either of several such cells
+// blank, only the clues placed alike every way are planned.
+WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
+                   const QList<ClueEntry>& down);
