@@ -36,7 +36,7 @@ mkdir -p "$corpus"
 seeds=()
 if [[ "$target" == raster_headers ]]; then
     # The fixture pictures, each behind the byte that picks its kind (0 GIF, 1 JPEG, 2 BMP,
-    # 3 ICO).
+    # 3 ICO, 4 PNG, 5 WebP, 6 TIFF).
     seeds=("$dir/seeds/$target")
     mkdir -p "${seeds[0]}"
     for picture in "$ROOT"/tests/fixtures/pictures/*; do
@@ -45,6 +45,9 @@ if [[ "$target" == raster_headers ]]; then
         jpg | jpeg) kind='\001' ;;
         bmp) kind='\002' ;;
         ico) kind='\003' ;;
+        png) kind='\004' ;;
+        webp) kind='\005' ;;
+        tif | tiff) kind='\006' ;;
         *) continue ;;
         esac
         { printf "$kind"; cat "$picture"; } >"${seeds[0]}/$(basename "$picture")"

@@ -37,8 +37,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.addOption(version);
     parser.addPositionalArgument(
         QStringLiteral("рисунок"),
-        QStringLiteral("Рисунок поля кроссворда (GIF, JPEG, BMP, ICO, EMF или WMF); он "
-                       "загружается, когда мастер дойдёт до страницы поля."),
+        QStringLiteral("Рисунок поля кроссворда (GIF, JPEG, BMP, ICO, PNG, WebP, TIFF, EMF или "
+                       "WMF); он загружается, когда мастер дойдёт до страницы поля."),
         QStringLiteral("[рисунок]"));
 
     CommandLine result;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the picture helper and the picture loader agree on. The helper is run as
-//     vetroslov-metafile emf|wmf|gif|jpeg|bmp|ico <picture> <output file>
+//     vetroslov-metafile emf|wmf|gif|jpeg|bmp|ico|png|webp|tiff <picture> <output file>
 // and, on success, writes to the output file a header (the magic, then the width, the height,
 // QImage's number for the pixel format and the bytes per row, as 32-bit numbers) followed by
 // height rows of that many bytes, top row first. Numbers are in the machine's own byte order:

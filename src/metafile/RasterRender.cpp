@@ -1,5 +1,6 @@
-// GIF, JPEG, BMP and ICO through Qt's own decoders, here in the helper so that a picture that
-// takes too long or too much memory costs only this process.
+// GIF, JPEG, BMP, ICO, PNG, WebP and TIFF through Qt's own decoders (WebP and TIFF through its
+// image format plugins), here in the helper so that a picture that takes too long or too much
+// memory costs only this process.
 
 #include "metafile/Render.h"
 
@@ -51,7 +52,8 @@ int decodeRaster(const QByteArray& format, const QString& path, const PictureTar
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(format == "jpeg");
+    // Photos and scans say in a tag how they are to be turned; the rest come as stored.
+    reader.setAutoTransform(format == "jpeg" || format == "tiff");
 
     if (format == "ico") {
         // An icon holds several sizes; the largest is the picture.

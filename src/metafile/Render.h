@@ -22,9 +22,9 @@ int renderWmf(const QByteArray& data, QImage& picture);
 // null image.
 using PictureTarget = std::function<QImage(int width, int height, QImage::Format format)>;
 
-// Decodes a GIF, JPEG, BMP or ICO file (`format` as Qt names it) with Qt's decoder; returns
-// an ExitCode. The picture comes in one of the formats the loader takes, in the target's
-// memory where the decoder could use it.
+// Decodes a GIF, JPEG, BMP, ICO, PNG, WebP or TIFF file (`format` as Qt names it) with Qt's
+// decoder; returns an ExitCode. The picture comes in one of the formats the loader takes, in the
+// target's memory where the decoder could use it.
 int decodeRaster(const QByteArray& format, const QString& path, const PictureTarget& target,
                  QImage& picture);
 

@@ -1,7 +1,7 @@
 // vetroslov-metafile: turns one picture file into plain pixels for the picture loader: EMF and
-// WMF drawn by old C parsers, GIF, JPEG, BMP and ICO decoded by Qt. Running them here, in a
-// process of their own with a time limit set by the caller and a memory cap set here, means a
-// damaged or hostile file that crashes, hangs or swells them costs only that one loading.
+// WMF drawn by old C parsers, GIF, JPEG, BMP, ICO, PNG, WebP and TIFF decoded by Qt. Running them
+// here, in a process of their own with a time limit set by the caller and a memory cap set here,
+// means a damaged or hostile file that crashes, hangs or swells them costs only that one loading.
 
 #include "metafile/MetafileProtocol.h"
 #include "metafile/Render.h"
@@ -62,7 +62,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 // Qt's name of a raster kind, or nothing for the metafiles and unknown words.
 QByteArray rasterFormat(const char* kind) {
-    for (const char* known : {"gif", "jpeg", "bmp", "ico"}) {
+    for (const char* known : {"gif", "jpeg", "bmp", "ico", "png", "webp", "tiff"}) {
         if (std::strcmp(kind, known) == 0)
             return known;
     }

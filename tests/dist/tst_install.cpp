@@ -195,12 +195,13 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLinkedLibraries) {
 
     // Depends names exactly the packages that hold the libraries the two executables need
     // (which differ between a normal and a sanitizer build), each of ours with the least
-    // version that has the symbols used.
+    // version that has the symbols used, and the image format plugins the helper loads for
+    // WebP and TIFF, which no executable links.
     QTemporaryDir unpacked;
     ASSERT_TRUE(unpacked.isValid());
     ASSERT_EQ(
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked.path()}).exitCode, 0);
-    QStringList expected;
+    QStringList expected{QStringLiteral("qt6-image-formats-plugins")};
     for (const char* executable : {"usr/bin/vetroslov", "usr/libexec/vetroslov/vetroslov-metafile"})
         expected << packagesOfNeededLibraries(unpacked.filePath(QString::fromLatin1(executable)));
     expected.removeDuplicates();

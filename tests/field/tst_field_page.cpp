@@ -329,14 +329,20 @@ TEST_F(FieldPage, OpenDialogHasTheCaptionFiltersAndStoredFolder) {
     const OpenDialogSettings& s = dialogs.openSettings()[0];
     EXPECT_EQ(s.title, QStringLiteral("Изображение поля кроссворда"));
     EXPECT_EQ(s.initialDir, dir.path() + QLatin1Char('/'));
-    ASSERT_EQ(s.filters.size(), 4);
+    ASSERT_EQ(s.filters.size(), 7);
     EXPECT_EQ(s.filters[0].description,
-              QStringLiteral("All (*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)"));
+              QStringLiteral("All (*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png;*.webp;*.tif;"
+                             "*.tiff)"));
     EXPECT_EQ(s.filters[0].patterns,
-              (QStringList{"*.gif", "*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf"}));
+              (QStringList{"*.gif", "*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf", "*.png",
+                           "*.webp", "*.tif", "*.tiff"}));
     EXPECT_EQ(s.filters[1].description, QStringLiteral("CompuServe GIF Image (*.gif)"));
     EXPECT_EQ(s.filters[2].patterns, QStringList{"*.jpg"});
     EXPECT_EQ(s.filters[3].description, QStringLiteral("Bitmaps (*.bmp)"));
+    EXPECT_EQ(s.filters[4].description, QStringLiteral("PNG Image (*.png)"));
+    EXPECT_EQ(s.filters[5].patterns, QStringList{"*.webp"});
+    EXPECT_EQ(s.filters[6].description, QStringLiteral("TIFF Image (*.tif;*.tiff)"));
+    EXPECT_EQ(s.filters[6].patterns, (QStringList{"*.tif", "*.tiff"}));
     EXPECT_FALSE(CrossFieldForm->ImageLoaded);
 }
 

@@ -1,4 +1,4 @@
-// The picture loader: the six kinds chosen by extension, their sizes and a few of their pixels,
+// The picture loader: the nine kinds chosen by extension, their sizes and a few of their pixels,
 // every refusal with its text, the size limit, and the picture helper kept in its own process.
 // All files are made here: raster ones through Qt's writers, the rest byte by byte.
 
@@ -51,6 +51,12 @@ public:
         char b[2];
         qToBigEndian<quint16>(quint16(v), b);
         data_.append(b, 2);
+        return *this;
+    }
+    Bytes& be32(qint64 v) {
+        char b[4];
+        qToBigEndian<quint32>(quint32(v), b);
+        data_.append(b, 4);
         return *this;
     }
     Bytes& raw(const QByteArray& v) {
@@ -195,6 +201,30 @@ QByteArray bmpHeaderOnly(qint32 width, qint32 height) {
     return bmp.data();
 }
 
+// The headers of a PNG, a WebP (the extended one) and a TIFF (its first directory) of the
+// given size, without their pixels.
+QByteArray pngHeaderOnly(qint64 width, qint64 height) {
+    Bytes png;
+    png.raw("\x89PNG\r\n\x1A\n").be32(13).raw("IHDR").be32(width).be32(height);
+    png.u8(8).u8(2).u8(0).u8(0).u8(0).u32(0);
+    return png.data();
+}
+
+QByteArray webpHeaderOnly(int width, int height) {
+    Bytes webp;
+    webp.raw("RIFF").u32(22).raw("WEBP").raw("VP8X").u32(10).u32(0);
+    webp.u16((width - 1) & 0xFFFF).u8((width - 1) >> 16);
+    webp.u16((height - 1) & 0xFFFF).u8((height - 1) >> 16);
+    return webp.data();
+}
+
+QByteArray tiffHeaderOnly(qint64 width, qint64 height) {
+    Bytes tiff;
+    tiff.raw("II").u16(42).u32(8).u16(2);
+    tiff.u16(256).u16(4).u32(1).u32(width).u16(257).u16(4).u32(1).u32(height).u32(0);
+    return tiff.data();
+}
+
 // An enhanced metafile: its header, a red brush, no pen, and red rectangles.
 struct Emf {
     qint32 frame[4] = {0, 0, 2540, 1693}; // hundredths of a millimetre: 96 by 64 pixels
@@ -286,7 +316,7 @@ QByteArray wmfBytes(const Wmf& wmf) {
 const QString Prefix = QStringLiteral("Не удалось загрузить изображение поля кроссворда.\nФайл: ");
 const QString Unsupported =
     QStringLiteral("Изображения этого типа не загружаются. Поддерживаются файлы GIF, JPEG (.jpg, "
-                   ".jpeg), BMP, ICO, EMF и WMF.");
+                   ".jpeg), BMP, ICO, PNG, WebP, TIFF (.tif, .tiff), EMF и WMF.");
 const QString NotFound = QStringLiteral("Файл не найден.");
 const QString Unreadable = QStringLiteral("Файл не удаётся прочитать.");
 const QString Empty = QStringLiteral("Файл пуст.");
@@ -296,7 +326,7 @@ const QString Truncated =
 const QString ZeroSize = QStringLiteral("Ширина или высота изображения равна нулю.");
 const QString TooLarge =
     QStringLiteral("Изображение слишком велико: в нём больше 100 миллионов точек.");
-QString tooLarge(int width, int height) {
+QString tooLarge(qint64 width, qint64 height) {
     return QStringLiteral("Изображение слишком велико: %1 × %2 точек, больше 100 миллионов.")
         .arg(width)
         .arg(height);
@@ -398,12 +428,19 @@ TEST_F(PictureLoaderTest, RasterKindsLoadAtTheirSizeWithTheirColours) {
         {"progressive.jpg", encoded(picture, "jpeg", true), 40}, // several scans
         {"grid.ico", encoded(picture, "ico"), 0},
         {"grid.gif", gifBytes(60, 40, palette, {gifFrame}), 0},
+        {"grid.png", encoded(picture, "png"), 0},
+        {"grid.webp", encoded(picture, "webp"), 40},
+        {"grid.tif", encoded(picture, "tiff"), 0},
+        {"grid.tiff", encoded(picture, "tiff"), 0},
         // The extension decides, whatever its case.
         {"GRID.BMP", encoded(picture, "bmp"), 0},
         {"Grid.JPG", encoded(picture, "jpeg"), 40},
         {"grid.JpEg", encoded(picture, "jpeg"), 40},
         {"grid.Ico", encoded(picture, "ico"), 0},
         {"grid.GIF", gifBytes(60, 40, palette, {gifFrame}), 0},
+        {"GRID.PNG", encoded(picture, "png"), 0},
+        {"grid.WebP", encoded(picture, "webp"), 40},
+        {"grid.TIF", encoded(picture, "tiff"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -454,6 +491,22 @@ TEST_F(PictureLoaderTest, JpegIsTurnedAsItsOrientationTagSays) {
         EXPECT_EQ(result.value().size(), c.size);
         expectPixels(result.value(), c.probes, 40);
     }
+}
+
+TEST_F(PictureLoaderTest, TiffIsTurnedAsItsOrientationTagSays) {
+    QImage stored(64, 32, QImage::Format_RGB32); // red left half, blue right half
+    stored.fill(Blue);
+    QPainter(&stored).fillRect(0, 0, 32, 32, Red);
+    QByteArray tiff;
+    QBuffer buffer(&tiff);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(stored)) << writer.errorString().toStdString();
+    const PictureLoadResult result = load(write("turned.tif", tiff));
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_EQ(result.value().size(), QSize(32, 64));
+    expectPixels(result.value(), {{{16, 8}, Red}, {{16, 56}, Blue}});
 }
 
 TEST_F(PictureLoaderTest, IconGivesItsLargestImage) {
@@ -611,7 +664,8 @@ TEST_F(PictureLoaderTest, WmfWithoutPlaceableHeaderTakesTheBoxAroundItsDrawing) 
 
 TEST_F(PictureLoaderTest, UnknownExtensionIsRefusedWhateverTheContent) {
     const QByteArray png = encoded(quarters(20, 20), "png");
-    for (const char* name : {"grid.png", "grid", "grid.bmp.txt", "grid.tif", "grid."})
+    // Qt reads Targa and icns too, but they are no kinds of this program.
+    for (const char* name : {"grid.tga", "grid", "grid.bmp.txt", "grid.icns", "grid."})
         expectRefused(write(name, png), Unsupported);
 }
 
@@ -621,6 +675,9 @@ TEST_F(PictureLoaderTest, ContentOfAnotherKindIsDamaged) {
     expectRefused(write("bmp.gif", encoded(picture, "bmp")), Damaged);
     expectRefused(write("bmp.jpg", encoded(picture, "bmp")), Damaged);
     expectRefused(write("jpeg.ico", encoded(picture, "jpeg")), Damaged);
+    expectRefused(write("bmp.png", encoded(picture, "bmp")), Damaged);
+    expectRefused(write("png.webp", encoded(picture, "png")), Damaged);
+    expectRefused(write("webp.tif", encoded(picture, "webp")), Damaged);
     expectRefused(write("wmf.emf", wmfBytes(Wmf())), Damaged);
     expectRefused(write("emf.wmf", emfBytes(Emf())), Damaged);
 }
@@ -640,6 +697,9 @@ TEST_F(PictureLoaderTest, EmptyGarbledAndCutFilesOfEveryKindAreRefused) {
         {"jpeg", encoded(picture, "jpeg", true), Truncated, Truncated},
         {"bmp", encoded(picture, "bmp"), Truncated, Truncated},
         {"ico", encoded(picture, "ico"), Truncated, Truncated},
+        {"png", encoded(picture, "png"), Truncated, Truncated},
+        {"webp", encoded(picture, "webp"), Truncated, Truncated},
+        {"tif", encoded(picture, "tiff"), Truncated, Truncated},
         {"emf", emfBytes(Emf()), Damaged, Damaged},
         {"wmf", wmfBytes(Wmf()), Damaged, Damaged},
     };
@@ -694,6 +754,8 @@ TEST_F(PictureLoaderTest, PictureWithoutWidthOrHeightIsRefused) {
     expectRefused(write("zero.bmp", bmpHeaderOnly(0, 20)), ZeroSize);
     expectRefused(write("zero.gif", gifBytes(0, 10, palette, {})), ZeroSize);
     expectRefused(write("zero.jpg", withJpegSize(jpeg, 20, 0)), ZeroSize);
+    expectRefused(write("zero.png", pngHeaderOnly(0, 20)), ZeroSize);
+    expectRefused(write("zero.tiff", tiffHeaderOnly(20, 0)), ZeroSize);
     expectRefused(write("flat.emf", emfBytes(flatEmf)), ZeroSize);
     expectRefused(write("narrow.emf", emfBytes(narrowEmf)), ZeroSize);
     expectRefused(write("flat.wmf", wmfBytes(flatWmf)), ZeroSize);
@@ -713,6 +775,10 @@ TEST_F(PictureLoaderTest, PicturesBeyondOneHundredMegapixelsAreRefusedFromTheirH
     expectRefused(write("huge.gif", gifBytes(20000, 20000, palette, {})), tooLarge(20000, 20000));
     expectRefused(write("huge.jpg", withJpegSize(encoded(quarters(20, 20), "jpeg"), 30000, 30000)),
                   tooLarge(30000, 30000));
+    expectRefused(write("huge.png", pngHeaderOnly(20000, 20000)), tooLarge(20000, 20000));
+    expectRefused(write("long.png", pngHeaderOnly(4'000'000'000, 1)), tooLarge(4'000'000'000, 1));
+    expectRefused(write("huge.webp", webpHeaderOnly(20000, 20000)), tooLarge(20000, 20000));
+    expectRefused(write("huge.tif", tiffHeaderOnly(20000, 20000)), tooLarge(20000, 20000));
     Emf hugeEmf; // 3 metres square
     hugeEmf.frame[2] = hugeEmf.frame[3] = 300000;
     expectRefused(write("huge.emf", emfBytes(hugeEmf)), TooLarge);
@@ -831,6 +897,10 @@ printf ')" + TwoRgbPixels + RedThenBlue +
         {"jpeg", "jpeg", encoded(picture, "jpeg")},
         {"bmp", "bmp", encoded(picture, "bmp")},
         {"ico", "ico", encoded(picture, "ico")},
+        {"png", "png", encoded(picture, "png")},
+        {"webp", "webp", encoded(picture, "webp")},
+        {"tif", "tiff", encoded(picture, "tiff")},
+        {"tiff", "tiff", encoded(picture, "tiff")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension.toStdString());

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Kind { Unknown, Gif, Jpeg, Bmp, Ico, Emf, Wmf };
+enum class Kind { Unknown, Gif, Jpeg, Bmp, Ico, Png, Webp, Tiff, Emf, Wmf };
 
 Kind kindOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -24,6 +24,12 @@ Kind kindOf(const QString& path) {
         return Kind::Bmp;
     if (suffix == u"ico")
         return Kind::Ico;
+    if (suffix == u"png")
+        return Kind::Png;
+    if (suffix == u"webp")
+        return Kind::Webp;
+    if (suffix == u"tif" || suffix == u"tiff")
+        return Kind::Tiff;
     if (suffix == u"emf")
         return Kind::Emf;
     if (suffix == u"wmf")
@@ -39,6 +45,12 @@ picture::RasterKind rasterKind(Kind kind) {
         return picture::RasterKind::Jpeg;
     case Kind::Bmp:
         return picture::RasterKind::Bmp;
+    case Kind::Png:
+        return picture::RasterKind::Png;
+    case Kind::Webp:
+        return picture::RasterKind::Webp;
+    case Kind::Tiff:
+        return picture::RasterKind::Tiff;
     default:
         return picture::RasterKind::Ico;
     }
@@ -55,6 +67,12 @@ QString helperKind(Kind kind) {
         return QStringLiteral("bmp");
     case Kind::Ico:
         return QStringLiteral("ico");
+    case Kind::Png:
+        return QStringLiteral("png");
+    case Kind::Webp:
+        return QStringLiteral("webp");
+    case Kind::Tiff:
+        return QStringLiteral("tiff");
     case Kind::Emf:
         return QStringLiteral("emf");
     default:
@@ -65,7 +83,8 @@ QString helperKind(Kind kind) {
 namespace reason {
 QString unsupported() {
     return QStringLiteral("Изображения этого типа не загружаются. Поддерживаются файлы GIF, "
-                          "JPEG (.jpg, .jpeg), BMP, ICO, EMF и WMF.");
+                          "JPEG (.jpg, .jpeg), BMP, ICO, PNG, WebP, TIFF (.tif, .tiff), EMF и "
+                          "WMF.");
 }
 QString notFound() {
     return QStringLiteral("Файл не найден.");

@@ -14,7 +14,8 @@
 
 // Loads the picture of the grid. The kind is chosen by the file's extension, whatever the
 // content: .gif (its first frame), .jpg and .jpeg (turned as the photo's orientation tag
-// says), .bmp, .ico (its largest image), .emf and .wmf (drawn at their own size at 96 dots per
+// says), .bmp, .ico (its largest image), .png, .webp, .tif and .tiff (a TIFF's first page,
+// turned as its orientation tag says), .emf and .wmf (drawn at their own size at 96 dots per
 // inch). Raster headers are checked here; every kind is then decoded by the picture helper, a
 // process with a time limit and a memory cap, so no picture can hang or swell the program.
 // Widget-free: the form puts the picture on screen.

@@ -338,13 +338,16 @@ void TMainForm::createFieldPage() {
 
     OpenPictureDialog1.title = QStringLiteral("Изображение поля кроссворда");
     OpenPictureDialog1.filters = parseFilterText(QStringLiteral(
-        "All (*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.gif;*.jpg;*.bmp|CompuServe GIF Image "
-        "(*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"));
+        "All (*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png;*.webp;*.tif;*.tiff)|*.gif;*.jpg;"
+        "*.bmp|CompuServe GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|"
+        "*.bmp|PNG Image (*.png)|*.png|WebP Image (*.webp)|*.webp|TIFF Image (*.tif;*.tiff)|"
+        "*.tif;*.tiff"));
     // "All" applies every kind it names, so no file the loader reads is hidden.
     OpenPictureDialog1.filters[0].patterns =
         QStringList{QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
                     QStringLiteral("*.bmp"), QStringLiteral("*.ico"), QStringLiteral("*.emf"),
-                    QStringLiteral("*.wmf")};
+                    QStringLiteral("*.wmf"), QStringLiteral("*.png"), QStringLiteral("*.webp"),
+                    QStringLiteral("*.tif"), QStringLiteral("*.tiff")};
 
     SaveDialog1.title = QStringLiteral("Сохранение кроссворда");
     SaveDialog1.filters = parseFilterText(QStringLiteral("Текстовый файл|*.txt"));
