@@ -29,20 +29,6 @@ constexpr int TopBandHeight = 65;
 constexpr int StatusBarHeight = 19;
 constexpr int CountGroupWidth = 257;
 constexpr int CaptionRowHeight = 18;
-
-const QString NoPictureMessage = QStringLiteral("Сначала загрузите изображение поля кроссворда.");
-const QString StartsQuestion =
-    QStringLiteral("Все введенные координаты начала слов будут удалены. Вы уверены?");
-// After No to the crop question the words are left to the clicks.
-const QString MarkingNeedsCropMessage =
-    QStringLiteral("Слова не размечены: разметить их по изображению можно, только обрезав его по "
-                   "границам сетки.");
-// The grid cut out still does not fill its picture: the picture is left as it was.
-const QString CutFailedMessage = QStringLiteral(
-    "Сетку не удалось точно вырезать из изображения. Изображение оставлено без изменений.");
-const QString NoGridMessage =
-    QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
-                   "клеток вручную.");
 } // namespace
 
 void resetFieldGeometry() {
@@ -266,9 +252,7 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
         return;
     if (value == count)
         return;
-    if (host_.HasCoordinates() &&
-        dialogs_.question(QStringLiteral(
-            "Все введенные координаты начала слов будут удалены. Вы уверены?")) != Answer::Yes) {
+    if (host_.HasCoordinates() && dialogs_.question(DeleteStartsQuestion) != Answer::Yes) {
         spin->setValue(count);
         return;
     }
@@ -283,7 +267,7 @@ bool TCrossFieldForm::cropAccepted() {
 }
 
 bool TCrossFieldForm::startsMayGo() {
-    return !host_.HasCoordinates() || dialogs_.question(StartsQuestion) == Answer::Yes;
+    return !host_.HasCoordinates() || dialogs_.question(DeleteStartsQuestion) == Answer::Yes;
 }
 
 void TCrossFieldForm::showGridOnly(const QImage& grid) {
