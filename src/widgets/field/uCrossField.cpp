@@ -1,5 +1,6 @@
 #include "widgets/field/uCrossField.h"
 
+#include "logic/field/CutReading.h"
 #include "logic/field/GridDetection.h"
 #include "logic/field/Overlay.h"
 #include "logic/field/Placement.h"
@@ -292,32 +293,26 @@ void TCrossFieldForm::btDetectClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    const QImage picture = iCrossWord->picture();
-    std::optional<GridGeometry> geometry = findGrid(picture);
-    if (!geometry) {
-        dialogs_.error(NoGridMessage);
+    // The cell geometry measures from the picture's edges: counts of a picture with margins
+    // would put every click in the wrong cell.
+    const CutReading<std::optional<GridGeometry>> found = readOfferingCut(
+        iCrossWord->picture(), &findGrid, [this](const auto&) { return cropAccepted(); });
+    if (found.declined) {
+        dialogs_.information(GridMarginsMessage);
         return;
     }
-    if (!geometry->fillsPicture()) {
-        // The cell geometry measures from the picture's edges: counts of a picture with margins
-        // would put every click in the wrong cell.
-        if (!cropAccepted()) {
-            dialogs_.information(GridMarginsMessage);
-            return;
-        }
-        const QImage grid = straightenedGrid(picture, *geometry);
-        geometry = findGrid(grid);
-        if (!geometry || !geometry->fillsPicture()) {
-            dialogs_.error(CutFailedMessage);
-            return;
-        }
+    if (!found.fits()) {
+        dialogs_.error(found.cut ? CutFailedMessage : NoGridMessage);
+        return;
+    }
+    if (found.cut) {
         // The cells move with the picture, so the starts recorded on it go first.
         if (!startsMayGo())
             return;
         host_.ClearCoordinates(2);
-        showGridOnly(grid);
+        showGridOnly(found.picture);
     }
-    setCounts(geometry->counts);
+    setCounts(found.reading->counts);
 }
 
 void TCrossFieldForm::btMarkClick(QObject*) {
@@ -325,37 +320,31 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    QImage picture = iCrossWord->picture();
-    GridReading reading = readGrid(picture);
-    bool cut = false;
-    if (reading.geometry && !reading.geometry->fillsPicture()) {
-        if (!cropAccepted()) {
-            dialogs_.information(MarkingNeedsCropMessage);
-            return;
-        }
-        picture = straightenedGrid(picture, *reading.geometry);
-        reading = readGrid(picture);
-        cut = true;
+    const CutReading<GridReading> read = readOfferingCut(
+        iCrossWord->picture(), &readGrid, [this](const auto&) { return cropAccepted(); });
+    if (read.declined) {
+        dialogs_.information(MarkingNeedsCropMessage);
+        return;
     }
-    if (!reading.ok()) {
-        dialogs_.error(gridReadingMessage(reading));
+    if (!read.reading.ok()) {
+        dialogs_.error(gridReadingMessage(read.reading));
         return;
     }
     // The cut grid is measured from its own edges; one that still does not fill its picture
     // would place every word in the wrong cells.
-    if (!reading.geometry || !reading.geometry->fillsPicture()) {
+    if (!read.fits()) {
         dialogs_.error(CutFailedMessage);
         return;
     }
-    const GridCounts counts = reading.geometry->counts;
-    const WordPlan plan = planWords(reading.cells, host_.clueEntries(Direction::Across),
+    const GridCounts counts = read.reading.geometry->counts;
+    const WordPlan plan = planWords(read.reading.cells, host_.clueEntries(Direction::Across),
                                     host_.clueEntries(Direction::Down));
     if (!startsMayGo())
         return;
     // Agreed to: the count change that follows finds no start to ask about.
     host_.ClearCoordinates(2);
-    if (cut)
-        showGridOnly(picture);
+    if (read.cut)
+        showGridOnly(read.picture);
     if (!setCounts(counts))
         return;
     host_.placePlannedWords(plan.placements);
