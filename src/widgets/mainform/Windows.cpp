@@ -19,8 +19,7 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
         settings = userSettings.get();
     }
     resetFieldGeometry();
-    MainForm = new TMainForm(dialogs);
-    MainForm->Settings = settings;
+    MainForm = new TMainForm(dialogs, *settings);
     AboutForm = new TAboutForm(MainForm);
     CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
 }

@@ -97,10 +97,10 @@ void TMainForm::onClick(Button* button, void (TMainForm::*handler)(QObject*)) {
             [this, button, handler] { guarded(dialogs_, [&] { (this->*handler)(button); }); });
 }
 
-TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
+TMainForm::TMainForm(Dialogs& dialogs, SettingsStore& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      dialogs_(dialogs) {
+      Settings(&settings), dialogs_(dialogs) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Мастер создания файла кроссворда"));
     setFont(fonts::msSansSerif(11));

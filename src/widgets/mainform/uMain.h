@@ -32,7 +32,8 @@ class SettingsStore;
 class TMainForm final : public QWidget, public FieldWindowHost {
     Q_OBJECT
 public:
-    explicit TMainForm(Dialogs& dialogs, QWidget* parent = nullptr);
+    // The form keeps its settings (image folder, save folder, cell size) in `settings`.
+    TMainForm(Dialogs& dialogs, SettingsStore& settings, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     Dialogs& dialogs() const { return dialogs_; }
@@ -102,8 +103,8 @@ public:
     bool ValidA_G = false;
     bool ValidA_V = false;
 
-    // Where the image loading and the saving keep their settings; set on creation.
-    SettingsStore* Settings = nullptr;
+    // Where the image loading and the saving keep their settings.
+    SettingsStore* const Settings;
     // The helper and time limits the picture loading uses; tests point it at the built helper.
     PictureLoaderOptions PictureOptions;
 
