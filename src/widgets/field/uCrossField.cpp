@@ -30,21 +30,19 @@ constexpr int TopBandHeight = 65;
 constexpr int StatusBarHeight = 19;
 constexpr int CountGroupWidth = 257;
 constexpr int CaptionRowHeight = 18;
+
+// The count of cells of the stored (or whole-picture) size that fit the picture, brought into
+// the count edit's range. A count that had to be brought into range makes the cell size the
+// picture size divided by it, as a count change would, so that the cells drawn, the cells
+// clicked and the count shown agree.
+void deriveCount(int pictureSize, const TSpinEdit& edit, int& count, double& cellSize) {
+    // The stored size is at least 1, so the truncated divisor is never 0.
+    const int derived = pictureSize / qMax(1, int(cellSize));
+    count = qBound(edit.minValue(), derived, edit.maxValue());
+    if (count != derived)
+        cellSize = double(pictureSize) / count;
+}
 } // namespace
-
-void resetFieldGeometry() {
-    CellWidth = 0.0;
-    CellHeight = 0.0;
-    CountG = 1;
-    CountV = 1;
-    StartX = -1;
-    StartY = 0;
-}
-
-void fieldMarksChanged() {
-    if (CrossFieldForm != nullptr)
-        CrossFieldForm->iCrossWord->update();
-}
 
 TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -81,7 +79,7 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     cbShowMarks->setToolTip(
         QStringLiteral("Показывает на изображении клетки и отмеченные слова-ответы"));
     cbShowMarks->setChecked(true);
-    connect(cbShowMarks, &QCheckBox::toggled, this, [] { fieldMarksChanged(); });
+    connect(cbShowMarks, &QCheckBox::toggled, this, [this] { marksChanged(); });
 
     // The marking of the words, in the free part of the direction selector's caption row: the
     // count group's row has room for "Определить" only, and the window's smallest width leaves
@@ -202,7 +200,7 @@ void TCrossFieldForm::resizeEvent(QResizeEvent* event) {
 void TCrossFieldForm::iCrossWordMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
     if (!ImageLoaded)
         return;
-    const Cell cell = cellAt(X, Y, CellWidth, CellHeight);
+    const Cell cell = cellAt(X, Y, Geometry.CellWidth, Geometry.CellHeight);
     sbCrossFieldPanels[0]->setText(QStringLiteral("  X: ") + QString::number(cell.column));
     sbCrossFieldPanels[1]->setText(QStringLiteral("  Y: ") + QString::number(cell.row));
 }
@@ -234,15 +232,16 @@ void TCrossFieldForm::FormActivate(QObject*) {
 }
 
 TCrossFieldForm::PressView TCrossFieldForm::pressView() const {
-    return {CellWidth, CellHeight, CountG, CountV, seCount_G->text(), seCount_V->text()};
+    return {Geometry.CellWidth, Geometry.CellHeight, Geometry.CountG,
+            Geometry.CountV,    seCount_G->text(),   seCount_V->text()};
 }
 
 void TCrossFieldForm::seCount_GChange(QObject*) {
-    countChanged(seCount_G, CountG, CellWidth, iCrossWord->width());
+    countChanged(seCount_G, Geometry.CountG, Geometry.CellWidth, iCrossWord->width());
 }
 
 void TCrossFieldForm::seCount_VChange(QObject*) {
-    countChanged(seCount_V, CountV, CellHeight, iCrossWord->height());
+    countChanged(seCount_V, Geometry.CountV, Geometry.CellHeight, iCrossWord->height());
 }
 
 void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize) {
@@ -260,7 +259,7 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
     count = value;
     cellSize = double(pictureSize) / count;
     host_.ClearCoordinates(2);
-    fieldMarksChanged();
+    marksChanged();
 }
 
 bool TCrossFieldForm::cropAccepted() {
@@ -274,18 +273,18 @@ bool TCrossFieldForm::startsMayGo() {
 void TCrossFieldForm::showGridOnly(const QImage& grid) {
     // Only what is shown changes: the file and its path stay as they were.
     iCrossWord->setPicture(grid);
-    CellWidth = double(iCrossWord->width()) / CountG;
-    CellHeight = double(iCrossWord->height()) / CountV;
-    fieldMarksChanged();
+    Geometry.CellWidth = double(iCrossWord->width()) / Geometry.CountG;
+    Geometry.CellHeight = double(iCrossWord->height()) / Geometry.CountV;
+    marksChanged();
 }
 
 bool TCrossFieldForm::setCounts(const GridCounts& counts) {
     seCount_G->setValue(counts.across);
     // Refused: the down count is not offered again with the same question.
-    if (CountG != counts.across)
+    if (Geometry.CountG != counts.across)
         return false;
     seCount_V->setValue(counts.down);
-    return CountV == counts.down;
+    return Geometry.CountV == counts.down;
 }
 
 void TCrossFieldForm::btDetectClick(QObject*) {
@@ -370,17 +369,16 @@ void TCrossFieldForm::chooseDirection(Direction direction) {
 OverlayInput TCrossFieldForm::marksInput() const {
     FieldMarks marks = host_.fieldMarks();
     OverlayInput in;
-    in.cellWidth = CellWidth;
-    in.cellHeight = CellHeight;
-    in.countG = CountG;
-    in.countV = CountV;
+    in.cellWidth = Geometry.CellWidth;
+    in.cellHeight = Geometry.CellHeight;
+    in.countG = Geometry.CountG;
+    in.countV = Geometry.CountV;
     in.across = std::move(marks.across);
     in.down = std::move(marks.down);
     in.chosen = chosenDirection();
     if (in.chosen)
         in.currentRow = *in.chosen == Direction::Across ? marks.currentRowG : marks.currentRowV;
-    if (StartX != -1)
-        in.pendingStart = Cell{StartX, StartY};
+    in.pendingStart = marks.pendingStart;
     // Answer mode: the cells where the across and the down letters disagree, in red.
     in.conflicts = std::move(marks.conflicts);
     return in;
@@ -390,4 +388,53 @@ void TCrossFieldForm::paintMarks(QPainter& painter) const {
     if (!ImageLoaded || !cbShowMarks->isChecked())
         return;
     paintOverlay(painter, overlayItems(marksInput()));
+}
+
+void TCrossFieldForm::showPicture(const QImage& picture, const CellSizeAdjustment& storedCellSize) {
+    iCrossWord->setPicture(picture);
+    Geometry.CellWidth = picture.width();
+    Geometry.CellHeight = picture.height();
+    if (storedCellSize)
+        storedCellSize(Geometry.CellWidth, Geometry.CellHeight);
+    deriveCount(picture.width(), *seCount_G, Geometry.CountG, Geometry.CellWidth);
+    deriveCount(picture.height(), *seCount_V, Geometry.CountV, Geometry.CellHeight);
+    // The counts already equal what the spin edits will show, so their change events find
+    // nothing to do and ask nothing: the caller clears the lists anyway.
+    seCount_G->setValue(Geometry.CountG);
+    seCount_V->setValue(Geometry.CountV);
+}
+
+void TCrossFieldForm::pictureLoaded() {
+    ImageLoaded = true;
+    marksChanged();
+    showWindow();
+    seCount_G->setFocus(Qt::OtherFocusReason);
+}
+
+void TCrossFieldForm::startOver() {
+    ImageLoaded = false;
+    Geometry.CountG = 1;
+    Geometry.CountV = 1;
+}
+
+QString TCrossFieldForm::hint() const {
+    return iCrossWord->hint();
+}
+
+void TCrossFieldForm::setHint(const QString& hint) {
+    iCrossWord->setHint(hint);
+}
+
+void TCrossFieldForm::marksChanged() {
+    iCrossWord->update();
+}
+
+void TCrossFieldForm::showWindow() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TCrossFieldForm::hideWindow() {
+    hide();
 }

@@ -1,18 +1,16 @@
 // The main form's side of the field page: the placement lists and their grid and the hint that
-// names the next word. The loading of the picture is in FieldPicture.cpp.
+// names the next word. The loading of the picture is in MainFormPicture.cpp.
 #include "widgets/mainform/uMain.h"
 
 #include "logic/field/PlacementLists.h"
 #include "logic/platform/MemTable.h"
 #include "logic/platform/MemTableModel.h"
 #include "logic/recognition/Columns.h"
-#include "widgets/field/uCrossField.h"
+#include "widgets/field/FieldView.h"
 #include "widgets/platform/DataGrid.h"
 #include "widgets/platform/FileDrop.h"
 #include "widgets/platform/Guard.h"
-#include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
-#include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/TextEditors.h"
 
 #include <QAction>
@@ -28,17 +26,17 @@ const QString SubtitleWithAnswers = QStringLiteral(
     "горизонтали и вертикали и отметьте мышкой клетки, где начинаются слова-ответы");
 const QString SubtitleEnds = QStringLiteral(", а также клетки, где они заканчиваются");
 
-void showNextWord(MemTable& list) {
+} // namespace
+
+void TMainForm::showNextWord(MemTable& list) {
     StartX = -1;
     fieldMarksChanged();
-    if (CrossFieldForm == nullptr || !CrossFieldForm->ImageLoaded)
+    if (field_ == nullptr || !field_->imageLoaded())
         return;
-    CrossFieldForm->iCrossWord->setHint(
-        list.eof() ? QStringLiteral("Вы обошли все поле")
-                   : QStringLiteral("След. - ") + QString::number(list.asInteger(columns::Number)));
+    field_->setHint(list.eof() ? QStringLiteral("Вы обошли все поле")
+                               : QStringLiteral("След. - ") +
+                                     QString::number(list.asInteger(columns::Number)));
 }
-
-} // namespace
 
 void TMainForm::bindFieldHandlers() {
     auto* model = new MemTableModel(
@@ -55,8 +53,8 @@ void TMainForm::bindFieldHandlers() {
     mdCoor_V->bindAfterScroll([this](MemTable* t) { mdCoor_VAfterScroll(t); });
     // The marks on the picture follow every placement, clearing and move of either list.
     for (MemTable* list : {mdCoor_G, mdCoor_V}) {
-        connect(list, &MemTable::changed, this, [] { fieldMarksChanged(); });
-        connect(list, &MemTable::moved, this, [] { fieldMarksChanged(); });
+        connect(list, &MemTable::changed, this, [this] { fieldMarksChanged(); });
+        connect(list, &MemTable::moved, this, [this] { fieldMarksChanged(); });
     }
 
     KWizardInteriorPage5->OnEnterPage = [this](QObject* s, TKWizardPage* p) {
@@ -95,8 +93,8 @@ void TMainForm::KWizardInteriorPage5EnterPage(QObject*, TKWizardPage*) {
         KWizardInteriorPage5->setSubtitle(SubtitleWithAnswers + SubtitleEnds);
     }
     FillCoordinates();
-    CrossFieldForm->chooseDirection(Direction::Across);
-    WordTypeClick(CrossFieldForm->rgWordType);
+    field().chooseDirection(Direction::Across);
+    WordTypeClick(nullptr);
     mdCoor_GAfterScroll(mdCoor_G);
     loadPendingPicture();
 }
@@ -111,12 +109,12 @@ void TMainForm::ClearCoordinates(quint8 selector) {
         clearPlacements(*mdCoor_G, HasAnswers);
     if (selector == 1 || selector == 2)
         clearPlacements(*mdCoor_V, HasAnswers);
-    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection())
+    if (const std::optional<Direction> chosen = field().chosenDirection())
         afterScroll(*chosen);
 }
 
 void TMainForm::btClearClick(QObject*) {
-    const std::optional<Direction> chosen = CrossFieldForm->chosenDirection();
+    const std::optional<Direction> chosen = field().chosenDirection();
     if (!chosen)
         return;
     const QString question =
@@ -130,7 +128,7 @@ void TMainForm::btClearClick(QObject*) {
 }
 
 void TMainForm::btDeleteClick(QObject*) {
-    const std::optional<Direction> chosen = CrossFieldForm->chosenDirection();
+    const std::optional<Direction> chosen = field().chosenDirection();
     if (!chosen)
         return;
     MemTable& list = coordinates(*chosen);
@@ -140,7 +138,7 @@ void TMainForm::btDeleteClick(QObject*) {
 }
 
 void TMainForm::WordTypeClick(QObject*) {
-    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
+    if (const std::optional<Direction> chosen = field().chosenDirection()) {
         dsCoor->setDataSet(&coordinates(*chosen));
         afterScroll(*chosen);
     }
@@ -169,6 +167,8 @@ FieldMarks TMainForm::fieldMarks() const {
     marks.currentRowG = mdCoor_G->currentRow();
     marks.currentRowV = mdCoor_V->currentRow();
     marks.conflicts = CrossingCells();
+    if (StartX != -1)
+        marks.pendingStart = Cell{StartX, StartY};
     return marks;
 }
 

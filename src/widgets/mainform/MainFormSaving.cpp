@@ -9,9 +9,8 @@
 #include "logic/platform/MemTable.h"
 #include "logic/recognition/Recognition.h"
 #include "logic/settings/Settings.h"
-#include "widgets/field/uCrossField.h"
+#include "widgets/field/FieldView.h"
 #include "widgets/platform/KWizard.h"
-#include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/TextEditors.h"
 
 #include <QDir>
@@ -97,8 +96,8 @@ bool TMainForm::CheckCoordinates() {
                             ? QStringLiteral("Не указаны координаты для слова-ответа с номером ") +
                                   number
                             : QStringLiteral("Не указана длина слова-ответа с номером ") + number);
-        CrossFieldForm->chooseDirection(d.direction);
-        WordTypeClick(CrossFieldForm->rgWordType);
+        field().chooseDirection(d.direction);
+        WordTypeClick(nullptr);
         return false;
     }
     return true;
@@ -113,8 +112,9 @@ bool TMainForm::SaveCrossword() {
     SaveDialog1.fileName = *chosen;
     if (!WriteCrosswordFile())
         return false;
-    settings::storeSavedCrossword(*Settings, settings::folderOfPath(*chosen), CellWidth,
-                                  CellHeight);
+    const FieldGeometry& geometry = field().fieldGeometry();
+    settings::storeSavedCrossword(*Settings, settings::folderOfPath(*chosen), geometry.CellWidth,
+                                  geometry.CellHeight);
     return true;
 }
 

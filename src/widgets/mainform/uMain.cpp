@@ -1,7 +1,7 @@
 #include "widgets/mainform/uMain.h"
 
 #include "widgets/about/uAbout.h"
-#include "widgets/field/uCrossField.h"
+#include "widgets/field/FieldView.h"
 #include "widgets/platform/DataGrid.h"
 #include "widgets/platform/FocusTracker.h"
 #include "widgets/platform/Fonts.h"
@@ -121,6 +121,16 @@ TMainForm::~TMainForm() {
     // Focus moves while the controls are destroyed; no enter handler may run then.
     delete Focus;
     Focus = nullptr;
+}
+
+FieldView& TMainForm::field() const {
+    Q_ASSERT(field_ != nullptr);
+    return *field_;
+}
+
+void TMainForm::fieldMarksChanged() const {
+    if (field_ != nullptr)
+        field_->marksChanged();
 }
 
 void TMainForm::createSideControls() {
@@ -389,8 +399,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program and takes the other windows with it.
-    if (CrossFieldForm != nullptr)
-        CrossFieldForm->hide();
+    if (field_ != nullptr)
+        field_->hideWindow();
     if (AboutForm != nullptr)
         AboutForm->hide();
     event->accept();
@@ -409,16 +419,12 @@ void TMainForm::FormShow(QObject*) {
     ValidA_G = false;
     ValidA_V = false;
     HasAnswers = false;
-    if (CrossFieldForm != nullptr)
-        CrossFieldForm->ImageLoaded = false;
-    CountG = 1;
-    CountV = 1;
+    if (field_ != nullptr)
+        field_->startOver();
 }
 
 void TMainForm::btCrossFieldClick(QObject*) {
-    CrossFieldForm->show();
-    CrossFieldForm->raise();
-    CrossFieldForm->activateWindow();
+    field().showWindow();
 }
 
 void TMainForm::sbAboutClick(QObject*) {

@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class FieldView;
 class FocusTracker;
 class MemTable;
 struct CrossingConflict;
@@ -37,6 +38,9 @@ public:
     ~TMainForm() override;
 
     Dialogs& dialogs() const { return dialogs_; }
+    // The field window, once it is made; null again before it goes. The main form reaches it
+    // through this alone.
+    void setFieldWindow(FieldView* field) { field_ = field; }
 
     // Controls outside the pages.
     QLabel* Image1;
@@ -102,6 +106,10 @@ public:
     bool ValidQ_V = false;
     bool ValidA_G = false;
     bool ValidA_V = false;
+
+    // Marking mode: the cell of a word start whose end click is awaited; StartX -1: none.
+    int StartX = -1;
+    int StartY = 0;
 
     // Where the image loading and the saving keep their settings.
     SettingsStore* const Settings;
@@ -180,6 +188,8 @@ public:
 
 private:
     void bindFieldHandlers();
+    // The hint names the list's current word, or says that all are done; a pending start goes.
+    void showNextWord(MemTable& list);
     void loadPendingPicture();
     QString pendingPicture_; // named on the command line, waiting for the field page
     // The placement list of a direction: mdCoor_G or mdCoor_V.
@@ -200,6 +210,8 @@ public:
 
 private:
     void placeWord(Direction direction, int column, int row);
+    // The hint ends with the mark of the awaited end click exactly while a start is pending.
+    void showPendingEnd();
     // ---- end of word marking ----
 
 public:
@@ -243,7 +255,13 @@ private:
     // Connects a click to a handler through the error guard.
     template <class Button> void onClick(Button* button, void (TMainForm::*handler)(QObject*));
 
+    // Only while the field window exists.
+    FieldView& field() const;
+    // Repaints the marks over the picture; harmless before the field window exists.
+    void fieldMarksChanged() const;
+
     Dialogs& dialogs_;
+    FieldView* field_ = nullptr;
 };
 
 extern TMainForm* MainForm;
