@@ -67,7 +67,21 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(TopBandHeight);
     layout->addWidget(Panel1);
+    createDirectionGroup();
+    createCountGroup();
+    createPicture();
+    layout->addWidget(ScrollBox1, 1);
+    createStatusBar();
+    layout->addWidget(sbCrossField);
+    layoutTopBand();
 
+    // A picture file dropped anywhere on the window is loaded as the open button would.
+    acceptFileDrops(this, [this](const QStringList& files) {
+        guarded(dialogs_, [&] { host_.loadDroppedPictures(files); });
+    });
+}
+
+void TCrossFieldForm::createDirectionGroup() {
     rgWordType = new TRadioGroup(QStringLiteral(" Расположение слов "),
                                  {QStringLiteral("По горизонтали"), QStringLiteral("По вертикали")},
                                  2, Panel1);
@@ -96,7 +110,9 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     }
     connect(btMark, &QPushButton::clicked, this,
             [this] { guarded(dialogs_, [this] { btMarkClick(btMark); }); });
+}
 
+void TCrossFieldForm::createCountGroup() {
     GroupBox1 = new QGroupBox(QStringLiteral(" Количество клеток по "), Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Label16 = new QLabel(QStringLiteral("Горизонтали"), GroupBox1);
@@ -135,7 +151,9 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
         const int width = qMax(80, btDetect->sizeHint().width());
         btDetect->setGeometry(CountGroupWidth - width - 8, 0, width, CaptionRowHeight);
     }
+}
 
+void TCrossFieldForm::createPicture() {
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
@@ -151,8 +169,9 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
             [this](Qt::KeyboardModifiers shift, int x, int y) {
                 iCrossWordMouseMove(iCrossWord, shift, x, y);
             });
-    layout->addWidget(ScrollBox1, 1);
+}
 
+void TCrossFieldForm::createStatusBar() {
     sbCrossField = new QStatusBar(this);
     sbCrossField->setObjectName(QStringLiteral("sbCrossField"));
     sbCrossField->setFixedHeight(StatusBarHeight);
@@ -166,13 +185,6 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     }
     // A view option, at the right end of the status bar where the band's controls stay clear.
     sbCrossField->addPermanentWidget(cbShowMarks);
-    layout->addWidget(sbCrossField);
-    layoutTopBand();
-
-    // A picture file dropped anywhere on the window is loaded as the open button would.
-    acceptFileDrops(this, [this](const QStringList& files) {
-        guarded(dialogs_, [&] { host_.loadDroppedPictures(files); });
-    });
 }
 
 TCrossFieldForm::~TCrossFieldForm() {

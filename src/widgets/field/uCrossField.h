@@ -88,6 +88,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The direction selector, the option of the marks and "Разметить" in its caption row.
+    void createDirectionGroup();
+    // The counts with their spin edits and "Определить" in the group's caption row.
+    void createCountGroup();
+    void createPicture();
+    void createStatusBar();
     void layoutTopBand();
     void countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize);
     void paintMarks(QPainter& painter) const;

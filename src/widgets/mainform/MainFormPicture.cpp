@@ -16,6 +16,18 @@ const QString OnePictureMessage = QStringLiteral("Можно перетащит�
 
 } // namespace
 
+void TMainForm::setUpPictureDialog() {
+    OpenPictureDialog1.title = QStringLiteral("Изображение поля кроссворда");
+    OpenPictureDialog1.filters = parseFilterText(QStringLiteral(
+        "All (*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.gif;*.jpg;*.bmp|CompuServe GIF Image "
+        "(*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"));
+    // "All" applies every kind it names, so no file the loader reads is hidden.
+    OpenPictureDialog1.filters[0].patterns =
+        QStringList{QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                    QStringLiteral("*.bmp"), QStringLiteral("*.ico"), QStringLiteral("*.emf"),
+                    QStringLiteral("*.wmf")};
+}
+
 void TMainForm::sbOpenImageClick(QObject*) {
     OpenPictureDialog1.initialDir = settings::readImageStartFolder(*Settings);
     const std::optional<QString> chosen = dialogs().openFile(OpenPictureDialog1);

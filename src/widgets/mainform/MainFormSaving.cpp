@@ -85,6 +85,13 @@ QList<PlacedWord> readPlacements(MemTable& list) {
 
 } // namespace
 
+void TMainForm::setUpSaveDialog() {
+    SaveDialog1.title = QStringLiteral("Сохранение кроссворда");
+    SaveDialog1.filters = parseFilterText(QStringLiteral("Текстовый файл|*.txt"));
+    SaveDialog1.defaultSuffix = QStringLiteral("TXT");
+    SaveDialog1.confirmOverwrite = true;
+}
+
 bool TMainForm::CheckCoordinates() {
     for (const PlacementDirection d : {PlacementDirection{mdCoor_G, Direction::Across},
                                        PlacementDirection{mdCoor_V, Direction::Down}}) {
