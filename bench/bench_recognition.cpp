@@ -2,6 +2,7 @@
 // same text into the editor, for texts of 1,000 to 100,000 items numbered upwards, and numbered
 // downwards, which posts every row in front of all the others.
 #include "RunBenchmarks.h"
+#include "logic/settings/SettingsStore.h"
 #include "widgets/mainform/uMain.h"
 #include "widgets/platform/Dialogs.h"
 #include "widgets/platform/KWizard.h"
@@ -27,6 +28,12 @@ public:
     bool runWithProgress(const QString&, const BackgroundWork&) override { return false; }
 };
 
+// Recognition keeps no settings: a store that cannot be opened leaves every default.
+class NoSettings final : public SettingsStore {
+public:
+    std::unique_ptr<SettingsKey> openKey() override { return nullptr; }
+};
+
 enum class Numbering { Ascending, Descending };
 
 QString clueText(int items, Numbering numbering = Numbering::Ascending) {
@@ -40,7 +47,8 @@ QString clueText(int items, Numbering numbering = Numbering::Ascending) {
 
 struct Window {
     SilentDialogs dialogs;
-    TMainForm form{dialogs};
+    NoSettings settings;
+    TMainForm form{dialogs, settings};
     Window() {
         form.show();
         form.KWizard1->setActivePageIndex(1);

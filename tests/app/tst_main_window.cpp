@@ -67,23 +67,23 @@ TEST(StartUp, CreatesTheWindowsHiddenWithTheWelcomePageActive) {
 TEST(StartUp, WindowsMadeAnewStartFromTheProgramsField) {
     ScriptedDialogs dialogs;
     createApplicationWindows(dialogs);
-    CellWidth = 30;
-    CellHeight = 22.5;
-    CountG = 15;
-    CountV = 0;
-    StartX = 4;
-    StartY = 7;
+    CrossFieldForm->Geometry.CellWidth = 30;
+    CrossFieldForm->Geometry.CellHeight = 22.5;
+    CrossFieldForm->Geometry.CountG = 15;
+    CrossFieldForm->Geometry.CountV = 0;
+    MainForm->StartX = 4;
+    MainForm->StartY = 7;
     destroyApplicationWindows();
     createApplicationWindows(dialogs);
-    EXPECT_EQ(CellWidth, 0.0);
-    EXPECT_EQ(CellHeight, 0.0);
-    EXPECT_EQ(StartX, -1);
-    EXPECT_EQ(StartY, 0);
+    EXPECT_EQ(CrossFieldForm->Geometry.CellWidth, 0.0);
+    EXPECT_EQ(CrossFieldForm->Geometry.CellHeight, 0.0);
+    EXPECT_EQ(MainForm->StartX, -1);
+    EXPECT_EQ(MainForm->StartY, 0);
     // The counts are those the spin edits show.
-    EXPECT_EQ(CountG, 1);
-    EXPECT_EQ(CountV, 1);
-    EXPECT_EQ(CrossFieldForm->seCount_G->text(), QString::number(CountG));
-    EXPECT_EQ(CrossFieldForm->seCount_V->text(), QString::number(CountV));
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 1);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 1);
+    EXPECT_EQ(CrossFieldForm->seCount_G->text(), QString::number(CrossFieldForm->Geometry.CountG));
+    EXPECT_EQ(CrossFieldForm->seCount_V->text(), QString::number(CrossFieldForm->Geometry.CountV));
     destroyApplicationWindows();
 }
 
@@ -95,17 +95,17 @@ TEST_F(MainWindow, ShowResetsFlagsAndFieldValues) {
                  form->ValidA_V);
     EXPECT_EQ(QApplication::focusWidget(), form->edName);
     EXPECT_FALSE(CrossFieldForm->ImageLoaded);
-    EXPECT_EQ(CountG, 1);
-    EXPECT_EQ(CountV, 1);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 1);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 1);
 
     form->ValidQ_G = form->HasAnswers = true;
     CrossFieldForm->ImageLoaded = true;
-    CountG = 12;
+    CrossFieldForm->Geometry.CountG = 12;
     form->FormShow(form);
     EXPECT_FALSE(form->ValidQ_G);
     EXPECT_FALSE(form->HasAnswers);
     EXPECT_FALSE(CrossFieldForm->ImageLoaded);
-    EXPECT_EQ(CountG, 1);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 1);
 }
 
 TEST_F(MainWindow, PagesHaveTheirTitlesHeadersAndButtons) {

@@ -56,12 +56,9 @@ protected:
         }
     };
     static Counts counts() {
-        return {CrossFieldForm->seCount_G->value(),
-                CrossFieldForm->seCount_V->value(),
-                CountG,
-                CountV,
-                CellWidth,
-                CellHeight};
+        return {CrossFieldForm->seCount_G->value(), CrossFieldForm->seCount_V->value(),
+                CrossFieldForm->Geometry.CountG,    CrossFieldForm->Geometry.CountV,
+                CrossFieldForm->Geometry.CellWidth, CrossFieldForm->Geometry.CellHeight};
     }
 
     static bool hasStart(MemTable& list, int number) {
@@ -85,8 +82,8 @@ TEST_F(DetectCounts, SetsBothCountsFromTheGrid) {
     EXPECT_EQ(counts(), (Counts{12, 9, 12, 9, 300.0 / 12, 198.0 / 9}));
     // The counts now in force are those of the clicks.
     clickCell(5, 3);
-    EXPECT_EQ(StartX, 5);
-    EXPECT_EQ(StartY, 3);
+    EXPECT_EQ(form->StartX, 5);
+    EXPECT_EQ(form->StartY, 3);
 }
 
 TEST_F(DetectCounts, NoGridOrNoPictureChangesNothing) {

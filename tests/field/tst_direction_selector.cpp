@@ -84,7 +84,7 @@ protected:
     // The start of a word whose end is awaited.
     void startWord(int column, int row) {
         clickCell(column, row);
-        ASSERT_EQ(StartX, column);
+        ASSERT_EQ(form->StartX, column);
         ASSERT_TRUE(hint().endsWith(QStringLiteral(" [конец]"))) << hint().toStdString();
     }
 
@@ -110,7 +110,7 @@ TEST_F(DirectionSelector, EveryWayOfChoosingTheOtherDirectionSwitchesOnce) {
             choose(item, way);
             expectChosen(item);
             EXPECT_EQ(spy->count(), 1) << "the change runs the reaction once";
-            EXPECT_EQ(StartX, -1) << "a change of direction drops the pending start";
+            EXPECT_EQ(form->StartX, -1) << "a change of direction drops the pending start";
         }
     }
     EXPECT_TRUE(dialogs.calls().isEmpty());
@@ -125,8 +125,8 @@ TEST_F(DirectionSelector, ChoosingTheChosenDirectionKeepsThePendingStart) {
         EXPECT_EQ(selector()->itemIndex(), 0);
         EXPECT_FALSE(button(1)->isChecked());
         EXPECT_EQ(spy->count(), 0);
-        EXPECT_EQ(StartX, 3);
-        EXPECT_EQ(StartY, 5);
+        EXPECT_EQ(form->StartX, 3);
+        EXPECT_EQ(form->StartY, 5);
         EXPECT_EQ(hint(), QStringLiteral("След. - 1 [конец]"));
         // Drop the start again for the next way; the word is then still unplaced.
         QTest::mouseClick(button(1), Qt::LeftButton);
@@ -172,7 +172,7 @@ TEST_F(DirectionSelector, ArrowsGoThroughTheItemsAndChooseTheOneReached) {
         EXPECT_TRUE(button(c.to)->hasFocus());
         expectChosen(c.to);
         EXPECT_EQ(spy->count(), 1);
-        EXPECT_EQ(StartX, -1);
+        EXPECT_EQ(form->StartX, -1);
     }
 }
 
@@ -187,5 +187,5 @@ TEST_F(DirectionSelector, OneItemStaysChosenWhenTheChosenOneIsToggledOff) {
     EXPECT_FALSE(button(1)->isChecked());
     EXPECT_TRUE(iface->state().checked);
     EXPECT_EQ(spy->count(), 0);
-    EXPECT_EQ(StartX, 3);
+    EXPECT_EQ(form->StartX, 3);
 }

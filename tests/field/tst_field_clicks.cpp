@@ -67,7 +67,7 @@ TEST_F(FieldClicks, AClickThatBringsACountIntoRangePlacesNothing) {
         form->ClearCoordinates(2);
         count->setValue(15);
         CrossFieldForm->seCount_V->setValue(10);
-        ASSERT_EQ(CountG, 15);
+        ASSERT_EQ(CrossFieldForm->Geometry.CountG, 15);
         if (c.placedBefore)
             clickOnScreen(2, 2);
         const QList<int> before = c.placedBefore ? QList<int>{2, -1} : QList<int>{-1, -1};
@@ -80,12 +80,12 @@ TEST_F(FieldClicks, AClickThatBringsACountIntoRangePlacesNothing) {
         ASSERT_TRUE(count->hasFocus());
         press(Qt::Key_End);
         type(c.typed);
-        EXPECT_EQ(CountG, 15) << "a text out of the range waits";
+        EXPECT_EQ(CrossFieldForm->Geometry.CountG, 15) << "a text out of the range waits";
         clickOnScreen(6, 3);
 
-        EXPECT_EQ(CountG, c.countAfter);
+        EXPECT_EQ(CrossFieldForm->Geometry.CountG, c.countAfter);
         EXPECT_EQ(count->text(), QString::number(c.countAfter));
-        EXPECT_DOUBLE_EQ(CellWidth, 450.0 / c.countAfter);
+        EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, 450.0 / c.countAfter);
         EXPECT_EQ(column(*form->mdCoor_G, columns::X), c.startsAfter);
         EXPECT_EQ(dialogs.questions(), c.reply ? QList<QString>{DeleteQuestion} : QList<QString>{});
         EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
@@ -155,7 +155,7 @@ TEST_F(FieldClicks, TheHintMarksTheEndExactlyWhileAStartIsPending) {
         EXPECT_EQ(dialogs.errors(), c.error.isEmpty() ? QList<QString>{} : QList<QString>{c.error});
         EXPECT_EQ(dialogs.questions(),
                   c.reply ? QList<QString>{ReplaceQuestion} : QList<QString>{});
-        EXPECT_EQ(StartX, -1);
+        EXPECT_EQ(form->StartX, -1);
         EXPECT_EQ(hint(), shown) << "no start is pending";
         // The next click starts the word anew, marked once.
         clickCell(c.start.x(), c.start.y());
@@ -176,8 +176,9 @@ TEST_F(FieldClicks, AssistiveToolsReadAndSetTheCountsShown) {
         int set;
         bool asks; // starts are recorded
     };
-    const Case cases[] = {{CrossFieldForm->seCount_G, &CountG, 15, 20, true},
-                          {CrossFieldForm->seCount_V, &CountV, 10, 12, false}};
+    const Case cases[] = {
+        {CrossFieldForm->seCount_G, &CrossFieldForm->Geometry.CountG, 15, 20, true},
+        {CrossFieldForm->seCount_V, &CrossFieldForm->Geometry.CountV, 10, 12, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spin->objectName().toStdString());
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.spin);
@@ -198,8 +199,8 @@ TEST_F(FieldClicks, AssistiveToolsReadAndSetTheCountsShown) {
         EXPECT_EQ(dialogs.questions(), c.asks ? QList<QString>{DeleteQuestion} : QList<QString>{});
         EXPECT_EQ(dialogs.calls().size(), dialogs.questions().size());
     }
-    EXPECT_DOUBLE_EQ(CellWidth, 450.0 / 20);
-    EXPECT_DOUBLE_EQ(CellHeight, 300.0 / 12);
+    EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, 450.0 / 20);
+    EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellHeight, 300.0 / 12);
     EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1}))
         << "the first change deleted them";
     // A click lands in the cell of the grid set that way: pixel 100 is column 5 of 20.

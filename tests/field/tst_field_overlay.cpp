@@ -95,8 +95,10 @@ TEST_F(FieldOverlay, TheWordOfTheGridsCurrentRowIsOutlined) {
 
     // The inner right edge of a word against a point inside its band.
     const auto outlined = [](const QImage& shown, int lastColumn, int row) {
-        const QPoint edge(int(lastColumn * CellWidth) - 1, middle(1, row).y());
-        const QPoint inside(int(lastColumn * CellWidth) - 8, middle(1, row).y());
+        const QPoint edge(int(lastColumn * CrossFieldForm->Geometry.CellWidth) - 1,
+                          middle(1, row).y());
+        const QPoint inside(int(lastColumn * CrossFieldForm->Geometry.CellWidth) - 8,
+                            middle(1, row).y());
         return pixel(shown, edge) != pixel(shown, inside);
     };
     QImage shown = onScreen();
@@ -156,10 +158,10 @@ TEST_F(FieldOverlay, ThePendingStartIsMarkedUntilTheSecondClick) {
     const QPoint start = middle(6, 6, 5, 5);
 
     clickCell(6, 6);
-    ASSERT_EQ(StartX, 6);
+    ASSERT_EQ(form->StartX, 6);
     EXPECT_TRUE(greenish(pixel(onScreen(), start)));
     clickCell(8, 6);
-    ASSERT_EQ(StartX, -1);
+    ASSERT_EQ(form->StartX, -1);
     QColor c = pixel(onScreen(), start);
     EXPECT_FALSE(greenish(c));
     EXPECT_TRUE(bluish(c)) << "the start cell is now part of the word";
@@ -173,7 +175,7 @@ TEST_F(FieldOverlay, ThePendingStartIsMarkedUntilTheSecondClick) {
     clickCell(3, 9);
     EXPECT_TRUE(greenish(pixel(onScreen(), middle(3, 9))));
     chooseGridRow(0);
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
     EXPECT_EQ(pixel(onScreen(), middle(3, 9)), pixel(base, middle(3, 9)));
 }
 
@@ -190,7 +192,7 @@ TEST_F(FieldOverlay, TheCheckBoxHidesAndShowsTheMarks) {
     EXPECT_EQ(onScreen(), bare());
     // Hidden marks still follow the work; clicks on the picture go on as before.
     clickCell(5, 4);
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
     EXPECT_EQ(onScreen(), bare());
 
     QTest::mouseClick(CrossFieldForm->cbShowMarks, Qt::LeftButton);
@@ -249,7 +251,7 @@ TEST_F(FieldOverlay, ANewPictureClearsTheBands) {
     ASSERT_TRUE(greenish(pixel(shown, middle(11, 9))));
 
     load(grid());
-    ASSERT_EQ(CountG, 1);
+    ASSERT_EQ(CrossFieldForm->Geometry.CountG, 1);
     shown = onScreen();
     const QImage base = bare();
     // One cell over the whole picture: its lines run along the edges only.

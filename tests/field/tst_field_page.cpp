@@ -105,10 +105,10 @@ TEST_F(FieldPage, FirstLoadingWithoutStoredSizeThenACountChange) {
     EXPECT_TRUE(CrossFieldForm->isVisible());
     EXPECT_TRUE(CrossFieldForm->ImageLoaded);
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(450, 300));
-    EXPECT_EQ(CellWidth, 450);
-    EXPECT_EQ(CellHeight, 300);
-    EXPECT_EQ(CountG, 1);
-    EXPECT_EQ(CountV, 1);
+    EXPECT_EQ(CrossFieldForm->Geometry.CellWidth, 450);
+    EXPECT_EQ(CrossFieldForm->Geometry.CellHeight, 300);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 1);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 1);
     EXPECT_EQ(CrossFieldForm->seCount_G->text(), QStringLiteral("1"));
     EXPECT_EQ(form->edPath->text(),
               QDir::toNativeSeparators(Fixtures + QStringLiteral("grid.gif")));
@@ -123,8 +123,8 @@ TEST_F(FieldPage, FirstLoadingWithoutStoredSizeThenACountChange) {
 
     CrossFieldForm->seCount_G->selectAll();
     type(QStringLiteral("15"));
-    EXPECT_EQ(CountG, 15);
-    EXPECT_DOUBLE_EQ(CellWidth, 30.0);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 15);
+    EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, 30.0);
     moveMouse(59, 10);
     EXPECT_EQ(panel(0), QStringLiteral("  X: 2"));
     EXPECT_EQ(panel(1), QStringLiteral("  Y: 1"));
@@ -167,12 +167,12 @@ TEST_F(FieldPage, StoredCellSizeGivesTheCountsWithinTheSpinEditsRange) {
                 << dialogs.questions().value(0).toStdString();
             EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1}));
             EXPECT_EQ(column(*form->mdCoor_V, columns::X), QList<int>{-1});
-            EXPECT_EQ(CountG, c.countG);
-            EXPECT_EQ(CountV, c.countV);
+            EXPECT_EQ(CrossFieldForm->Geometry.CountG, c.countG);
+            EXPECT_EQ(CrossFieldForm->Geometry.CountV, c.countV);
             EXPECT_EQ(CrossFieldForm->seCount_G->text(), QString::number(c.countG));
             EXPECT_EQ(CrossFieldForm->seCount_V->text(), QString::number(c.countV));
-            EXPECT_DOUBLE_EQ(CellWidth, c.cellWidth);
-            EXPECT_DOUBLE_EQ(CellHeight, c.cellHeight);
+            EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, c.cellWidth);
+            EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellHeight, c.cellHeight);
         }
     }
     // The picture's last pixel is in the last column the count shows: 150 cells of 3 became
@@ -180,7 +180,7 @@ TEST_F(FieldPage, StoredCellSizeGivesTheCountsWithinTheSpinEditsRange) {
     settings.putInteger(QStringLiteral("BoxWidth"), 3);
     settings.putInteger(QStringLiteral("BoxHeight"), 40);
     load(picture(450, 40));
-    EXPECT_DOUBLE_EQ(CellWidth, 4.5);
+    EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, 4.5);
     moveMouse(449, 0);
     EXPECT_EQ(panel(0), QStringLiteral("  X: 100"));
     settings.putInteger(QStringLiteral("BoxWidth"), 20);
@@ -195,30 +195,30 @@ TEST_F(FieldPage, OnlyOneStoredDimensionAndACellLargerThanThePicture) {
     settings.putInteger(QStringLiteral("BoxWidth"), 30);
     load(picture(20, 90));
     // 20 / 30 gives no whole cell: one cell, the picture's width.
-    EXPECT_EQ(CountG, 1);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 1);
     EXPECT_EQ(CrossFieldForm->seCount_G->text(), QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(CellWidth, 20.0);
-    EXPECT_EQ(CountV, 1);
-    EXPECT_EQ(CellHeight, 90);
+    EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, 20.0);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 1);
+    EXPECT_EQ(CrossFieldForm->Geometry.CellHeight, 90);
 }
 
 TEST_F(FieldPage, CountChangeWithStartsAsksFirst) {
     enter(items({1, 2}), items({1, 2}));
     load(Fixtures + QStringLiteral("grid.gif"));
     CrossFieldForm->seCount_V->setValue(10);
-    ASSERT_EQ(CountV, 10);
+    ASSERT_EQ(CrossFieldForm->Geometry.CountV, 10);
     placeStart(*form->mdCoor_V, 2, 3, 4);
     for (Answer a : {Answer::No, Answer::Cancel}) {
         dialogs.answer(a);
         CrossFieldForm->seCount_V->setValue(12);
         EXPECT_EQ(CrossFieldForm->seCount_V->text(), QStringLiteral("10"));
-        EXPECT_EQ(CountV, 10);
+        EXPECT_EQ(CrossFieldForm->Geometry.CountV, 10);
         EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{-1, 3}));
     }
     dialogs.answer(Answer::Yes);
     CrossFieldForm->seCount_V->setValue(12);
-    EXPECT_EQ(CountV, 12);
-    EXPECT_DOUBLE_EQ(CellHeight, 25.0);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 12);
+    EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellHeight, 25.0);
     EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{-1, -1}));
     EXPECT_EQ(dialogs.questions(),
               QList<QString>(3, QStringLiteral("Все введенные координаты начала слов будут "
@@ -235,23 +235,23 @@ TEST_F(FieldPage, TypingACountAsksOnceAndWaitsOutOfRangeTexts) {
     dialogs.answer(Answer::Yes);
     press(Qt::Key_Delete);
     type(QStringLiteral("25"));
-    EXPECT_EQ(CountG, 25);
-    EXPECT_DOUBLE_EQ(CellWidth, 450.0 / 25);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 25);
+    EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, 450.0 / 25);
     EXPECT_EQ(dialogs.questions().size(), 1);
 
     CrossFieldForm->seCount_G->selectAll();
     type(QStringLiteral("150"));
     // "1" and "15" were taken; "150" waits for the spin edit to bring itself into range.
-    EXPECT_EQ(CountG, 15);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 15);
     CrossFieldForm->seCount_V->setFocus();
     EXPECT_EQ(CrossFieldForm->seCount_G->text(), QStringLiteral("100"));
-    EXPECT_EQ(CountG, 100);
-    EXPECT_DOUBLE_EQ(CellWidth, 4.5);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 100);
+    EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, 4.5);
     // A typed 0 never becomes a count.
     CrossFieldForm->seCount_G->setFocus();
     CrossFieldForm->seCount_G->selectAll();
     type(QStringLiteral("0"));
-    EXPECT_EQ(CountG, 100);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 100);
 }
 
 TEST_F(FieldPage, SecondPictureClearsTheMarksWithoutAQuestion) {
@@ -286,7 +286,7 @@ TEST_F(FieldPage, APictureThatFailsChangesNothing) {
     EXPECT_TRUE(dialogs.reports().isEmpty());
     EXPECT_EQ(form->edPath->text(),
               QDir::toNativeSeparators(Fixtures + QStringLiteral("grid.gif")));
-    EXPECT_EQ(CountG, 15);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 15);
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(450, 300));
     EXPECT_EQ(column(*form->mdCoor_G, columns::X), QList<int>{2});
     EXPECT_EQ(settings.value(QStringLiteral("ImageDir"))->text, imageDir);
@@ -390,11 +390,11 @@ TEST_F(FieldPage, HasCoordinatesWithStartsOnlyDown) {
     placeStart(*form->mdCoor_V, 3, 1, 1);
     form->mdCoor_G->locate(2);
     form->mdCoor_V->locate(1);
-    StartX = 4;
+    form->StartX = 4;
     EXPECT_TRUE(form->HasCoordinates());
     EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 2);
     EXPECT_EQ(form->mdCoor_V->asInteger(columns::Number), 1);
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
     form->ClearCoordinates(2);
     EXPECT_FALSE(form->HasCoordinates());
 }
@@ -402,11 +402,11 @@ TEST_F(FieldPage, HasCoordinatesWithStartsOnlyDown) {
 TEST_F(FieldPage, ChoosingARowInTheGridMovesTheListAndDropsAPendingStart) {
     enter(items({1, 2, 3}), items({1}));
     load(Fixtures + QStringLiteral("grid.gif"));
-    StartX = 5;
+    form->StartX = 5;
     const QRect row = form->dxDBGrid1->visualRect(form->dxDBGrid1->model()->index(2, 1));
     QTest::mouseClick(form->dxDBGrid1->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 3);
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
     EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 3"));
     // The grid follows moves of the list.
     form->mdCoor_G->first();
@@ -442,7 +442,7 @@ TEST_F(FieldPage, LoadsTheFixturesOfEveryKind) {
         load(Fixtures + QLatin1String(name));
         EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
         EXPECT_EQ(CrossFieldForm->iCrossWord->size(), size);
-        EXPECT_EQ(CellWidth, size.width());
+        EXPECT_EQ(CrossFieldForm->Geometry.CellWidth, size.width());
         dialogs.clear();
     }
     // The grid's lines are where they were drawn: black on the first column, white inside.
@@ -476,7 +476,7 @@ TEST_F(FieldPage, DamagedAndEmptyFilesOfEveryKindChangeNothing) {
             ASSERT_EQ(dialogs.errors().size(), 1);
             EXPECT_TRUE(dialogs.errors()[0].contains(QDir::toNativeSeparators(path)));
             EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(120, 120));
-            EXPECT_EQ(CountG, 4);
+            EXPECT_EQ(CrossFieldForm->Geometry.CountG, 4);
             EXPECT_EQ(form->edPath->text(),
                       QDir::toNativeSeparators(Fixtures + QStringLiteral("zoo.gif")));
             EXPECT_EQ(settings.value(QStringLiteral("ImageDir"))->text, imageDir);

@@ -55,15 +55,8 @@ const QString ClearQuestion =
 
 class FieldWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The geometry as the program starts with it.
-        resetFieldGeometry();
-        window = std::make_unique<TCrossFieldForm>(dialogs, host);
-    }
-    void TearDown() override {
-        window.reset();
-        resetFieldGeometry();
-    }
+    void SetUp() override { window = std::make_unique<TCrossFieldForm>(dialogs, host); }
+    void TearDown() override { window.reset(); }
 
     ScriptedDialogs dialogs;
     RecordingHost host;
@@ -74,7 +67,7 @@ TEST_F(FieldWindow, CountChangeWithoutPlacementsClearsWithoutAsking) {
     window->seCount_G->setValue(5);
     EXPECT_TRUE(dialogs.calls().isEmpty());
     EXPECT_EQ(host.cleared, QList<quint8>{2});
-    EXPECT_EQ(CountG, 5);
+    EXPECT_EQ(window->Geometry.CountG, 5);
 }
 
 TEST_F(FieldWindow, CountChangeWithPlacementsAsksTheHostsQuestionAndClearsBothOnYes) {
@@ -83,7 +76,7 @@ TEST_F(FieldWindow, CountChangeWithPlacementsAsksTheHostsQuestionAndClearsBothOn
     window->seCount_V->setValue(7);
     EXPECT_EQ(dialogs.questions(), QList<QString>{ClearQuestion});
     EXPECT_EQ(host.cleared, QList<quint8>{2});
-    EXPECT_EQ(CountV, 7);
+    EXPECT_EQ(window->Geometry.CountV, 7);
 }
 
 TEST_F(FieldWindow, RefusedCountChangeKeepsTheCountAndThePlacements) {
@@ -92,7 +85,7 @@ TEST_F(FieldWindow, RefusedCountChangeKeepsTheCountAndThePlacements) {
     window->seCount_G->setValue(9);
     EXPECT_EQ(dialogs.questions(), QList<QString>{ClearQuestion});
     EXPECT_TRUE(host.cleared.isEmpty());
-    EXPECT_EQ(CountG, 1);
+    EXPECT_EQ(window->Geometry.CountG, 1);
     EXPECT_EQ(window->seCount_G->value(), 1);
 }
 
@@ -113,8 +106,7 @@ TEST_F(FieldWindow, TheMarksTakeTheHostsListsAndConflictsAndTheChosenDirectionsR
     host.marks.currentRowV = 1;
     host.marks.conflicts = {Cell{3, 1}};
     window->chooseDirection(Direction::Down);
-    StartX = 2;
-    StartY = 5;
+    host.marks.pendingStart = Cell{2, 5};
 
     const OverlayInput in = window->marksInput();
     ASSERT_EQ(in.across.size(), 1);

@@ -1,6 +1,7 @@
 // Reading a crossword grid from its picture: the grid's place, its cells, and the clues placed
 // on its words, measured on a generated set of pictures whose words are known.
 #include "GridRows.h"
+#include "logic/field/CutReading.h"
 #include "logic/field/GridDetection.h"
 #include "logic/field/WordPlan.h"
 #include "widgets/field/FieldTexts.h"
@@ -48,19 +49,18 @@ Clues cluesOf(const GridCells& cells, Numbering numbering, bool answers) {
 }
 
 // What the field window does: read, straighten and cut out when the grid does not fill the
-// picture, read again, and plan.
+// picture, read again, and plan. The cut is taken for a reading without error only.
 Outcome placeAll(const QImage& picture, const GridCells& cells, Numbering numbering, bool answers) {
     Outcome outcome;
-    GridReading reading = readGrid(picture);
-    if (reading.ok() && !reading.geometry->fillsPicture()) {
-        reading = readGrid(straightenedGrid(picture, *reading.geometry));
-        if (reading.ok() && !reading.geometry->fillsPicture()) {
-            outcome.why = QStringLiteral("the cut out grid does not fill its picture");
-            return outcome;
-        }
-    }
+    const CutReading<GridReading> read =
+        readOfferingCut(picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
+    const GridReading& reading = read.reading;
     if (!reading.ok()) {
         outcome.why = gridReadingMessage(reading);
+        return outcome;
+    }
+    if (!read.fits()) {
+        outcome.why = QStringLiteral("the cut out grid does not fill its picture");
         return outcome;
     }
     outcome.read = true;
@@ -272,11 +272,14 @@ TEST_P(SheetLines, AreNotTheGridsLines) {
                                                s.margin = 30;
                                                s.sheetLines = QColor(QLatin1String(GetParam()));
                                            }));
-    GridReading reading = readGrid(picture);
-    ASSERT_TRUE(reading.ok()) << gridReadingMessage(reading).toStdString();
-    reading = readGrid(straightenedGrid(picture, *reading.geometry));
-    ASSERT_TRUE(reading.ok()) << gridReadingMessage(reading).toStdString();
-    EXPECT_EQ(reading.cells, cells);
+    const CutReading<GridReading> read =
+        readOfferingCut(picture, &readGrid, [](const GridReading& uncut) {
+            EXPECT_TRUE(uncut.ok()) << gridReadingMessage(uncut).toStdString();
+            return true;
+        });
+    ASSERT_TRUE(read.cut);
+    ASSERT_TRUE(read.reading.ok()) << gridReadingMessage(read.reading).toStdString();
+    EXPECT_EQ(read.reading.cells, cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Greys, SheetLines,
@@ -379,9 +382,8 @@ class FoundCounts : public ::testing::TestWithParam<CountsCase> {};
 TEST_P(FoundCounts, AreTheGridsOrNone) {
     const GridCells cells = gridCellsFromRows(GetParam().rows);
     const QImage picture = renderCrossword(cells, GetParam().style);
-    std::optional<GridGeometry> geometry = findGrid(picture);
-    if (geometry && !geometry->fillsPicture())
-        geometry = findGrid(straightenedGrid(picture, *geometry));
+    const std::optional<GridGeometry> geometry =
+        readOfferingCut(picture, &findGrid, [](const auto&) { return true; }).reading;
     if (geometry) {
         EXPECT_EQ(geometry->counts, (GridCounts{cells.across, cells.down}));
     }

@@ -101,10 +101,12 @@ protected:
     static void expectCounts(int across, int down) {
         EXPECT_EQ(CrossFieldForm->seCount_G->value(), across);
         EXPECT_EQ(CrossFieldForm->seCount_V->value(), down);
-        EXPECT_EQ(CountG, across);
-        EXPECT_EQ(CountV, down);
-        EXPECT_DOUBLE_EQ(CellWidth, double(CrossFieldForm->iCrossWord->width()) / across);
-        EXPECT_DOUBLE_EQ(CellHeight, double(CrossFieldForm->iCrossWord->height()) / down);
+        EXPECT_EQ(CrossFieldForm->Geometry.CountG, across);
+        EXPECT_EQ(CrossFieldForm->Geometry.CountV, down);
+        EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth,
+                         double(CrossFieldForm->iCrossWord->width()) / across);
+        EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellHeight,
+                         double(CrossFieldForm->iCrossWord->height()) / down);
     }
 
     QTemporaryDir dir;
@@ -130,7 +132,7 @@ TEST_F(MarkWords, MarkingModePlacesEveryWordWithItsLength) {
     EXPECT_EQ(across(), SharedAcross);
     EXPECT_EQ(down(), SharedDown);
     EXPECT_EQ(hint(), AllDone);
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
     // The picture filled by its grid is shown as it was.
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), size);
     EXPECT_EQ(form->edPath->text(), path);
@@ -245,8 +247,8 @@ TEST_F(MarkWords, WithoutPictureOrGridNothingChanges) {
     EXPECT_EQ(dialogs.calls().size(), 1);
     EXPECT_EQ(across(), before);
     EXPECT_EQ(hint(), hintBefore);
-    EXPECT_EQ(CountG, 7);
-    EXPECT_EQ(CountV, 4);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 7);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 4);
 }
 
 // A start recorded: the count change's question comes first and only once, also when the counts
@@ -275,8 +277,8 @@ TEST_F(MarkWords, RecordedStartsAreOnlyReplacedAfterYes) {
             EXPECT_EQ(across(), before);
             EXPECT_EQ(down(), rows(*form->mdCoor_V));
             EXPECT_EQ(hint(), hintBefore);
-            EXPECT_EQ(CountG, 8);
-            EXPECT_EQ(CountV, 7);
+            EXPECT_EQ(CrossFieldForm->Geometry.CountG, 8);
+            EXPECT_EQ(CrossFieldForm->Geometry.CountV, 7);
             dialogs.clear();
         }
 
@@ -329,7 +331,7 @@ TEST_F(MarkWords, TheCropQuestionCutsThePictureShownDownToTheGrid) {
             EXPECT_EQ(dialogs.informations(), QList<QString>{NotMarked});
             EXPECT_EQ(dialogs.calls().size(), 2);
             EXPECT_EQ(CrossFieldForm->iCrossWord->size(), page.size());
-            EXPECT_EQ(CountG, 1);
+            EXPECT_EQ(CrossFieldForm->Geometry.CountG, 1);
             for (const PlacedWord& w : placedWords(*form->mdCoor_G))
                 EXPECT_FALSE(w.x.has_value()) << w.number;
             dialogs.clear();
@@ -382,8 +384,8 @@ TEST_F(MarkWords, DetectOnAPictureWithMarginsAsksToCrop) {
     EXPECT_EQ(dialogs.informations(), QList<QString>{GridMarginsMessage});
     EXPECT_EQ(dialogs.calls().size(), 2);
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), page.size());
-    EXPECT_EQ(CountG, 4);
-    EXPECT_EQ(CountV, 3);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 4);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 3);
     EXPECT_EQ(CrossFieldForm->seCount_V->value(), 3);
     EXPECT_EQ(across(), QStringLiteral("1@2,2/2 4@-,-/- 6@-,-/-"));
     dialogs.clear();
@@ -395,7 +397,7 @@ TEST_F(MarkWords, DetectOnAPictureWithMarginsAsksToCrop) {
     EXPECT_EQ(dialogs.questions(), (QList<QString>{GridCropQuestion, StartsQuestion}));
     EXPECT_EQ(dialogs.calls().size(), 2);
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), page.size());
-    EXPECT_EQ(CountG, 4);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 4);
     EXPECT_EQ(across(), QStringLiteral("1@2,2/2 4@-,-/- 6@-,-/-"));
     dialogs.clear();
 
@@ -410,6 +412,6 @@ TEST_F(MarkWords, DetectOnAPictureWithMarginsAsksToCrop) {
     expectCounts(15, 15);
     // The clicks measure the grid shown: the middle of a cell is that cell.
     clickCell(5, 3);
-    EXPECT_EQ(StartX, 5);
-    EXPECT_EQ(StartY, 3);
+    EXPECT_EQ(form->StartX, 5);
+    EXPECT_EQ(form->StartY, 3);
 }

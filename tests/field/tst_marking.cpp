@@ -47,17 +47,17 @@ protected:
 TEST_F(Marking, StartAndEndCellsPlaceAWordAndMoveOn) {
     prepare(items({1, 2}), items({1}));
     clickCell(3, 5);
-    EXPECT_EQ(StartX, 3);
-    EXPECT_EQ(StartY, 5);
+    EXPECT_EQ(form->StartX, 3);
+    EXPECT_EQ(form->StartY, 5);
     EXPECT_EQ(hint(), QStringLiteral("След. - 1 [конец]"));
     EXPECT_EQ(placement(*form->mdCoor_G, 1), (Placement{-1, -1, -1}));
     form->mdCoor_G->locate(1);
-    StartX = 3; // the locate above, like any move, dropped the pending start
+    form->StartX = 3; // the locate above, like any move, dropped the pending start
     clickCell(7, 5);
     EXPECT_TRUE(dialogs.calls().isEmpty());
     EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 2);
     EXPECT_EQ(hint(), QStringLiteral("След. - 2"));
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
     EXPECT_EQ(placement(*form->mdCoor_G, 1), (Placement{3, 5, 5}));
 }
 
@@ -89,10 +89,10 @@ TEST_F(Marking, EndCellOutsideTheLineOrBeforeTheStartIsRefused) {
         EXPECT_EQ(placement(list, 1), (Placement{-1, -1, -1}));
         list.locate(1);
         // The next click starts the word anew.
-        EXPECT_EQ(StartX, -1);
+        EXPECT_EQ(form->StartX, -1);
         clickCell(2, 2);
-        EXPECT_EQ(StartX, 2);
-        StartX = -1;
+        EXPECT_EQ(form->StartX, 2);
+        form->StartX = -1;
         dialogs.clear();
     }
 }
@@ -177,7 +177,7 @@ TEST_F(Marking, SmallCountsAskOnEveryClick) {
         QStringLiteral("Похоже, Вы забыли проставить размерность поля по горизонтали. Продолжить?");
     dialogs.answer(Answer::No);
     clickCell(1, 1);
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
     dialogs.answer(Answer::Yes);
     clickCell(1, 1);
     dialogs.answer(Answer::Yes);
@@ -200,10 +200,10 @@ TEST_F(Marking, OtherButtonsAndClicksBeforeAPictureDoNothing) {
     enter(items({1}), items({1}));
     click(form->btCrossField);
     ASSERT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
-    CountG = CountV = 10;
-    CellWidth = CellHeight = 20;
+    CrossFieldForm->Geometry.CountG = CrossFieldForm->Geometry.CountV = 10;
+    CrossFieldForm->Geometry.CellWidth = CrossFieldForm->Geometry.CellHeight = 20;
     QTest::mouseClick(CrossFieldForm->iCrossWord, Qt::LeftButton, {}, QPoint(30, 30));
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
 
     load(grid());
     CrossFieldForm->seCount_G->setValue(15);
@@ -211,7 +211,7 @@ TEST_F(Marking, OtherButtonsAndClicksBeforeAPictureDoNothing) {
     dialogs.clear();
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton})
         clickCell(2, 2, b);
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
     EXPECT_TRUE(dialogs.calls().isEmpty());
 }
 

@@ -161,10 +161,10 @@ protected:
         Outcome o;
         o.path = form->edPath->text();
         o.picture = CrossFieldForm->iCrossWord->size();
-        o.countG = CountG;
-        o.countV = CountV;
-        o.cellWidth = CellWidth;
-        o.cellHeight = CellHeight;
+        o.countG = CrossFieldForm->Geometry.CountG;
+        o.countV = CrossFieldForm->Geometry.CountV;
+        o.cellWidth = CrossFieldForm->Geometry.CellWidth;
+        o.cellHeight = CrossFieldForm->Geometry.CellHeight;
         o.startsG = column(*form->mdCoor_G, columns::X);
         o.startsV = column(*form->mdCoor_V, columns::X);
         o.hint = CrossFieldForm->iCrossWord->hint();
@@ -327,8 +327,8 @@ TEST_F(CommandLinePicture, WaitsForTheFieldPageAndLoadsThereAsTheButtonWould) {
     EXPECT_TRUE(dialogs.calls().isEmpty()) << "no dialog, no box";
     EXPECT_EQ(form->edPath->text(), QDir::toNativeSeparators(zoo));
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(120, 120));
-    EXPECT_EQ(CountG, 4);
-    EXPECT_EQ(CountV, 3);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 4);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 3);
     EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 1"));
     EXPECT_EQ(settings.writes(), QStringList{QStringLiteral("ImageDir")});
     EXPECT_EQ(settings.value(QStringLiteral("ImageDir"))->text, Fixtures);
@@ -341,7 +341,7 @@ TEST_F(CommandLinePicture, WaitsForTheFieldPageAndLoadsThereAsTheButtonWould) {
     click(form->KWizard1->BackButton);
     goToPage(5);
     QCoreApplication::processEvents();
-    EXPECT_EQ(CountG, 6);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 6);
     EXPECT_EQ(settings.writes().size(), 1);
 }
 

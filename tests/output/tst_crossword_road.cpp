@@ -117,10 +117,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
         typeCount(CrossFieldForm->seCount_G, 4);
         typeCount(CrossFieldForm->seCount_V, 4);
-        EXPECT_EQ(CountG, 4);
-        EXPECT_EQ(CountV, 4);
-        EXPECT_DOUBLE_EQ(CellWidth, CellPixels);
-        EXPECT_DOUBLE_EQ(CellHeight, CellPixels);
+        EXPECT_EQ(CrossFieldForm->Geometry.CountG, 4);
+        EXPECT_EQ(CrossFieldForm->Geometry.CountV, 4);
+        EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, CellPixels);
+        EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellHeight, CellPixels);
     }
 
     void clickCell(Cell cell) {
@@ -232,8 +232,8 @@ TEST_F(CrosswordRoad, FinishWithShiftStartsTheNextCrosswordFromEverythingKept) {
     EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{1, 3}));
     EXPECT_TRUE(CrossFieldForm->ImageLoaded);
     EXPECT_EQ(form->edPath->text(), QDir::toNativeSeparators(ZooPicture));
-    EXPECT_EQ(CountG, 4);
-    EXPECT_EQ(CountV, 4);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 4);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 4);
 
     // The next crossword: the same clues without answers, on the picture that stayed.
     next();

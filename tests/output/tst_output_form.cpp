@@ -197,8 +197,8 @@ TEST_F(OutputForm, CompleteListsPassQuietlyAndKeepAPendingStart) {
     loadZoo();
     markZoo();
     form->mdCoor_G->first();
-    StartX = 2;
-    StartY = 1;
+    form->StartX = 2;
+    form->StartY = 1;
     CrossFieldForm->iCrossWord->setHint(QStringLiteral("След. - 1 [конец]"));
     dialogs.clear();
     const QStringList writes = settings.writes();
@@ -206,7 +206,7 @@ TEST_F(OutputForm, CompleteListsPassQuietlyAndKeepAPendingStart) {
     click(form->btCheck);
     EXPECT_TRUE(dialogs.calls().isEmpty());
     // The scan ran neither the after-scroll handlers nor anything of the saving.
-    EXPECT_EQ(StartX, 2);
+    EXPECT_EQ(form->StartX, 2);
     EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 1 [конец]"));
     EXPECT_EQ(form->mdCoor_G->currentRow(), 1);
     EXPECT_EQ(form->mdCoor_V->currentRow(), 1);
@@ -237,8 +237,8 @@ TEST_F(OutputForm, SaveDialogSettingsAndWhatIsRememberedAfterwards) {
     enterZoo(true);
     markZoo();
     form->edName->setText(QStringLiteral("  Зоопарк "));
-    CellWidth = 23.75;
-    CellHeight = 24.2;
+    CrossFieldForm->Geometry.CellWidth = 23.75;
+    CrossFieldForm->Geometry.CellHeight = 24.2;
     dialogs.chooseFile(path(QStringLiteral("zoo.txt")));
 
     EXPECT_TRUE(form->SaveCrossword());
@@ -424,7 +424,7 @@ TEST_F(OutputForm, WriterLeavesEveryListOnItsLastRowAfterRunningItsHandlers) {
     form->mdCoor_G->first();
     form->mdCoor_V->first();
     form->mdText_G->first();
-    StartX = 2;
+    form->StartX = 2;
     form->SaveDialog1.fileName = path(QStringLiteral("zoo.txt"));
     dialogs.clear();
 
@@ -434,7 +434,7 @@ TEST_F(OutputForm, WriterLeavesEveryListOnItsLastRowAfterRunningItsHandlers) {
         EXPECT_EQ(t->currentRow(), t->rowCount() - 1);
     // The moves ran the after-scroll handlers: the pending start is gone, the hint says the
     // list was walked through.
-    EXPECT_EQ(StartX, -1);
+    EXPECT_EQ(form->StartX, -1);
     EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("Вы обошли все поле"));
     EXPECT_TRUE(dialogs.calls().isEmpty());
 }
@@ -494,9 +494,9 @@ TEST_P(FinishWithKeys, OnlyShiftAloneStartsTheNextCrossword) {
     EXPECT_TRUE(CrossFieldForm->ImageLoaded);
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), QSize(120, 120));
     EXPECT_EQ(form->edPath->text(), QDir::toNativeSeparators(ZooPicture));
-    EXPECT_EQ(CountG, 4);
-    EXPECT_EQ(CountV, 4);
-    EXPECT_DOUBLE_EQ(CellWidth, 30.0);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountG, 4);
+    EXPECT_EQ(CrossFieldForm->Geometry.CountV, 4);
+    EXPECT_DOUBLE_EQ(CrossFieldForm->Geometry.CellWidth, 30.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

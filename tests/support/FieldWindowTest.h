@@ -74,7 +74,8 @@ protected:
 
     // The middle of a cell in picture pixels, moved by (dx, dy).
     static QPoint middle(int column, int row, int dx = 0, int dy = 0) {
-        return QPoint(int((column - 0.5) * CellWidth) + dx, int((row - 0.5) * CellHeight) + dy);
+        return QPoint(int((column - 0.5) * CrossFieldForm->Geometry.CellWidth) + dx,
+                      int((row - 0.5) * CrossFieldForm->Geometry.CellHeight) + dy);
     }
 
     static void clickCell(int column, int row, Qt::MouseButton button = Qt::LeftButton) {

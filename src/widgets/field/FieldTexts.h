@@ -19,6 +19,24 @@ inline const QString GridMarginsMessage =
                    "повёрнуто. Количество клеток можно определить только по изображению, "
                    "обрезанному по границам сетки.");
 
+// The buttons' messages: no picture to read, no grid found by "Определить", the cut declined by
+// "Разметить" (the words are left to the clicks), a grid cut out that still does not fill its
+// picture (the picture is left as it was).
+inline const QString NoPictureMessage =
+    QStringLiteral("Сначала загрузите изображение поля кроссворда.");
+inline const QString NoGridMessage =
+    QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
+                   "клеток вручную.");
+inline const QString MarkingNeedsCropMessage =
+    QStringLiteral("Слова не размечены: разметить их по изображению можно, только обрезав его по "
+                   "границам сетки.");
+inline const QString CutFailedMessage = QStringLiteral(
+    "Сетку не удалось точно вырезать из изображения. Изображение оставлено без изменений.");
+
+// Asked before the starts recorded go: the counts change, or the cells move with the picture.
+inline const QString DeleteStartsQuestion =
+    QStringLiteral("Все введенные координаты начала слов будут удалены. Вы уверены?");
+
 // Why the reading cannot be used; empty for a good reading.
 inline QString gridReadingMessage(const GridReading& reading) {
     switch (reading.error) {

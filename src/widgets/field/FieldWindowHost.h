@@ -7,16 +7,21 @@
 #include <QStringList>
 #include <Qt>
 
+#include <optional>
+
 class QObject;
 
 // What the field window shows of the placement lists: their rows in list order, the current
-// row of each, and the cells where crossing answers disagree (answer mode only).
+// row of each, the cells where crossing answers disagree (answer mode only), and the start
+// that awaits its end.
 struct FieldMarks {
     QList<PlacedWord> across;
     QList<PlacedWord> down;
     int currentRowG = -1; // -1: no current row
     int currentRowV = -1;
     QList<Cell> conflicts;
+    // The start of a word whose end click is awaited (marking mode).
+    std::optional<Cell> pendingStart;
 };
 
 // The main form as the field window talks to it: the window's clicks go to the main form's

@@ -1,5 +1,6 @@
 #include "widgets/field/uCrossField.h"
 
+#include "logic/field/CutReading.h"
 #include "logic/field/GridDetection.h"
 #include "logic/field/Overlay.h"
 #include "logic/field/Placement.h"
@@ -30,34 +31,18 @@ constexpr int StatusBarHeight = 19;
 constexpr int CountGroupWidth = 257;
 constexpr int CaptionRowHeight = 18;
 
-const QString NoPictureMessage = QStringLiteral("Сначала загрузите изображение поля кроссворда.");
-const QString StartsQuestion =
-    QStringLiteral("Все введенные координаты начала слов будут удалены. Вы уверены?");
-// After No to the crop question the words are left to the clicks.
-const QString MarkingNeedsCropMessage =
-    QStringLiteral("Слова не размечены: разметить их по изображению можно, только обрезав его по "
-                   "границам сетки.");
-// The grid cut out still does not fill its picture: the picture is left as it was.
-const QString CutFailedMessage = QStringLiteral(
-    "Сетку не удалось точно вырезать из изображения. Изображение оставлено без изменений.");
-const QString NoGridMessage =
-    QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
-                   "клеток вручную.");
+// The count of cells of the stored (or whole-picture) size that fit the picture, brought into
+// the count edit's range. A count that had to be brought into range makes the cell size the
+// picture size divided by it, as a count change would, so that the cells drawn, the cells
+// clicked and the count shown agree.
+void deriveCount(int pictureSize, const TSpinEdit& edit, int& count, double& cellSize) {
+    // The stored size is at least 1, so the truncated divisor is never 0.
+    const int derived = pictureSize / qMax(1, int(cellSize));
+    count = qBound(edit.minValue(), derived, edit.maxValue());
+    if (count != derived)
+        cellSize = double(pictureSize) / count;
+}
 } // namespace
-
-void resetFieldGeometry() {
-    CellWidth = 0.0;
-    CellHeight = 0.0;
-    CountG = 1;
-    CountV = 1;
-    StartX = -1;
-    StartY = 0;
-}
-
-void fieldMarksChanged() {
-    if (CrossFieldForm != nullptr)
-        CrossFieldForm->iCrossWord->update();
-}
 
 TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -82,7 +67,21 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(TopBandHeight);
     layout->addWidget(Panel1);
+    createDirectionGroup();
+    createCountGroup();
+    createPicture();
+    layout->addWidget(ScrollBox1, 1);
+    createStatusBar();
+    layout->addWidget(sbCrossField);
+    layoutTopBand();
 
+    // A picture file dropped anywhere on the window is loaded as the open button would.
+    acceptFileDrops(this, [this](const QStringList& files) {
+        guarded(dialogs_, [&] { host_.loadDroppedPictures(files); });
+    });
+}
+
+void TCrossFieldForm::createDirectionGroup() {
     rgWordType = new TRadioGroup(QStringLiteral(" Расположение слов "),
                                  {QStringLiteral("По горизонтали"), QStringLiteral("По вертикали")},
                                  2, Panel1);
@@ -94,7 +93,7 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     cbShowMarks->setToolTip(
         QStringLiteral("Показывает на изображении клетки и отмеченные слова-ответы"));
     cbShowMarks->setChecked(true);
-    connect(cbShowMarks, &QCheckBox::toggled, this, [] { fieldMarksChanged(); });
+    connect(cbShowMarks, &QCheckBox::toggled, this, [this] { marksChanged(); });
 
     // The marking of the words, in the free part of the direction selector's caption row: the
     // count group's row has room for "Определить" only, and the window's smallest width leaves
@@ -111,7 +110,9 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     }
     connect(btMark, &QPushButton::clicked, this,
             [this] { guarded(dialogs_, [this] { btMarkClick(btMark); }); });
+}
 
+void TCrossFieldForm::createCountGroup() {
     GroupBox1 = new QGroupBox(QStringLiteral(" Количество клеток по "), Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Label16 = new QLabel(QStringLiteral("Горизонтали"), GroupBox1);
@@ -150,7 +151,9 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
         const int width = qMax(80, btDetect->sizeHint().width());
         btDetect->setGeometry(CountGroupWidth - width - 8, 0, width, CaptionRowHeight);
     }
+}
 
+void TCrossFieldForm::createPicture() {
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
@@ -166,8 +169,9 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
             [this](Qt::KeyboardModifiers shift, int x, int y) {
                 iCrossWordMouseMove(iCrossWord, shift, x, y);
             });
-    layout->addWidget(ScrollBox1, 1);
+}
 
+void TCrossFieldForm::createStatusBar() {
     sbCrossField = new QStatusBar(this);
     sbCrossField->setObjectName(QStringLiteral("sbCrossField"));
     sbCrossField->setFixedHeight(StatusBarHeight);
@@ -181,13 +185,6 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     }
     // A view option, at the right end of the status bar where the band's controls stay clear.
     sbCrossField->addPermanentWidget(cbShowMarks);
-    layout->addWidget(sbCrossField);
-    layoutTopBand();
-
-    // A picture file dropped anywhere on the window is loaded as the open button would.
-    acceptFileDrops(this, [this](const QStringList& files) {
-        guarded(dialogs_, [&] { host_.loadDroppedPictures(files); });
-    });
 }
 
 TCrossFieldForm::~TCrossFieldForm() {
@@ -215,7 +212,7 @@ void TCrossFieldForm::resizeEvent(QResizeEvent* event) {
 void TCrossFieldForm::iCrossWordMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
     if (!ImageLoaded)
         return;
-    const Cell cell = cellAt(X, Y, CellWidth, CellHeight);
+    const Cell cell = cellAt(X, Y, Geometry.CellWidth, Geometry.CellHeight);
     sbCrossFieldPanels[0]->setText(QStringLiteral("  X: ") + QString::number(cell.column));
     sbCrossFieldPanels[1]->setText(QStringLiteral("  Y: ") + QString::number(cell.row));
 }
@@ -247,15 +244,16 @@ void TCrossFieldForm::FormActivate(QObject*) {
 }
 
 TCrossFieldForm::PressView TCrossFieldForm::pressView() const {
-    return {CellWidth, CellHeight, CountG, CountV, seCount_G->text(), seCount_V->text()};
+    return {Geometry.CellWidth, Geometry.CellHeight, Geometry.CountG,
+            Geometry.CountV,    seCount_G->text(),   seCount_V->text()};
 }
 
 void TCrossFieldForm::seCount_GChange(QObject*) {
-    countChanged(seCount_G, CountG, CellWidth, iCrossWord->width());
+    countChanged(seCount_G, Geometry.CountG, Geometry.CellWidth, iCrossWord->width());
 }
 
 void TCrossFieldForm::seCount_VChange(QObject*) {
-    countChanged(seCount_V, CountV, CellHeight, iCrossWord->height());
+    countChanged(seCount_V, Geometry.CountV, Geometry.CellHeight, iCrossWord->height());
 }
 
 void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize) {
@@ -266,16 +264,14 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
         return;
     if (value == count)
         return;
-    if (host_.HasCoordinates() &&
-        dialogs_.question(QStringLiteral(
-            "Все введенные координаты начала слов будут удалены. Вы уверены?")) != Answer::Yes) {
+    if (host_.HasCoordinates() && dialogs_.question(DeleteStartsQuestion) != Answer::Yes) {
         spin->setValue(count);
         return;
     }
     count = value;
     cellSize = double(pictureSize) / count;
     host_.ClearCoordinates(2);
-    fieldMarksChanged();
+    marksChanged();
 }
 
 bool TCrossFieldForm::cropAccepted() {
@@ -283,24 +279,24 @@ bool TCrossFieldForm::cropAccepted() {
 }
 
 bool TCrossFieldForm::startsMayGo() {
-    return !host_.HasCoordinates() || dialogs_.question(StartsQuestion) == Answer::Yes;
+    return !host_.HasCoordinates() || dialogs_.question(DeleteStartsQuestion) == Answer::Yes;
 }
 
 void TCrossFieldForm::showGridOnly(const QImage& grid) {
     // Only what is shown changes: the file and its path stay as they were.
     iCrossWord->setPicture(grid);
-    CellWidth = double(iCrossWord->width()) / CountG;
-    CellHeight = double(iCrossWord->height()) / CountV;
-    fieldMarksChanged();
+    Geometry.CellWidth = double(iCrossWord->width()) / Geometry.CountG;
+    Geometry.CellHeight = double(iCrossWord->height()) / Geometry.CountV;
+    marksChanged();
 }
 
 bool TCrossFieldForm::setCounts(const GridCounts& counts) {
     seCount_G->setValue(counts.across);
     // Refused: the down count is not offered again with the same question.
-    if (CountG != counts.across)
+    if (Geometry.CountG != counts.across)
         return false;
     seCount_V->setValue(counts.down);
-    return CountV == counts.down;
+    return Geometry.CountV == counts.down;
 }
 
 void TCrossFieldForm::btDetectClick(QObject*) {
@@ -308,32 +304,26 @@ void TCrossFieldForm::btDetectClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    const QImage picture = iCrossWord->picture();
-    std::optional<GridGeometry> geometry = findGrid(picture);
-    if (!geometry) {
-        dialogs_.error(NoGridMessage);
+    // The cell geometry measures from the picture's edges: counts of a picture with margins
+    // would put every click in the wrong cell.
+    const CutReading<std::optional<GridGeometry>> found = readOfferingCut(
+        iCrossWord->picture(), &findGrid, [this](const auto&) { return cropAccepted(); });
+    if (found.declined) {
+        dialogs_.information(GridMarginsMessage);
         return;
     }
-    if (!geometry->fillsPicture()) {
-        // The cell geometry measures from the picture's edges: counts of a picture with margins
-        // would put every click in the wrong cell.
-        if (!cropAccepted()) {
-            dialogs_.information(GridMarginsMessage);
-            return;
-        }
-        const QImage grid = straightenedGrid(picture, *geometry);
-        geometry = findGrid(grid);
-        if (!geometry || !geometry->fillsPicture()) {
-            dialogs_.error(CutFailedMessage);
-            return;
-        }
+    if (!found.fits()) {
+        dialogs_.error(found.cut ? CutFailedMessage : NoGridMessage);
+        return;
+    }
+    if (found.cut) {
         // The cells move with the picture, so the starts recorded on it go first.
         if (!startsMayGo())
             return;
         host_.ClearCoordinates(2);
-        showGridOnly(grid);
+        showGridOnly(found.picture);
     }
-    setCounts(geometry->counts);
+    setCounts(found.reading->counts);
 }
 
 void TCrossFieldForm::btMarkClick(QObject*) {
@@ -341,37 +331,31 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    QImage picture = iCrossWord->picture();
-    GridReading reading = readGrid(picture);
-    bool cut = false;
-    if (reading.geometry && !reading.geometry->fillsPicture()) {
-        if (!cropAccepted()) {
-            dialogs_.information(MarkingNeedsCropMessage);
-            return;
-        }
-        picture = straightenedGrid(picture, *reading.geometry);
-        reading = readGrid(picture);
-        cut = true;
+    const CutReading<GridReading> read = readOfferingCut(
+        iCrossWord->picture(), &readGrid, [this](const auto&) { return cropAccepted(); });
+    if (read.declined) {
+        dialogs_.information(MarkingNeedsCropMessage);
+        return;
     }
-    if (!reading.ok()) {
-        dialogs_.error(gridReadingMessage(reading));
+    if (!read.reading.ok()) {
+        dialogs_.error(gridReadingMessage(read.reading));
         return;
     }
     // The cut grid is measured from its own edges; one that still does not fill its picture
     // would place every word in the wrong cells.
-    if (!reading.geometry || !reading.geometry->fillsPicture()) {
+    if (!read.fits()) {
         dialogs_.error(CutFailedMessage);
         return;
     }
-    const GridCounts counts = reading.geometry->counts;
-    const WordPlan plan = planWords(reading.cells, host_.clueEntries(Direction::Across),
+    const GridCounts counts = read.reading.geometry->counts;
+    const WordPlan plan = planWords(read.reading.cells, host_.clueEntries(Direction::Across),
                                     host_.clueEntries(Direction::Down));
     if (!startsMayGo())
         return;
     // Agreed to: the count change that follows finds no start to ask about.
     host_.ClearCoordinates(2);
-    if (cut)
-        showGridOnly(picture);
+    if (read.cut)
+        showGridOnly(read.picture);
     if (!setCounts(counts))
         return;
     host_.placePlannedWords(plan.placements);
@@ -397,17 +381,16 @@ void TCrossFieldForm::chooseDirection(Direction direction) {
 OverlayInput TCrossFieldForm::marksInput() const {
     FieldMarks marks = host_.fieldMarks();
     OverlayInput in;
-    in.cellWidth = CellWidth;
-    in.cellHeight = CellHeight;
-    in.countG = CountG;
-    in.countV = CountV;
+    in.cellWidth = Geometry.CellWidth;
+    in.cellHeight = Geometry.CellHeight;
+    in.countG = Geometry.CountG;
+    in.countV = Geometry.CountV;
     in.across = std::move(marks.across);
     in.down = std::move(marks.down);
     in.chosen = chosenDirection();
     if (in.chosen)
         in.currentRow = *in.chosen == Direction::Across ? marks.currentRowG : marks.currentRowV;
-    if (StartX != -1)
-        in.pendingStart = Cell{StartX, StartY};
+    in.pendingStart = marks.pendingStart;
     // Answer mode: the cells where the across and the down letters disagree, in red.
     in.conflicts = std::move(marks.conflicts);
     return in;
@@ -417,4 +400,53 @@ void TCrossFieldForm::paintMarks(QPainter& painter) const {
     if (!ImageLoaded || !cbShowMarks->isChecked())
         return;
     paintOverlay(painter, overlayItems(marksInput()));
+}
+
+void TCrossFieldForm::showPicture(const QImage& picture, const CellSizeAdjustment& storedCellSize) {
+    iCrossWord->setPicture(picture);
+    Geometry.CellWidth = picture.width();
+    Geometry.CellHeight = picture.height();
+    if (storedCellSize)
+        storedCellSize(Geometry.CellWidth, Geometry.CellHeight);
+    deriveCount(picture.width(), *seCount_G, Geometry.CountG, Geometry.CellWidth);
+    deriveCount(picture.height(), *seCount_V, Geometry.CountV, Geometry.CellHeight);
+    // The counts already equal what the spin edits will show, so their change events find
+    // nothing to do and ask nothing: the caller clears the lists anyway.
+    seCount_G->setValue(Geometry.CountG);
+    seCount_V->setValue(Geometry.CountV);
+}
+
+void TCrossFieldForm::pictureLoaded() {
+    ImageLoaded = true;
+    marksChanged();
+    showWindow();
+    seCount_G->setFocus(Qt::OtherFocusReason);
+}
+
+void TCrossFieldForm::startOver() {
+    ImageLoaded = false;
+    Geometry.CountG = 1;
+    Geometry.CountV = 1;
+}
+
+QString TCrossFieldForm::hint() const {
+    return iCrossWord->hint();
+}
+
+void TCrossFieldForm::setHint(const QString& hint) {
+    iCrossWord->setHint(hint);
+}
+
+void TCrossFieldForm::marksChanged() {
+    iCrossWord->update();
+}
+
+void TCrossFieldForm::showWindow() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TCrossFieldForm::hideWindow() {
+    hide();
 }

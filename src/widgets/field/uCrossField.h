@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/field/FieldView.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -17,27 +19,10 @@ class TSpinEdit;
 class Dialogs;
 class FieldWindowHost;
 struct OverlayInput;
-enum class Direction;
 struct GridCounts;
 
-// The field's geometry, shared by the field window and the main form.
-inline double CellWidth = 0.0;  // width of one cell in picture pixels
-inline double CellHeight = 0.0; // height of one cell in picture pixels
-inline int CountG = 1;          // cells across
-inline int CountV = 1;          // cells down
-inline int StartX = -1;         // column of a word start whose end click is awaited; -1: none
-inline int StartY = 0;          // its row
-
-// Gives the geometry the values it has before first use; done when the windows are created, so
-// that windows made anew start from the same field.
-void resetFieldGeometry();
-
-// Repaints the marks over the picture. Called wherever the lists, the pending start, the counts
-// or the chosen direction change; harmless before the field window exists.
-void fieldMarksChanged();
-
 // The window with the picture of the empty grid, the cell counts and the direction selector.
-class TCrossFieldForm final : public QWidget {
+class TCrossFieldForm final : public QWidget, public FieldView {
     Q_OBJECT
 public:
     // The host is the main form: it takes the window's clicks and gives the marks' data.
@@ -65,11 +50,21 @@ public:
     QLabel* sbCrossFieldPanels[3];
 
     bool ImageLoaded = false;
+    FieldGeometry Geometry;
 
-    // The direction chosen in rgWordType; none while neither item is selected.
-    std::optional<Direction> chosenDirection() const;
-    // Selects the direction's item of rgWordType, without a click.
-    void chooseDirection(Direction direction);
+    // The main form's view of the window (FieldView.h).
+    std::optional<Direction> chosenDirection() const override;
+    void chooseDirection(Direction direction) override;
+    const FieldGeometry& fieldGeometry() const override { return Geometry; }
+    bool imageLoaded() const override { return ImageLoaded; }
+    void showPicture(const QImage& picture, const CellSizeAdjustment& storedCellSize) override;
+    void pictureLoaded() override;
+    void startOver() override;
+    QString hint() const override;
+    void setHint(const QString& hint) override;
+    void marksChanged() override;
+    void showWindow() override;
+    void hideWindow() override;
 
     // Shows the cell under the pointer in the status bar.
     void iCrossWordMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -93,6 +88,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The direction selector, the option of the marks and "Разметить" in its caption row.
+    void createDirectionGroup();
+    // The counts with their spin edits and "Определить" in the group's caption row.
+    void createCountGroup();
+    void createPicture();
+    void createStatusBar();
     void layoutTopBand();
     void countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize);
     void paintMarks(QPainter& painter) const;

@@ -1,23 +1,27 @@
-// The main form's side of the field page: the placement lists and their grid and the hint that
-// names the next word. The loading of the picture is in FieldPicture.cpp.
+// The field page and the main form's side of it: the placement lists and their grid, the hint
+// that names the next word, and the road to the field window. The loading of the picture is in
+// MainFormPicture.cpp.
 #include "widgets/mainform/uMain.h"
 
 #include "logic/field/PlacementLists.h"
 #include "logic/platform/MemTable.h"
 #include "logic/platform/MemTableModel.h"
 #include "logic/recognition/Columns.h"
-#include "widgets/field/uCrossField.h"
+#include "widgets/field/FieldView.h"
+#include "widgets/mainform/PageControls.h"
 #include "widgets/platform/DataGrid.h"
 #include "widgets/platform/FileDrop.h"
+#include "widgets/platform/Fonts.h"
 #include "widgets/platform/Guard.h"
-#include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
-#include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/TextEditors.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -28,17 +32,124 @@ const QString SubtitleWithAnswers = QStringLiteral(
     "горизонтали и вертикали и отметьте мышкой клетки, где начинаются слова-ответы");
 const QString SubtitleEnds = QStringLiteral(", а также клетки, где они заканчиваются");
 
-void showNextWord(MemTable& list) {
-    StartX = -1;
-    fieldMarksChanged();
-    if (CrossFieldForm == nullptr || !CrossFieldForm->ImageLoaded)
-        return;
-    CrossFieldForm->iCrossWord->setHint(
-        list.eof() ? QStringLiteral("Вы обошли все поле")
-                   : QStringLiteral("След. - ") + QString::number(list.asInteger(columns::Number)));
-}
+using pagecontrols::instruction;
+using pagecontrols::label;
 
 } // namespace
+
+FieldView& TMainForm::field() const {
+    Q_ASSERT(field_ != nullptr);
+    return *field_;
+}
+
+void TMainForm::fieldMarksChanged() const {
+    if (field_ != nullptr)
+        field_->marksChanged();
+}
+
+void TMainForm::createFieldPage() {
+    auto* page = KWizardInteriorPage5 = new TKWizardInteriorPage(KWizard1);
+    page->setObjectName(QStringLiteral("KWizardInteriorPage5"));
+    KWizard1->addPage(page);
+    page->VisibleButtons = {WizardButton::Back, WizardButton::Finish, WizardButton::Cancel};
+    page->setHeaderHeight(148);
+    page->setTitle(QStringLiteral("Поле кроссворда"));
+    page->setSubtitle(QStringLiteral(
+        "Загрузите файл с изображением поля кроссворда, укажите его размерность (кол-во клеток) "
+        "по горизонтали и вертикали и отметьте мышкой клетки, где начинаются слова-ответы, а "
+        "также клетки, где они заканчиваются"));
+
+    Label9 = instruction(
+        QStringLiteral("Размер картинки с изображением поля кроссворда должно быть таким же, как "
+                       "размер самого поля (то есть самые крайние границы поля должны совпадать с "
+                       "границами изображения). Это существенно, так как мастер определяет "
+                       "границы клеток поля только на основании информации о том, сколько клеток "
+                       "по каждому направлению."),
+        page, "Label9", {4, 80, 389, 69});
+    Label7 = label(QStringLiteral("Файл с кроссвордом"), page, "Label7", {12, 164});
+    edPath = new QLineEdit(page);
+    edPath->setObjectName(QStringLiteral("edPath"));
+    edPath->setGeometry(12, 180, 353, 21);
+    edPath->setAccessibleName(Label7->text());
+    Label7->setBuddy(edPath);
+
+    sbOpenImage = new QToolButton(page);
+    sbOpenImage->setObjectName(QStringLiteral("sbOpenImage"));
+    sbOpenImage->setAutoRaise(true);
+    sbOpenImage->setIcon(QIcon(QStringLiteral(":/open.svg")));
+    sbOpenImage->setIconSize(QSize(16, 16));
+    sbOpenImage->setGeometry(363, 180, 23, 22);
+    sbOpenImage->setToolTip(QStringLiteral("Загрузка изображения кроссворда"));
+    sbOpenImage->setAccessibleName(sbOpenImage->toolTip());
+    sbOpenImage->setFocusPolicy(Qt::NoFocus);
+
+    createPlacementGroup();
+    setUpPictureDialog();
+    setUpSaveDialog();
+}
+
+void TMainForm::createPlacementGroup() {
+    GroupBox1 =
+        new QGroupBox(QStringLiteral(" Координаты начала слов-ответов "), KWizardInteriorPage5);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(12, 212, 375, 257);
+
+    auto heading = [this](const QString& text, const char* name, QRect geometry) {
+        auto* l = new QLabel(pagecontrols::labelText(text), GroupBox1);
+        l->setObjectName(QLatin1String(name));
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        l->setGeometry(geometry);
+        return l;
+    };
+    Label12 = heading(QStringLiteral("Номер\r\nвопроса"), "Label12", {12, 20, 69, 26});
+    Label13 = heading(QStringLiteral("Коор\r\nX"), "Label13", {80, 20, 53, 26});
+    Label14 = heading(QStringLiteral("Коор.\r\nY"), "Label14", {136, 20, 49, 26});
+    Label15 = heading(QStringLiteral("Длина слова"), "Label15", {192, 20, 61, 26});
+
+    dxDBGrid1 = new TDBGrid(GroupBox1);
+    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
+    dxDBGrid1->setGeometry(8, 48, 269, 201);
+    dxDBGrid1->setFont(fonts::arial(13, true));
+    dxDBGrid1->setColumnWeights({55, 42, 42, 55});
+    dxDBGrid1->setAccessibleName(GroupBox1->title().trimmed());
+
+    btCrossField = new QPushButton(QStringLiteral("Окно поля"), GroupBox1);
+    btCrossField->setObjectName(QStringLiteral("btCrossField"));
+    btCrossField->setGeometry(284, 48, 79, 25);
+    btCrossField->setToolTip(QStringLiteral("Вывод на экран окна с изображением поля кроссворда"));
+    btCrossField->setAutoDefault(true);
+
+    btClear = new QPushButton(QStringLiteral("Очистить"), GroupBox1);
+    btClear->setObjectName(QStringLiteral("btClear"));
+    btClear->setGeometry(284, 220, 79, 25);
+    btClear->setToolTip(QStringLiteral("Очищает координаты во всем списке"));
+    btClear->setAutoDefault(true);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("Удалить"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->setShortcut(QKeySequence(Qt::Key_Delete));
+    N2 = PopupMenu1->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    N3 = PopupMenu1->addAction(QStringLiteral("Очистить"));
+    N3->setObjectName(QStringLiteral("N3"));
+    dxDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dxDBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1->popup(dxDBGrid1->viewport()->mapToGlobal(at));
+    });
+}
+
+void TMainForm::showNextWord(MemTable& list) {
+    StartX = -1;
+    fieldMarksChanged();
+    if (field_ == nullptr || !field_->imageLoaded())
+        return;
+    field_->setHint(list.eof() ? QStringLiteral("Вы обошли все поле")
+                               : QStringLiteral("След. - ") +
+                                     QString::number(list.asInteger(columns::Number)));
+}
 
 void TMainForm::bindFieldHandlers() {
     auto* model = new MemTableModel(
@@ -55,8 +166,8 @@ void TMainForm::bindFieldHandlers() {
     mdCoor_V->bindAfterScroll([this](MemTable* t) { mdCoor_VAfterScroll(t); });
     // The marks on the picture follow every placement, clearing and move of either list.
     for (MemTable* list : {mdCoor_G, mdCoor_V}) {
-        connect(list, &MemTable::changed, this, [] { fieldMarksChanged(); });
-        connect(list, &MemTable::moved, this, [] { fieldMarksChanged(); });
+        connect(list, &MemTable::changed, this, [this] { fieldMarksChanged(); });
+        connect(list, &MemTable::moved, this, [this] { fieldMarksChanged(); });
     }
 
     KWizardInteriorPage5->OnEnterPage = [this](QObject* s, TKWizardPage* p) {
@@ -67,6 +178,8 @@ void TMainForm::bindFieldHandlers() {
             guarded(dialogs(), [&] { (this->*handler)(sender); });
         };
     };
+    connect(btCrossField, &QPushButton::clicked, this,
+            guardedClick(&TMainForm::btCrossFieldClick, btCrossField));
     connect(sbOpenImage, &QToolButton::clicked, this,
             guardedClick(&TMainForm::sbOpenImageClick, sbOpenImage));
     // A picture file dropped onto the page, its path among them, is loaded as the open button
@@ -83,6 +196,10 @@ void TMainForm::bindFieldHandlers() {
     connect(N3, &QAction::triggered, this, guardedClick(&TMainForm::btClearClick, N3));
 }
 
+void TMainForm::btCrossFieldClick(QObject*) {
+    field().showWindow();
+}
+
 void TMainForm::KWizardInteriorPage5EnterPage(QObject*, TKWizardPage*) {
     HasAnswers = !reTextA_G->isEmpty();
     if (HasAnswers) {
@@ -95,8 +212,8 @@ void TMainForm::KWizardInteriorPage5EnterPage(QObject*, TKWizardPage*) {
         KWizardInteriorPage5->setSubtitle(SubtitleWithAnswers + SubtitleEnds);
     }
     FillCoordinates();
-    CrossFieldForm->chooseDirection(Direction::Across);
-    WordTypeClick(CrossFieldForm->rgWordType);
+    field().chooseDirection(Direction::Across);
+    WordTypeClick(nullptr);
     mdCoor_GAfterScroll(mdCoor_G);
     loadPendingPicture();
 }
@@ -111,12 +228,12 @@ void TMainForm::ClearCoordinates(quint8 selector) {
         clearPlacements(*mdCoor_G, HasAnswers);
     if (selector == 1 || selector == 2)
         clearPlacements(*mdCoor_V, HasAnswers);
-    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection())
+    if (const std::optional<Direction> chosen = field().chosenDirection())
         afterScroll(*chosen);
 }
 
 void TMainForm::btClearClick(QObject*) {
-    const std::optional<Direction> chosen = CrossFieldForm->chosenDirection();
+    const std::optional<Direction> chosen = field().chosenDirection();
     if (!chosen)
         return;
     const QString question =
@@ -130,7 +247,7 @@ void TMainForm::btClearClick(QObject*) {
 }
 
 void TMainForm::btDeleteClick(QObject*) {
-    const std::optional<Direction> chosen = CrossFieldForm->chosenDirection();
+    const std::optional<Direction> chosen = field().chosenDirection();
     if (!chosen)
         return;
     MemTable& list = coordinates(*chosen);
@@ -140,7 +257,7 @@ void TMainForm::btDeleteClick(QObject*) {
 }
 
 void TMainForm::WordTypeClick(QObject*) {
-    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
+    if (const std::optional<Direction> chosen = field().chosenDirection()) {
         dsCoor->setDataSet(&coordinates(*chosen));
         afterScroll(*chosen);
     }
@@ -169,6 +286,8 @@ FieldMarks TMainForm::fieldMarks() const {
     marks.currentRowG = mdCoor_G->currentRow();
     marks.currentRowV = mdCoor_V->currentRow();
     marks.conflicts = CrossingCells();
+    if (StartX != -1)
+        marks.pendingStart = Cell{StartX, StartY};
     return marks;
 }
 

@@ -6,38 +6,37 @@
 #include "logic/field/PlacementLists.h"
 #include "logic/platform/MemTable.h"
 #include "logic/recognition/Recognition.h"
-#include "widgets/field/uCrossField.h"
-#include "widgets/platform/Image.h"
+#include "widgets/field/FieldView.h"
 
 namespace {
 const QString PendingEnd = QStringLiteral(" [конец]");
+} // namespace
 
-// The hint ends with the mark of the awaited end click exactly while a start is pending.
-void showPendingEnd(TImage& picture) {
-    QString hint = picture.hint();
+void TMainForm::showPendingEnd() {
+    QString hint = field().hint();
     if (hint.endsWith(PendingEnd))
         hint.chop(PendingEnd.size());
-    picture.setHint(StartX != -1 ? hint + PendingEnd : hint);
+    field().setHint(StartX != -1 ? hint + PendingEnd : hint);
 }
-} // namespace
 
 void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
                                    int Y) {
     if (Button != Qt::LeftButton)
         return;
-    if (!CrossFieldForm->ImageLoaded)
+    if (!field().imageLoaded())
         return;
-    if (CountG < 3 &&
+    const FieldGeometry& geometry = field().fieldGeometry();
+    if (geometry.CountG < 3 &&
         dialogs().question(QStringLiteral("Похоже, Вы забыли проставить размерность поля по "
                                           "горизонтали. Продолжить?")) != Answer::Yes)
         return;
-    if (CountV < 3 &&
+    if (geometry.CountV < 3 &&
         dialogs().question(QStringLiteral("Похоже, Вы забыли проставить размерность поля по "
                                           "вертикали. Продолжить?")) != Answer::Yes)
         return;
-    const Cell cell = cellAt(X, Y, CellWidth, CellHeight);
+    const Cell cell = cellAt(X, Y, geometry.CellWidth, geometry.CellHeight);
     if (HasAnswers || StartX != -1) {
-        if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection()) {
+        if (const std::optional<Direction> chosen = field().chosenDirection()) {
             if (*chosen == Direction::Across)
                 PlaceWord_G(cell.column, cell.row);
             else
@@ -45,13 +44,13 @@ void TMainForm::CrossWordMouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
         }
         StartX = -1;
         fieldMarksChanged();
-        showPendingEnd(*CrossFieldForm->iCrossWord);
+        showPendingEnd();
         return;
     }
     StartX = cell.column;
     StartY = cell.row;
     fieldMarksChanged();
-    showPendingEnd(*CrossFieldForm->iCrossWord);
+    showPendingEnd();
 }
 
 QList<ClueEntry> TMainForm::clueEntries(Direction direction) const {
@@ -62,7 +61,7 @@ void TMainForm::placePlannedWords(const QList<PlannedWord>& words) {
     applyPlannedWords(*mdCoor_G, Direction::Across, words, HasAnswers);
     applyPlannedWords(*mdCoor_V, Direction::Down, words, HasAnswers);
     // The hint and the grid follow the chosen direction's list, as after a click.
-    if (const std::optional<Direction> chosen = CrossFieldForm->chosenDirection())
+    if (const std::optional<Direction> chosen = field().chosenDirection())
         afterScroll(*chosen);
     StartX = -1;
     fieldMarksChanged();
@@ -105,7 +104,8 @@ void TMainForm::placeWord(Direction direction, int column, int row) {
         length = marked.length;
     }
     const PlacementResult result =
-        checkPlacement(direction, start, length, CountG, CountV, placedWords(list));
+        checkPlacement(direction, start, length, field().fieldGeometry().CountG,
+                       field().fieldGeometry().CountV, placedWords(list));
     if (!result.placed()) {
         dialogs().error(placementMessage(result, direction));
         return;

@@ -3,12 +3,9 @@
 
 #include "logic/picture/PictureLoader.h"
 #include "logic/settings/Settings.h"
-#include "widgets/field/uCrossField.h"
+#include "widgets/field/FieldView.h"
 #include "widgets/platform/Guard.h"
-#include "widgets/platform/Image.h"
 #include "widgets/platform/KWizard.h"
-#include "widgets/platform/RadioGroup.h"
-#include "widgets/platform/SpinEdit.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -17,19 +14,22 @@ namespace {
 
 const QString OnePictureMessage = QStringLiteral("Можно перетащить только один рисунок.");
 
-// The count of cells of the stored (or whole-picture) size that fit the picture, brought into
-// the spin edits' range. A count that had to be brought into range makes the cell size the
-// picture size divided by it, as a count change would, so that the cells drawn, the cells
-// clicked and the count shown agree.
-void deriveCount(int pictureSize, int minCount, int maxCount, int& count, double& cellSize) {
-    // The stored size is at least 1, so the truncated divisor is never 0.
-    const int derived = pictureSize / qMax(1, int(cellSize));
-    count = qBound(minCount, derived, maxCount);
-    if (count != derived)
-        cellSize = double(pictureSize) / count;
-}
-
 } // namespace
+
+void TMainForm::setUpPictureDialog() {
+    OpenPictureDialog1.title = QStringLiteral("Изображение поля кроссворда");
+    OpenPictureDialog1.filters = parseFilterText(QStringLiteral(
+        "All (*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png;*.webp;*.tif;*.tiff)|*.gif;*.jpg;"
+        "*.bmp|CompuServe GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|"
+        "*.bmp|PNG Image (*.png)|*.png|WebP Image (*.webp)|*.webp|TIFF Image (*.tif;*.tiff)|"
+        "*.tif;*.tiff"));
+    // "All" applies every kind it names, so no file the loader reads is hidden.
+    OpenPictureDialog1.filters[0].patterns =
+        QStringList{QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                    QStringLiteral("*.bmp"), QStringLiteral("*.ico"), QStringLiteral("*.emf"),
+                    QStringLiteral("*.wmf"), QStringLiteral("*.png"), QStringLiteral("*.webp"),
+                    QStringLiteral("*.tif"), QStringLiteral("*.tiff")};
+}
 
 void TMainForm::sbOpenImageClick(QObject*) {
     OpenPictureDialog1.initialDir = settings::readImageStartFolder(*Settings);
@@ -60,35 +60,20 @@ void TMainForm::loadPictureFile(const QString& path) {
         dialogs().error(loaded.error());
         return;
     }
-    TCrossFieldForm& field = *CrossFieldForm;
-    field.iCrossWord->setPicture(loaded.value());
+    // The path is shown first: a stored cell size that cannot be read stops the loading with
+    // the picture already in place.
     edPath->setText(QDir::toNativeSeparators(path));
     const QString imageDir = settings::folderOfPath(path);
+    field().showPicture(loaded.value(), [this](double& cellWidth, double& cellHeight) {
+        settings::applyStoredCellSize(*Settings, cellWidth, cellHeight);
+    });
 
-    const int width = loaded.value().width();
-    const int height = loaded.value().height();
-    CellWidth = width;
-    CellHeight = height;
-    settings::applyStoredCellSize(*Settings, CellWidth, CellHeight);
-    deriveCount(width, field.seCount_G->minValue(), field.seCount_G->maxValue(), CountG, CellWidth);
-    deriveCount(height, field.seCount_V->minValue(), field.seCount_V->maxValue(), CountV,
-                CellHeight);
-
-    // The counts already equal what the spin edits will show, so their change events find
-    // nothing to do and ask nothing: the lists are cleared below anyway.
-    field.seCount_G->setValue(CountG);
-    field.seCount_V->setValue(CountV);
-    field.chooseDirection(Direction::Across);
-    WordTypeClick(field.rgWordType);
+    field().chooseDirection(Direction::Across);
+    WordTypeClick(nullptr);
     ClearCoordinates(2);
 
-    field.ImageLoaded = true;
     StartX = -1;
-    fieldMarksChanged();
-    field.show();
-    field.raise();
-    field.activateWindow();
-    field.seCount_G->setFocus(Qt::OtherFocusReason);
+    field().pictureLoaded();
     mdCoor_GAfterScroll(mdCoor_G);
 
     settings::storeImageDir(*Settings, imageDir);

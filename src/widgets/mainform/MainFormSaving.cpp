@@ -9,9 +9,8 @@
 #include "logic/platform/MemTable.h"
 #include "logic/recognition/Recognition.h"
 #include "logic/settings/Settings.h"
-#include "widgets/field/uCrossField.h"
+#include "widgets/field/FieldView.h"
 #include "widgets/platform/KWizard.h"
-#include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/TextEditors.h"
 
 #include <QDir>
@@ -86,6 +85,13 @@ QList<PlacedWord> readPlacements(MemTable& list) {
 
 } // namespace
 
+void TMainForm::setUpSaveDialog() {
+    SaveDialog1.title = QStringLiteral("Сохранение кроссворда");
+    SaveDialog1.filters = parseFilterText(QStringLiteral("Текстовый файл|*.txt"));
+    SaveDialog1.defaultSuffix = QStringLiteral("TXT");
+    SaveDialog1.confirmOverwrite = true;
+}
+
 bool TMainForm::CheckCoordinates() {
     for (const PlacementDirection d : {PlacementDirection{mdCoor_G, Direction::Across},
                                        PlacementDirection{mdCoor_V, Direction::Down}}) {
@@ -97,8 +103,8 @@ bool TMainForm::CheckCoordinates() {
                             ? QStringLiteral("Не указаны координаты для слова-ответа с номером ") +
                                   number
                             : QStringLiteral("Не указана длина слова-ответа с номером ") + number);
-        CrossFieldForm->chooseDirection(d.direction);
-        WordTypeClick(CrossFieldForm->rgWordType);
+        field().chooseDirection(d.direction);
+        WordTypeClick(nullptr);
         return false;
     }
     return true;
@@ -113,8 +119,9 @@ bool TMainForm::SaveCrossword() {
     SaveDialog1.fileName = *chosen;
     if (!WriteCrosswordFile())
         return false;
-    settings::storeSavedCrossword(*Settings, settings::folderOfPath(*chosen), CellWidth,
-                                  CellHeight);
+    const FieldGeometry& geometry = field().fieldGeometry();
+    settings::storeSavedCrossword(*Settings, settings::folderOfPath(*chosen), geometry.CellWidth,
+                                  geometry.CellHeight);
     return true;
 }
 

@@ -18,11 +18,10 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
         userSettings = makeUserSettingsStore();
         settings = userSettings.get();
     }
-    resetFieldGeometry();
-    MainForm = new TMainForm(dialogs);
-    MainForm->Settings = settings;
+    MainForm = new TMainForm(dialogs, *settings);
     AboutForm = new TAboutForm(MainForm);
     CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
+    MainForm->setFieldWindow(CrossFieldForm);
 }
 
 void showApplicationWindows(const QString& picturePath) {
@@ -32,6 +31,7 @@ void showApplicationWindows(const QString& picturePath) {
 }
 
 void destroyApplicationWindows() {
+    MainForm->setFieldWindow(nullptr);
     delete CrossFieldForm;
     CrossFieldForm = nullptr;
     delete MainForm; // owns the About box

@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class FieldView;
 class FocusTracker;
 class MemTable;
 struct CrossingConflict;
@@ -27,15 +28,20 @@ class TRichEdit;
 class SettingsStore;
 
 // The main window: the six-page wizard, the clue editors and every operation of the wizard's
-// steps. The operations of recognition, the field and the output are members of this class
-// defined in files of their own beside it (MainForm<Topic>.cpp).
+// steps. The pages of recognition and of the field, with their operations and those of the
+// output, are members of this class defined in files of their own beside it
+// (MainForm<Topic>.cpp).
 class TMainForm final : public QWidget, public FieldWindowHost {
     Q_OBJECT
 public:
-    explicit TMainForm(Dialogs& dialogs, QWidget* parent = nullptr);
+    // The form keeps its settings (image folder, save folder, cell size) in `settings`.
+    TMainForm(Dialogs& dialogs, SettingsStore& settings, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     Dialogs& dialogs() const { return dialogs_; }
+    // The field window, once it is made; null again before it goes. The main form reaches it
+    // through this alone.
+    void setFieldWindow(FieldView* field) { field_ = field; }
 
     // Controls outside the pages.
     QLabel* Image1;
@@ -102,23 +108,22 @@ public:
     bool ValidA_G = false;
     bool ValidA_V = false;
 
-    // Where the image loading and the saving keep their settings; set on creation.
-    SettingsStore* Settings = nullptr;
+    // Marking mode: the cell of a word start whose end click is awaited; StartX -1: none.
+    int StartX = -1;
+    int StartY = 0;
+
+    // Where the image loading and the saving keep their settings.
+    SettingsStore* const Settings;
     // The helper and time limits the picture loading uses; tests point it at the built helper.
     PictureLoaderOptions PictureOptions;
 
     // The window's active control and the enter handlers of its controls.
     FocusTracker* Focus;
 
-    // Handlers.
+    // ---- The frame, the welcome page and the navigation (uMain.cpp) ----
     void FormShow(QObject* Sender);
-    void btCrossFieldClick(QObject* Sender);
     void sbAboutClick(QObject* Sender);
     void btCheckClick(QObject* Sender);
-    void reTextQ_GEnter(QObject* Sender);
-    void reTextQ_VEnter(QObject* Sender);
-    void reTextA_GEnter(QObject* Sender);
-    void reTextA_VEnter(QObject* Sender);
     void KWizardWelcomePage1EnterPage(QObject* Sender, TKWizardPage* Page);
     void KWizardWelcomePage1ExitPage(QObject* Sender, TKWizardPage* Page);
     void KWizardWelcomePage1NextButtonClick(QObject* Sender, bool& Stop);
@@ -130,6 +135,10 @@ public:
     MemTable* mdCoor_G; // placements across: Number, X, Y, LWord
     MemTable* mdCoor_V; // placements down
 
+    void reTextQ_GEnter(QObject* Sender);
+    void reTextQ_VEnter(QObject* Sender);
+    void reTextA_GEnter(QObject* Sender);
+    void reTextA_VEnter(QObject* Sender);
     static QString SkipToFirstDigit(const QString& text);
     void CheckQuestions_G();
     void CheckQuestions_V();
@@ -142,8 +151,11 @@ public:
     void KWizardInteriorPage5BackButtonClick(QObject* Sender, bool& Stop);
 
 private:
+    void createCluePages();
     void createTables();
     void bindRecognitionHandlers();
+    // The enter rule shared by the four clue editors.
+    void enterClueEditor(TRichEdit* editor, bool& flag);
     // ---- end of recognition ----
 
 public:
@@ -152,6 +164,7 @@ public:
     TDataSource* dsCoor = nullptr; // feeds dxDBGrid1 with the list of the chosen direction
 
     void KWizardInteriorPage5EnterPage(QObject* Sender, TKWizardPage* Page);
+    void btCrossFieldClick(QObject* Sender);
     void FillCoordinates();
     // selector: 0 across, 1 down, 2 both
     void ClearCoordinates(quint8 selector) override;
@@ -178,7 +191,17 @@ public:
     void loadDroppedPictures(const QStringList& paths) override;
 
 private:
+    void createFieldPage();
+    // The group of the placement list: its headings, the grid with its menu and the buttons.
+    void createPlacementGroup();
+    void setUpPictureDialog();
     void bindFieldHandlers();
+    // Only while the field window exists.
+    FieldView& field() const;
+    // Repaints the marks over the picture; harmless before the field window exists.
+    void fieldMarksChanged() const;
+    // The hint names the list's current word, or says that all are done; a pending start goes.
+    void showNextWord(MemTable& list);
     void loadPendingPicture();
     QString pendingPicture_; // named on the command line, waiting for the field page
     // The placement list of a direction: mdCoor_G or mdCoor_V.
@@ -199,6 +222,8 @@ public:
 
 private:
     void placeWord(Direction direction, int column, int row);
+    // The hint ends with the mark of the awaited end click exactly while a start is pending.
+    void showPendingEnd();
     // ---- end of word marking ----
 
 public:
@@ -212,8 +237,12 @@ public:
     // dialog).
     bool WriteCrosswordFile();
     void KWizard1FinishButtonClick(QObject* Sender);
+
+private:
+    void setUpSaveDialog();
     // ---- end of the output ----
 
+public:
     // ---- Crossing letters (MainFormCrossings.cpp) ----
     // In answer mode: the cells where an across and a down word disagree.
     QList<CrossingConflict> CrossingConflicts() const;
@@ -234,15 +263,12 @@ private:
     void createSideControls();
     void createWizard();
     void createWelcomePage();
-    void createCluePages();
-    void createFieldPage();
     void bindHandlers();
-    // The enter rule shared by the four clue editors.
-    void enterClueEditor(TRichEdit* editor, bool& flag);
     // Connects a click to a handler through the error guard.
     template <class Button> void onClick(Button* button, void (TMainForm::*handler)(QObject*));
 
     Dialogs& dialogs_;
+    FieldView* field_ = nullptr;
 };
 
 extern TMainForm* MainForm;
