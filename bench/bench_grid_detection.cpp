@@ -2,7 +2,7 @@
 // numbers and JPEG damage, as loaded (RGB32) and in a format that is read band by band.
 #include "logic/field/GridDetection.h"
 
-#include "../tests/field/GridPictures.h"
+#include "GridPictures.h"
 #include "RunBenchmarks.h"
 
 #include <QGuiApplication>

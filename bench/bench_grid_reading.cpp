@@ -4,7 +4,7 @@
 #include "logic/field/GridDetection.h"
 #include "logic/field/WordNumbering.h"
 
-#include "../tests/field/CrosswordPictures.h"
+#include "GridPictures.h"
 #include "RunBenchmarks.h"
 
 #include <QBuffer>

@@ -2,6 +2,7 @@
 // 10,000 by 10,000 JPEG scan, made once in a temporary folder, and a small EMF (the cost of the
 // helper's process).
 
+#include "LoadPicture.h"
 #include "RunBenchmarks.h"
 #include "logic/picture/PictureLoader.h"
 

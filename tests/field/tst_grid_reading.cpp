@@ -6,7 +6,7 @@
 #include "logic/field/WordPlan.h"
 #include "widgets/field/FieldTexts.h"
 
-#include "CrosswordPictures.h"
+#include "GridPictures.h"
 
 #include <QFont>
 #include <QImage>

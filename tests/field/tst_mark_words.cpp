@@ -6,7 +6,7 @@
 #include "GridRows.h"
 #include "widgets/field/FieldTexts.h"
 
-#include "CrosswordPictures.h"
+#include "GridPictures.h"
 
 #include "logic/field/PlacementLists.h"
 #include "logic/platform/MemTable.h"

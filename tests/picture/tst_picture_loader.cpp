@@ -4,6 +4,8 @@
 
 #include "logic/picture/PictureLoader.h"
 
+#include "LoadPicture.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>

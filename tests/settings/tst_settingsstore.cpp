@@ -2,8 +2,8 @@
 // the configuration file alike.
 #include "SettingsBackends.h"
 
+#include "logic/platform/AppError.h"
 #include "logic/settings/Settings.h"
-#include "widgets/platform/Guard.h"
 
 #include <QDir>
 

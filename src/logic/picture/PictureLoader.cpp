@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -285,16 +284,6 @@ void PictureLoading::helperFinished() {
     default:
         return complete(failure(path_, reason::helperBadOutput(metafile_)));
     }
-}
-
-PictureLoadResult loadPicture(const QString& path, const PictureLoaderOptions& options) {
-    PictureLoading loading(path, options);
-    QEventLoop loop;
-    QObject::connect(&loading, &PictureLoading::finished, &loop, &QEventLoop::quit);
-    loading.start();
-    if (!loading.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return loading.result();
 }
 
 QStringList helperCandidates(const QString& programDir) {

@@ -63,9 +63,6 @@ private:
     PictureLoadResult result_ = PictureLoadResult::failure(QString());
 };
 
-// The same, waiting for the end; for callers without an interface to keep alive.
-PictureLoadResult loadPicture(const QString& path, const PictureLoaderOptions& options = {});
-
 // Where the helper may be, in order: installed under <prefix>/libexec/vetroslov beside the
 // program's <prefix>/bin, then next to the program, as in the build tree.
 QStringList helperCandidates(const QString& programDir);

@@ -1,5 +1,5 @@
-// The one main of every test executable: Qt's offscreen platform is chosen before the
-// application object exists, so GUI tests run without a display.
+// The main of every GUI test: Qt's offscreen platform is chosen before the application object
+// exists, so the windows run without a display, set up as the program sets up its own.
 #include "logic/picture/PictureLoader.h"
 #include "widgets/platform/Application.h"
 

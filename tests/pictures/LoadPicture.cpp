@@ -1,0 +1,14 @@
+#include "LoadPicture.h"
+
+#include <QEventLoop>
+#include <QObject>
+
+PictureLoadResult loadPicture(const QString& path, const PictureLoaderOptions& options) {
+    PictureLoading loading(path, options);
+    QEventLoop loop;
+    QObject::connect(&loading, &PictureLoading::finished, &loop, &QEventLoop::quit);
+    loading.start();
+    if (!loading.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return loading.result();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "logic/picture/PictureLoader.h"
+
+#include <QString>
+
+// One loading of a picture file, waiting for its end while the event loop turns (user input
+// aside): the program loads pictures while its windows stay live, the tests and the benchmarks
+// just want the result.
+PictureLoadResult loadPicture(const QString& path, const PictureLoaderOptions& options = {});

@@ -1,0 +1,26 @@
+// The main of every unit test: the logic needs no more than a QGuiApplication (text and
+// pictures), on Qt's offscreen platform, chosen before the application object exists so that no
+// display is needed. The language is the program's, so that messages built from Qt's own texts
+// read as the program's user reads them.
+#include "logic/picture/PictureLoader.h"
+
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Ветрослов"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator translator;
+    if (translator.load(QStringLiteral("qtbase_ru"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QGuiApplication::installTranslator(&translator);
+    setPictureAllocationLimit();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
