@@ -1,0 +1,254 @@
+#include "logic/gridreading/PrintedNumbers.h"
+
+#include "logic/field/WordNumbering.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Cells are read at most this large (a 300 dpi scan's cells are shrunk to it), and not at all
+// below the smallest size at which a printed number still shows as marks apart from the lines.
+constexpr double WorkingCell = 48;
+constexpr double SmallestCell = 14;
+
+// A pixel is ink when it is darker than the paper around it by InkShare of the paper's
+// lightness, and a faint trace by FaintShare.
+constexpr double InkShare = 0.35;
+constexpr double FaintShare = 0.12;
+
+// The parts of a cell that a number keeps to, in shares of the cell from its top left corner:
+// the digits' tops in the upper part, their bottoms above the middle, and the number no wider
+// than about three digits.
+constexpr double DigitTop = 0.35;
+constexpr double DigitBottom = 0.65;
+constexpr double DigitTallest = 0.5;
+constexpr double DigitShortest = 0.09;
+constexpr double NumberWidest = 0.6;
+constexpr double CornerReach = 0.72; // how far from its own side a number may reach
+constexpr double CornerStart = 0.3;  // how far from its own side a number starts at most
+
+// The cut out grid, grey, and where its cells lie in it.
+struct CellLayout {
+    cv::Mat grey;
+    double left = 0;
+    double top = 0;
+    double cellWidth = 0;
+    double cellHeight = 0;
+};
+
+CellLayout cutOut(const QImage& image, const GridGeometry& geometry) {
+    CellLayout layout;
+    const QImage grid =
+        straightenedGrid(image, geometry).convertToFormat(QImage::Format_Grayscale8);
+    if (grid.isNull())
+        return layout;
+    // As the cut out is made: a tenth of a cell of paper around the grid, aligned to pixels.
+    const double cw = geometry.cellWidth();
+    const double ch = geometry.cellHeight();
+    const QRect target = geometry.rect.adjusted(-0.1 * cw, -0.1 * ch, 0.1 * cw, 0.1 * ch)
+                             .toAlignedRect();
+    const double scale = std::min(1.0, WorkingCell / std::min(cw, ch));
+    const cv::Mat view(grid.height(), grid.width(), CV_8UC1, const_cast<uchar*>(grid.constBits()),
+                       static_cast<std::size_t>(grid.bytesPerLine()));
+    if (scale < 1)
+        cv::resize(view, layout.grey, cv::Size(), scale, scale, cv::INTER_AREA);
+    else
+        layout.grey = view.clone();
+    layout.left = (geometry.rect.left() - target.left()) * scale;
+    layout.top = (geometry.rect.top() - target.top()) * scale;
+    layout.cellWidth = cw * scale;
+    layout.cellHeight = ch * scale;
+    return layout;
+}
+
+// Ink and faint traces, with the grid's lines (and blocks) taken out: what is left in a letter
+// cell is what is printed or written in it.
+struct InkMasks {
+    cv::Mat ink;
+    cv::Mat faint;
+};
+
+InkMasks inkApartFromLines(const CellLayout& layout) {
+    const double cell = std::min(layout.cellWidth, layout.cellHeight);
+    // The paper's lightness at every pixel: the lightest within a third of a cell, wider than
+    // any stroke of a digit or a line, so uneven light is followed.
+    const int reach = std::max(3, static_cast<int>(std::lround(0.3 * cell)) | 1);
+    cv::Mat paper;
+    cv::dilate(layout.grey, paper, cv::getStructuringElement(cv::MORPH_RECT, {reach, reach}));
+    cv::Mat darker;
+    cv::subtract(paper, layout.grey, darker, cv::noArray(), CV_16S);
+    cv::Mat paper16;
+    paper.convertTo(paper16, CV_16S);
+    InkMasks masks;
+    cv::Mat inkLimit, faintLimit;
+    paper16.convertTo(inkLimit, CV_16S, InkShare);
+    paper16.convertTo(faintLimit, CV_16S, FaintShare);
+    cv::compare(darker, inkLimit, masks.ink, cv::CMP_GE);
+    cv::compare(darker, faintLimit, masks.faint, cv::CMP_GE);
+    // The lines: straight runs of faint ink longer than any stroke of a number, widened by a
+    // pixel for their soft edges.
+    const int run = std::max(5, static_cast<int>(std::lround(0.45 * cell)));
+    cv::Mat across, down, lines;
+    cv::morphologyEx(masks.faint, across, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, {run, 1}));
+    cv::morphologyEx(masks.faint, down, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, {1, run}));
+    cv::bitwise_or(across, down, lines);
+    cv::dilate(lines, lines, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    masks.ink.setTo(0, lines);
+    masks.faint.setTo(0, lines);
+    return masks;
+}
+
+// What is inked in one cell, apart from its lines.
+struct CellInk {
+    // Marks small enough for digits in the top of the cell: from where to where (in shares of
+    // the cell's width), and whether one is tall enough for a digit.
+    double from = 1;
+    double to = 0;
+    bool digit = false;
+    bool other = false; // ink that is no number
+    int faintLeft = 0;  // pixels of faint traces in either top corner
+    int faintRight = 0;
+
+    bool marks() const { return from < to; }
+    bool inLeft() const { return marks() && from < CornerStart && to <= CornerReach; }
+    bool inRight() const { return marks() && to > 1 - CornerStart && from >= 1 - CornerReach; }
+    bool left() const { return digit && inLeft(); }
+    bool right() const { return digit && inRight(); }
+};
+
+CellGrid<CellInk> inkPerCell(const CellLayout& layout, const InkMasks& masks, int across,
+                             int down) {
+    CellGrid<CellInk> cells(across, down);
+    const double cw = layout.cellWidth;
+    const double ch = layout.cellHeight;
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(masks.ink, labels, stats, centroids, 8);
+    // JPEG leaves specks of a pixel or two beside lines and digits.
+    const int speck = std::max(2, static_cast<int>(0.0015 * cw * ch));
+    const int shortest = std::max(3, static_cast<int>(std::ceil(DigitShortest * ch)));
+    for (int i = 1; i < count; ++i) {
+        const int x = stats.at<int>(i, cv::CC_STAT_LEFT);
+        const int y = stats.at<int>(i, cv::CC_STAT_TOP);
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+        if (area < speck && h < shortest)
+            continue;
+        const int column = static_cast<int>(std::floor((x + w / 2.0 - layout.left) / cw));
+        const int row = static_cast<int>(std::floor((y + h / 2.0 - layout.top) / ch));
+        if (!cells.contains(column, row))
+            continue;
+        const double x0 = (x - layout.left) / cw - column;
+        const double x1 = (x + w - layout.left) / cw - column;
+        const double y0 = (y - layout.top) / ch - row;
+        const double y1 = (y + h - layout.top) / ch - row;
+        CellInk& ink = cells.at(column, row);
+        const bool numberLike = h <= DigitTallest * ch && w <= NumberWidest * cw &&
+                                y0 < DigitTop && y1 <= DigitBottom;
+        if (numberLike) {
+            ink.from = std::min(ink.from, x0);
+            ink.to = std::max(ink.to, x1);
+            // Tall enough for a digit, or a piece of one (small digits break up in JPEG).
+            ink.digit = ink.digit || h >= shortest;
+        } else if (area >= speck) {
+            ink.other = true;
+        }
+    }
+    // Faint traces in the corners: light print or pencil that the ink threshold does not see.
+    for (int row = 0; row < down; ++row) {
+        for (int column = 0; column < across; ++column) {
+            const auto corner = [&](double from) {
+                const int x0 = static_cast<int>(std::lround(layout.left + (column + from) * cw));
+                const int y0 = static_cast<int>(std::lround(layout.top + row * ch));
+                const cv::Rect area =
+                    cv::Rect(x0, y0, static_cast<int>(0.5 * cw), static_cast<int>(0.55 * ch)) &
+                    cv::Rect(0, 0, masks.faint.cols, masks.faint.rows);
+                return area.empty() ? 0 : cv::countNonZero(masks.faint(area));
+            };
+            cells.at(column, row).faintLeft = corner(0);
+            cells.at(column, row).faintRight = corner(0.5);
+        }
+    }
+    return cells;
+}
+
+NumberMark markOf(const CellInk& ink, NumberCorner corner, int faintLimit) {
+    const bool here = corner == NumberCorner::Left ? ink.left() : ink.right();
+    const int faint = corner == NumberCorner::Left ? ink.faintLeft : ink.faintRight;
+    if (ink.other)
+        return NumberMark::Unsure;
+    if (here)
+        return NumberMark::Number;
+    // Marks elsewhere in the top, pieces too small for a digit, faint traces: not told.
+    return ink.marks() || faint >= faintLimit ? NumberMark::Unsure : NumberMark::NoNumber;
+}
+
+bool readsMarks(CellKind kind) {
+    return kind == CellKind::Letter || kind == CellKind::Uncertain;
+}
+
+} // namespace
+
+PrintedNumbers readPrintedNumbers(const QImage& image, const GridReading& reading) {
+    PrintedNumbers result;
+    const GridCells& cells = reading.cells;
+    if (!reading.geometry || image.isNull() || cells.across < 1 || cells.down < 1 ||
+        reading.geometry->counts != GridCounts{cells.across, cells.down})
+        return result;
+    const GridGeometry& geometry = *reading.geometry;
+    if (std::min(geometry.cellWidth(), geometry.cellHeight()) < SmallestCell)
+        return result;
+    const CellLayout layout = cutOut(image, geometry);
+    if (layout.grey.empty())
+        return result;
+    const CellGrid<CellInk> ink =
+        inkPerCell(layout, inkApartFromLines(layout), cells.across, cells.down);
+
+    // The corner: the one where more cells carry digits.
+    int left = 0;
+    int right = 0;
+    int letters = 0;
+    for (int row = 0; row < cells.down; ++row) {
+        for (int column = 0; column < cells.across; ++column) {
+            if (!readsMarks(cells.kind({column + 1, row + 1})))
+                continue;
+            ++letters;
+            left += ink.at(column, row).left() ? 1 : 0;
+            right += ink.at(column, row).right() ? 1 : 0;
+        }
+    }
+    result.corner = right > left ? NumberCorner::Right : NumberCorner::Left;
+
+    const int faintLimit =
+        std::max(3, static_cast<int>(0.01 * layout.cellWidth * layout.cellHeight));
+    result.marks = CellGrid<NumberMark>(cells.across, cells.down, NumberMark::NoNumber);
+    int numbered = 0;
+    for (int row = 0; row < cells.down; ++row) {
+        for (int column = 0; column < cells.across; ++column) {
+            if (!readsMarks(cells.kind({column + 1, row + 1})))
+                continue;
+            const NumberMark mark = markOf(ink.at(column, row), result.corner, faintLimit);
+            result.marks.at(column, row) = mark;
+            numbered += mark == NumberMark::Number ? 1 : 0;
+        }
+    }
+    // Numbers in a good part of as many cells as the reading has first cells (a reading that
+    // takes blank cells for letter cells misses some and has others that are not), and not in
+    // nearly every cell, which a pattern or letters written in would give.
+    QList<Cell> starts;
+    for (const GridWord& w : gridWords(cells))
+        if (!starts.contains(w.start))
+            starts.append(w.start);
+    result.printed = !starts.isEmpty() && numbered >= 3 && 10 * numbered >= 3 * starts.size() &&
+                     numbered <= 0.8 * letters;
+    return result;
+}
