@@ -261,14 +261,6 @@ QList<Cell> withNeighbours(const QList<Cell>& cells) {
     return out;
 }
 
-int disagreementsAmong(const GridCells& cells, const CellGrid<NumberMark>& marks,
-                       const QList<Cell>& among) {
-    int count = 0;
-    for (const Cell& c : among)
-        count += disagreementAt(cells, marks, c) ? 1 : 0;
-    return count;
-}
-
 // Closed in cells two cells apart or less: whether one is blank changes whether a cell beside
 // the other starts a word, so they are chosen together.
 QList<QList<Cell>> clustersOf(const QList<Cell>& closed) {
@@ -299,70 +291,86 @@ bool besideAny(Cell c, const QList<Cell>& cells) {
     });
 }
 
-// The choices of blank cells among one cluster that disagree least with the numbers. Two blank
-// cells side by side are never closed in: the side between them has no line.
-QList<QList<Cell>> fewestDisagreements(GridCells& trial, const CellGrid<NumberMark>& marks,
-                                       const QList<Cell>& cluster) {
+// Whether a letter cell belongs to no word: no crossword has one, and taking a letter cell of
+// a word for blank paper can leave its neighbour so.
+bool inNoWord(const GridCells& cells, Cell c) {
+    return cells.isLetter(c) && !cells.isLetter({c.column - 1, c.row}) &&
+           !cells.isLetter({c.column + 1, c.row}) && !cells.isLetter({c.column, c.row - 1}) &&
+           !cells.isLetter({c.column, c.row + 1});
+}
+
+// Every choice of blank cells among one cluster that agrees with the numbers everywhere around
+// it. Two blank cells side by side are never closed in (the side between them has no line),
+// and no letter cell is left in no word. The choices are searched in reading order, and one is
+// dropped as soon as a cell whose neighbours are all chosen disagrees. Nothing when none agrees,
+// or when there are too many to try against the clues.
+std::optional<QList<QList<Cell>>> agreeingBlanks(GridCells& trial,
+                                                 const CellGrid<NumberMark>& marks,
+                                                 const QList<Cell>& cluster) {
+    constexpr qsizetype MostChoices = 256;
+    constexpr long MostSteps = 200000;
+    // The cells to check once the cluster's cell `i` is chosen: those whose neighbours in the
+    // cluster are all chosen by then.
     const QList<Cell> near = withNeighbours(cluster);
-    QList<QList<Cell>> best;
-    int fewest = std::numeric_limits<int>::max();
-    const auto consider = [&](const QList<Cell>& blank) {
-        const int count = disagreementsAmong(trial, marks, near);
-        if (count < fewest) {
-            fewest = count;
-            best.clear();
-        }
-        if (count == fewest)
-            best.append(blank);
-    };
-    // Every choice for a small cluster; cell by cell, the best change first, for a large one.
-    constexpr qsizetype MostEnumerated = 12;
-    if (cluster.size() <= MostEnumerated) {
-        QList<Cell> blank;
-        const std::function<void(qsizetype)> choose = [&](qsizetype i) {
-            if (i == cluster.size()) {
-                consider(blank);
-                return;
-            }
-            choose(i + 1);
-            if (besideAny(cluster[i], blank))
-                return;
-            blank.append(cluster[i]);
-            kindAt(trial, cluster[i]) = CellKind::Absent;
-            choose(i + 1);
-            kindAt(trial, cluster[i]) = CellKind::Letter;
-            blank.removeLast();
-        };
-        choose(0);
-        return best;
+    QList<QList<Cell>> checks(cluster.size());
+    for (const Cell& c : near) {
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < cluster.size(); ++i)
+            if (std::abs(cluster[i].column - c.column) + std::abs(cluster[i].row - c.row) <= 1)
+                last = i;
+        checks[last].append(c);
     }
+    QList<QList<Cell>> found;
     QList<Cell> blank;
-    int count = disagreementsAmong(trial, marks, near);
-    for (bool better = true; better;) {
-        better = false;
-        Cell chosen;
-        int chosenCount = count;
-        for (const Cell& c : cluster) {
-            if (blank.contains(c) || besideAny(c, blank))
-                continue;
+    long steps = 0;
+    bool cut = false;
+    const std::function<void(qsizetype)> choose = [&](qsizetype i) {
+        if (cut || ++steps > MostSteps || found.size() > MostChoices) {
+            cut = true;
+            return;
+        }
+        if (i == cluster.size()) {
+            found.append(blank);
+            return;
+        }
+        const auto agrees = [&] {
+            return std::none_of(checks[i].begin(), checks[i].end(), [&](const Cell& c) {
+                return inNoWord(trial, c) || disagreementAt(trial, marks, c);
+            });
+        };
+        if (agrees())
+            choose(i + 1);
+        if (besideAny(cluster[i], blank))
+            return;
+        blank.append(cluster[i]);
+        kindAt(trial, cluster[i]) = CellKind::Absent;
+        if (agrees())
+            choose(i + 1);
+        kindAt(trial, cluster[i]) = CellKind::Letter;
+        blank.removeLast();
+    };
+    choose(0);
+    if (cut || found.isEmpty())
+        return std::nullopt;
+    return found;
+}
+
+// Whether every choice of blank cells gives the cluster the same first cells of words.
+bool sameStarts(GridCells& trial, const QList<Cell>& cluster, const QList<QList<Cell>>& choices) {
+    const QList<Cell> near = withNeighbours(cluster);
+    const auto starts = [&](const QList<Cell>& blank) {
+        for (const Cell& c : blank)
             kindAt(trial, c) = CellKind::Absent;
-            const int n = disagreementsAmong(trial, marks, near);
+        QList<bool> found;
+        for (const Cell& c : near)
+            found.append(startsWord(trial, c));
+        for (const Cell& c : blank)
             kindAt(trial, c) = CellKind::Letter;
-            if (n < chosenCount) {
-                chosen = c;
-                chosenCount = n;
-            }
-        }
-        if (chosenCount < count) {
-            blank.append(chosen);
-            kindAt(trial, chosen) = CellKind::Absent;
-            count = chosenCount;
-            better = true;
-        }
-    }
-    for (const Cell& c : blank)
-        kindAt(trial, c) = CellKind::Letter;
-    return {blank};
+        return found;
+    };
+    const QList<bool> first = starts(choices.first());
+    return std::all_of(choices.begin() + 1, choices.end(),
+                       [&](const QList<Cell>& b) { return starts(b) == first; });
 }
 
 // A reading of the grid, and the cells whose reading is in doubt.
@@ -379,14 +387,34 @@ QList<NumberedReading> readingsByNumbers(const GridCells& cells,
         return readings;
     // Beyond this the clues cannot be tried against every way: the cells of a cluster the
     // numbers leave open are left in doubt instead.
-    constexpr qsizetype MostReadings = 16;
+    constexpr qsizetype MostReadings = 64;
     GridCells trial = cells;
     QList<Cell> doubtful;
     for (const QList<Cell>& cluster : clustersOf(closedInCells(cells))) {
-        QList<QList<Cell>> choices = fewestDisagreements(trial, marks, cluster);
-        if (choices.size() > 1 && readings.size() * choices.size() > MostReadings) {
-            choices.resize(1);
+        // A cluster the numbers do not settle is left as read, its cells in doubt.
+        QList<QList<Cell>> choices{{}};
+        if (const auto agreeing = agreeingBlanks(trial, marks, cluster)) {
+            choices = *agreeing;
+        } else {
             doubtful.append(withNeighbours(cluster));
+        }
+        if (choices.size() > 1 && readings.size() * choices.size() > MostReadings) {
+            // Too many to try against the clues. Where they all start the same words, only
+            // the lengths of the words through the cells they differ in are in doubt; else the
+            // numbers after them are too, and the cluster is left as read.
+            QList<Cell> differing;
+            for (const Cell& c : cluster)
+                if (std::any_of(choices.begin(), choices.end(), [&](const QList<Cell>& b) {
+                        return b.contains(c) != choices.first().contains(c);
+                    }))
+                    differing.append(c);
+            if (sameStarts(trial, cluster, choices)) {
+                doubtful.append(differing);
+                choices.resize(1);
+            } else {
+                doubtful.append(withNeighbours(cluster));
+                choices = {{}};
+            }
         }
         QList<NumberedReading> next;
         for (const NumberedReading& r : readings) {

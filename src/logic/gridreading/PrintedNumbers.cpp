@@ -33,6 +33,9 @@ constexpr double DigitShortest = 0.09;
 constexpr double NumberWidest = 0.6;
 constexpr double CornerReach = 0.72; // how far from its own side a number may reach
 constexpr double CornerStart = 0.3;  // how far from its own side a number starts at most
+// A cell that starts an across and a down word may print a second number under the first.
+constexpr double SecondTop = 0.65;
+constexpr double SecondBottom = 0.85;
 
 // The cut out grid, grey, and where its cells lie in it.
 struct CellLayout {
@@ -125,44 +128,72 @@ struct CellInk {
     bool right() const { return digit && inRight(); }
 };
 
+// One mark apart from the lines, in shares of its cell from the cell's top left corner.
+struct Piece {
+    double x0 = 0;
+    double x1 = 0;
+    double y0 = 0;
+    double y1 = 0;
+    bool small = false; // no larger than a number
+    bool tall = false;  // tall enough for a digit
+    bool speck = false; // a pixel or two that JPEG leaves beside lines and digits
+};
+
+CellInk inkOf(const QList<Piece>& pieces) {
+    CellInk ink;
+    const auto top = [](const Piece& p) {
+        return p.small && p.y0 < DigitTop && p.y1 <= DigitBottom;
+    };
+    const bool numbered = std::any_of(pieces.begin(), pieces.end(), top);
+    for (const Piece& p : pieces) {
+        if (top(p) || (numbered && p.small && p.y0 < SecondTop && p.y1 <= SecondBottom)) {
+            ink.from = std::min(ink.from, p.x0);
+            ink.to = std::max(ink.to, p.x1);
+            // Small digits break up in JPEG: the pieces of one need not be tall.
+            ink.digit = ink.digit || (p.tall && top(p));
+        } else if (!p.speck) {
+            ink.other = true;
+        }
+    }
+    return ink;
+}
+
 CellGrid<CellInk> inkPerCell(const CellLayout& layout, const InkMasks& masks, int across,
                              int down) {
-    CellGrid<CellInk> cells(across, down);
     const double cw = layout.cellWidth;
     const double ch = layout.cellHeight;
     cv::Mat labels, stats, centroids;
     const int count = cv::connectedComponentsWithStats(masks.ink, labels, stats, centroids, 8);
-    // JPEG leaves specks of a pixel or two beside lines and digits.
     const int speck = std::max(2, static_cast<int>(0.0015 * cw * ch));
     const int shortest = std::max(3, static_cast<int>(std::ceil(DigitShortest * ch)));
+    CellGrid<QList<Piece>> pieces(across, down);
     for (int i = 1; i < count; ++i) {
         const int x = stats.at<int>(i, cv::CC_STAT_LEFT);
         const int y = stats.at<int>(i, cv::CC_STAT_TOP);
         const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
         const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
         const int area = stats.at<int>(i, cv::CC_STAT_AREA);
-        if (area < speck && h < shortest)
+        const bool tall = h >= shortest;
+        if (area < speck && !tall)
             continue;
         const int column = static_cast<int>(std::floor((x + w / 2.0 - layout.left) / cw));
         const int row = static_cast<int>(std::floor((y + h / 2.0 - layout.top) / ch));
-        if (!cells.contains(column, row))
+        if (!pieces.contains(column, row))
             continue;
-        const double x0 = (x - layout.left) / cw - column;
-        const double x1 = (x + w - layout.left) / cw - column;
-        const double y0 = (y - layout.top) / ch - row;
-        const double y1 = (y + h - layout.top) / ch - row;
-        CellInk& ink = cells.at(column, row);
-        const bool numberLike = h <= DigitTallest * ch && w <= NumberWidest * cw &&
-                                y0 < DigitTop && y1 <= DigitBottom;
-        if (numberLike) {
-            ink.from = std::min(ink.from, x0);
-            ink.to = std::max(ink.to, x1);
-            // Tall enough for a digit, or a piece of one (small digits break up in JPEG).
-            ink.digit = ink.digit || h >= shortest;
-        } else if (area >= speck) {
-            ink.other = true;
-        }
+        Piece p;
+        p.x0 = (x - layout.left) / cw - column;
+        p.x1 = (x + w - layout.left) / cw - column;
+        p.y0 = (y - layout.top) / ch - row;
+        p.y1 = (y + h - layout.top) / ch - row;
+        p.small = h <= DigitTallest * ch && w <= NumberWidest * cw;
+        p.tall = tall;
+        p.speck = area < speck;
+        pieces.at(column, row).append(p);
     }
+    CellGrid<CellInk> cells(across, down);
+    for (int row = 0; row < down; ++row)
+        for (int column = 0; column < across; ++column)
+            cells.at(column, row) = inkOf(pieces.at(column, row));
     // Faint traces in the corners: light print or pencil that the ink threshold does not see.
     for (int row = 0; row < down; ++row) {
         for (int column = 0; column < across; ++column) {
