@@ -84,14 +84,58 @@ struct NumbersCase {
 };
 
 const NumbersCase numbersCases[] = {
-    {"NumbersChooseTheLeftCell", ringLeftBlank, ringRead, Numbering::Shared, false, {},
-     {1, 4, 5}, {1, 2, 3}, {}, {}, {}, {}, {}},
-    {"NumbersChooseTheRightCell", ringRightBlank, ringRead, Numbering::Shared, false, {},
-     {1, 4, 5}, {1, 2, 3}, {}, {}, {}, {}, {}},
-    {"NumbersChooseWhereTheLengthsFitBothWays", ringRightBlank, ringRead, Numbering::Shared, true,
-     {}, {1, 4, 5}, {1, 2, 3}, {}, {}, {}, {}, {}},
-    {"NumbersChooseWithSeparateNumbering", ringLeftBlank, ringRead, Numbering::Separate, false,
-     {}, {1, 2, 3}, {1, 2, 3}, {}, {}, {}, {}, {}},
+    {"NumbersChooseTheLeftCell",
+     ringLeftBlank,
+     ringRead,
+     Numbering::Shared,
+     false,
+     {},
+     {1, 4, 5},
+     {1, 2, 3},
+     {},
+     {},
+     {},
+     {},
+     {}},
+    {"NumbersChooseTheRightCell",
+     ringRightBlank,
+     ringRead,
+     Numbering::Shared,
+     false,
+     {},
+     {1, 4, 5},
+     {1, 2, 3},
+     {},
+     {},
+     {},
+     {},
+     {}},
+    {"NumbersChooseWhereTheLengthsFitBothWays",
+     ringRightBlank,
+     ringRead,
+     Numbering::Shared,
+     true,
+     {},
+     {1, 4, 5},
+     {1, 2, 3},
+     {},
+     {},
+     {},
+     {},
+     {}},
+    {"NumbersChooseWithSeparateNumbering",
+     ringLeftBlank,
+     ringRead,
+     Numbering::Separate,
+     false,
+     {},
+     {1, 2, 3},
+     {1, 2, 3},
+     {},
+     {},
+     {},
+     {},
+     {}},
     // The cells that would tell are not told: both readings fit, and what they place
     // differently is left to the user.
     {"UntoldNumbersDecideNothing",
@@ -175,8 +219,7 @@ TEST_P(PlanWithNumbers, PlacesOnlyWhatAgreesWithThePrintedNumbers) {
         }
     }
     const Clues clues = cluesOf(drawn, c.numbering, c.answers);
-    const WordPlan plan =
-        planWords(gridCellsFromRows(c.asRead), clues.across, clues.down, marks);
+    const WordPlan plan = planWords(gridCellsFromRows(c.asRead), clues.across, clues.down, marks);
 
     QList<int> placedAcross, placedDown;
     for (const PlannedWord& w : plan.placements) {
@@ -191,8 +234,8 @@ TEST_P(PlanWithNumbers, PlacesOnlyWhatAgreesWithThePrintedNumbers) {
     EXPECT_EQ(plan.down.disagreeing, c.disagreeingDown);
     EXPECT_EQ(plan.disagreements, c.disagreements);
     EXPECT_EQ(plan.numbering, c.numbering);
-    EXPECT_EQ(plan.complete(), placedAcross.size() == clues.across.size() &&
-                                   placedDown.size() == clues.down.size());
+    EXPECT_EQ(plan.complete(),
+              placedAcross.size() == clues.across.size() && placedDown.size() == clues.down.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, PlanWithNumbers, ::testing::ValuesIn(numbersCases),

@@ -4,13 +4,19 @@
 #include "GridRows.h"
 #include "logic/field/GridDetection.h"
 #include "logic/field/WordPlan.h"
+#include "logic/gridreading/PicturePlan.h"
 #include "logic/gridreading/PrintedNumbers.h"
+#include "widgets/field/FieldTexts.h"
 
 #include "../field/CrosswordPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QPainter>
+
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace {
@@ -25,7 +31,9 @@ GridCells denseFreeformLayout(GridRandom& random, int across, int down) {
     cells.across = across;
     cells.down = down;
     cells.kinds = QList<CellKind>(across * down, CellKind::Absent);
-    const auto at = [&](int c, int r) -> CellKind& { return cells.kinds[(r - 1) * across + c - 1]; };
+    const auto at = [&](int c, int r) -> CellKind& {
+        return cells.kinds[(r - 1) * across + c - 1];
+    };
     for (int r = 1; r <= down; ++r) {
         for (int c = 1; c <= across; ++c) {
             const bool wordRow = r % 2 == 1;
@@ -121,6 +129,7 @@ TEST(PrintedNumbers, AreReadInDenseFreeformPictures) {
     int unsure = 0;
     int told = 0;
     int printed = 0;
+    int read = 0;
     for (std::size_t i = 0; i < set.size(); ++i) {
         const DensePicture& p = set[i];
         const QImage picture = renderCrossword(p.cells, p.style);
@@ -132,9 +141,10 @@ TEST(PrintedNumbers, AreReadInDenseFreeformPictures) {
         }
         if (!reading.ok() || reading.cells.across != p.cells.across ||
             reading.cells.down != p.cells.down) {
-            std::printf("not read %zu: %d %dx%d %s\n", i, int(reading.error), reading.cells.across, reading.cells.down, qPrintable(describeCrossword(p.cells, p.style)));
+            std::printf("not read %zu: %s\n", i, qPrintable(describeCrossword(p.cells, p.style)));
             continue;
         }
+        ++read;
         const PrintedNumbers numbers = readPrintedNumbers(grid, reading);
         printed += numbers.printed ? 1 : 0;
         const auto starts = startsOf(p.cells);
@@ -157,9 +167,206 @@ TEST(PrintedNumbers, AreReadInDenseFreeformPictures) {
             }
         }
     }
-    std::printf("printed numbers: %d pictures of %zu, %d cells told, %d wrong, %d unsure\n",
-                printed, set.size(), told, wrong, unsure);
+    std::printf("printed numbers: %d pictures of %d read, %d cells told, %d wrong, %d unsure\n",
+                printed, read, told, wrong, unsure);
+    // Two pictures are refused by the reading of the cells; every one read shows its numbers.
     EXPECT_EQ(wrong, 0);
+    EXPECT_GE(read, 22);
+    EXPECT_EQ(printed, read);
+    EXPECT_LE(unsure, told / 100);
+}
+
+// A picture drawn without numbers, or with letters written in every cell instead, is one whose
+// marks say nothing: the plan keeps the rules of the grid alone.
+TEST(PrintedNumbers, AreNotSeenWhereNoneArePrinted) {
+    const std::vector<DensePicture> set = densePictureSet(8, 20261229);
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        for (const bool letters : {false, true}) {
+            SCOPED_TRACE(testing::Message() << i << (letters ? " letters" : " blank"));
+            DensePicture p = set[i];
+            p.style.numbers = false;
+            QImage picture = renderCrossword(p.cells, p.style);
+            if (letters) {
+                QPainter painter(&picture);
+                QFont font(QStringLiteral("DejaVu Sans"));
+                font.setPixelSize(static_cast<int>(0.55 * p.style.cell));
+                painter.setFont(font);
+                for (int r = 0; r < p.cells.down; ++r)
+                    for (int c = 0; c < p.cells.across; ++c)
+                        if (p.cells.isLetter({c + 1, r + 1}))
+                            painter.drawText(QRectF(c * p.style.cell, r * p.style.cell,
+                                                    p.style.cell, p.style.cell),
+                                             Qt::AlignCenter, QString(QChar(u'А' + (c + r) % 32)));
+            }
+            const GridReading reading = readGrid(picture);
+            if (!reading.geometry)
+                continue;
+            const PrintedNumbers numbers = readPrintedNumbers(picture, reading);
+            EXPECT_FALSE(numbers.printed);
+            EXPECT_EQ(numbers.forPlan().across(), 0);
+        }
+    }
+}
+
+// --- The plan from the picture ------------------------------------------------------------------
+
+struct Clues {
+    QList<ClueEntry> across;
+    QList<ClueEntry> down;
+    std::map<std::pair<Direction, int>, PlannedWord> truth;
+};
+
+Clues cluesOf(const GridCells& drawn, Numbering numbering, bool answers) {
+    Clues clues;
+    for (const NumberedWord& n : numberWords(gridWords(drawn), numbering)) {
+        (n.word.direction == Direction::Across ? clues.across : clues.down)
+            .append({n.number, answers ? std::optional(n.word.length) : std::nullopt});
+        clues.truth[{n.word.direction, n.number}] = {n.word.direction, n.number, n.word.start,
+                                                     n.word.length};
+    }
+    return clues;
+}
+
+struct Outcome {
+    bool read = false;
+    bool exact = false; // every clue placed right, nothing to report
+    int wrong = 0;      // placements on a word other than the clue's
+    int placed = 0;
+    int words = 0;
+    QString why;
+};
+
+// What the field window does: read, cut out the grid when it does not fill the picture, read
+// again, and plan, with the printed numbers or on the grid alone.
+Outcome placeFromPicture(const QImage& picture, const GridCells& drawn, Numbering numbering,
+                         bool answers, bool withNumbers) {
+    Outcome outcome;
+    QImage grid = picture;
+    GridReading reading = readGrid(grid);
+    if (reading.ok() && !reading.geometry->fillsPicture()) {
+        grid = straightenedGrid(picture, *reading.geometry);
+        reading = readGrid(grid);
+    }
+    const Clues clues = cluesOf(drawn, numbering, answers);
+    outcome.words = static_cast<int>(clues.truth.size());
+    if (!reading.ok() || !reading.geometry->fillsPicture()) {
+        outcome.why = gridReadingMessage(reading);
+        return outcome;
+    }
+    outcome.read = true;
+    const WordPlan plan = withNumbers ? planFromPicture(grid, reading, clues.across, clues.down)
+                                      : planWords(reading.cells, clues.across, clues.down);
+    for (const PlannedWord& placed : plan.placements) {
+        const auto it = clues.truth.find({placed.direction, placed.number});
+        if (it == clues.truth.end() || it->second != placed) {
+            ++outcome.wrong;
+        } else
+            ++outcome.placed;
+    }
+    outcome.exact = plan.complete() && outcome.wrong == 0 && outcome.placed == outcome.words;
+    if (!outcome.exact)
+        outcome.why = planReport(plan);
+    return outcome;
+}
+
+struct Tally {
+    int pictures = 0;
+    int exact = 0;
+    int wrong = 0;
+    int placed = 0;
+    int words = 0;
+    void add(const Outcome& o) {
+        ++pictures;
+        exact += o.exact ? 1 : 0;
+        wrong += o.wrong;
+        placed += o.placed;
+        words += o.words;
+    }
+};
+
+TEST(PrintedNumbers, PlaceNoWordWrongInDenseFreeformPictures) {
+    const std::vector<DensePicture> set = densePictureSet(40, 20261230);
+    std::map<std::pair<bool, bool>, Tally> tallies; // (numbers, answers)
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const DensePicture& p = set[i];
+        const QImage picture = renderCrossword(p.cells, p.style);
+        for (const bool answers : {false, true}) {
+            for (const bool withNumbers : {false, true}) {
+                const Outcome o =
+                    placeFromPicture(picture, p.cells, p.style.numbering, answers, withNumbers);
+                tallies[{withNumbers, answers}].add(o);
+                if (withNumbers && !o.exact)
+                    std::printf("%s %zu (%d closed in, wrong %d, placed %d of %d): %s\n  %s\n",
+                                answers ? "answers" : "numbers", i, closedInBlanks(p.cells),
+                                o.wrong, o.placed, o.words,
+                                qPrintable(describeCrossword(p.cells, p.style)),
+                                qPrintable(o.why.left(400)));
+            }
+        }
+    }
+    for (const auto& [key, t] : tallies)
+        std::printf("dense freeform, %s, %s: %d of %d pictures fully placed, %d of %d words "
+                    "placed, %d wrong placements\n",
+                    key.first ? "printed numbers" : "grid alone",
+                    key.second ? "answer mode" : "marking mode", t.exact, t.pictures, t.placed,
+                    t.words, t.wrong);
+    // Never a wrong placement. The grid alone places hundreds of words wrong on these: blank
+    // cells closed in by words side by side move the numbers on. What the numbers leave open
+    // is told, never guessed: two words side by side of which either may end a cell earlier
+    // (marking mode cannot tell them apart; answer mode tells most by their lengths), and two
+    // pictures whose cells are refused.
+    const Tally& marking = tallies[{true, false}];
+    const Tally& answering = tallies[{true, true}];
+    EXPECT_EQ(marking.wrong, 0);
+    EXPECT_EQ(answering.wrong, 0);
+    EXPECT_GE(marking.exact, 29);
+    EXPECT_GE(answering.exact, 37);
+    EXPECT_GT((tallies[{false, false}].wrong), 0); // the pictures do show the fault
+}
+
+// The project's set of every kind of grid (classic with blocks, freeform, numbers in either
+// corner or none, margins, turns, JPEG): the numbers take nothing from what the grid alone
+// places, and place nothing wrong.
+TEST(PrintedNumbers, KeepEveryGridKindPlaced) {
+    const std::vector<GeneratedCrossword> set = generatedCrosswordSet(80, 20261222);
+    Tally alone, numbered;
+    int wrongMarks = 0;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const GeneratedCrossword& g = set[i];
+        const QImage picture = renderCrossword(g.cells, g.style);
+        // Where the cells are read right, no mark contradicts the numbers drawn.
+        GridReading reading = readGrid(picture);
+        QImage grid = picture;
+        if (reading.ok() && !reading.geometry->fillsPicture()) {
+            grid = straightenedGrid(picture, *reading.geometry);
+            reading = readGrid(grid);
+        }
+        if (reading.ok() && reading.cells == g.cells) {
+            const PrintedNumbers numbers = readPrintedNumbers(grid, reading);
+            EXPECT_TRUE(!numbers.printed || g.style.numbers) << i;
+            const auto starts = startsOf(g.cells);
+            for (int r = 1; numbers.printed && r <= g.cells.down; ++r)
+                for (int c = 1; c <= g.cells.across; ++c)
+                    if (g.cells.isLetter({c, r}) &&
+                        numbers.marks.at(c - 1, r - 1) != NumberMark::Unsure &&
+                        (numbers.marks.at(c - 1, r - 1) == NumberMark::Number) !=
+                            (starts.count({c, r}) > 0))
+                        ++wrongMarks;
+        }
+        const bool answers = i % 2 == 1;
+        const Outcome a = placeFromPicture(picture, g.cells, g.style.numbering, answers, false);
+        const Outcome n = placeFromPicture(picture, g.cells, g.style.numbering, answers, true);
+        alone.add(a);
+        numbered.add(n);
+        if (a.exact && !n.exact)
+            std::printf("lost %zu: %s\n  %s\n", i, qPrintable(describeCrossword(g.cells, g.style)),
+                        qPrintable(n.why));
+    }
+    std::printf("every kind: grid alone %d of %d pictures, with numbers %d, %d wrong placements\n",
+                alone.exact, alone.pictures, numbered.exact, numbered.wrong);
+    EXPECT_EQ(numbered.wrong, 0);
+    EXPECT_EQ(wrongMarks, 0);
+    EXPECT_GE(numbered.exact, alone.exact);
 }
 
 } // namespace

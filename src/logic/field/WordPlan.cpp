@@ -304,9 +304,8 @@ bool inNoWord(const GridCells& cells, Cell c) {
 // and no letter cell is left in no word. The choices are searched in reading order, and one is
 // dropped as soon as a cell whose neighbours are all chosen disagrees. Nothing when none agrees,
 // or when there are too many to try against the clues.
-std::optional<QList<QList<Cell>>> agreeingBlanks(GridCells& trial,
-                                                 const CellGrid<NumberMark>& marks,
-                                                 const QList<Cell>& cluster) {
+std::optional<QList<QList<Cell>>>
+agreeingBlanks(GridCells& trial, const CellGrid<NumberMark>& marks, const QList<Cell>& cluster) {
     constexpr qsizetype MostChoices = 256;
     constexpr long MostSteps = 200000;
     // The cells to check once the cluster's cell `i` is chosen: those whose neighbours in the
@@ -470,10 +469,9 @@ struct NumberedVariant {
 // where no number is printed is a word or not; a number where no word starts is one more first
 // cell or not (with separate numbering, of an across word, a down word or both). A first cell
 // taken from a number has no word of known length. Nothing when there are more ways than `most`.
-std::optional<QList<Candidate>> numberedEveryWay(const GridCells& cells,
-                                                 const QList<NumberDisagreement>& ds,
-                                                 Numbering numbering, const QList<ClueEntry>& across,
-                                                 const QList<ClueEntry>& down, qsizetype most) {
+std::optional<QList<Candidate>>
+numberedEveryWay(const GridCells& cells, const QList<NumberDisagreement>& ds, Numbering numbering,
+                 const QList<ClueEntry>& across, const QList<ClueEntry>& down, qsizetype most) {
     const QList<GridWord> words = gridWords(cells);
     // The ways of taking each disagreement; the first is the grid as read.
     QList<int> ways;
@@ -548,9 +546,8 @@ WordPlan planByNumbers(const GridCells& cells, const QList<ClueEntry>& across,
     bool bounded = true;
     for (qsizetype i = 0; i < readings.size() && bounded; ++i) {
         for (const Numbering numbering : {Numbering::Shared, Numbering::Separate}) {
-            const auto candidates =
-                numberedEveryWay(readings[i].cells, disagreements[i], numbering, across, down,
-                                 MostWays / readings.size());
+            const auto candidates = numberedEveryWay(readings[i].cells, disagreements[i], numbering,
+                                                     across, down, MostWays / readings.size());
             if (!candidates) {
                 bounded = false;
                 break;
@@ -619,19 +616,22 @@ WordPlan planByNumbers(const GridCells& cells, const QList<ClueEntry>& across,
     }
     std::sort(plan.disagreements.begin(), plan.disagreements.end(),
               [](const NumberDisagreement& a, const NumberDisagreement& b) {
-                  return std::pair(a.cell.row, a.cell.column) < std::pair(b.cell.row, b.cell.column);
+                  return std::pair(a.cell.row, a.cell.column) <
+                         std::pair(b.cell.row, b.cell.column);
               });
     const std::optional<Cell> first =
         plan.disagreements.isEmpty() ? std::nullopt : std::optional(plan.disagreements[0].cell);
     const auto refused = [&](const PlannedWord& w) {
         // Numbered past a disagreement that was not tried both ways: its number is not known.
-        const bool past = !bounded && first &&
-                          std::pair(w.start.row, w.start.column) >= std::pair(first->row, first->column);
+        const bool past =
+            !bounded && first &&
+            std::pair(w.start.row, w.start.column) >= std::pair(first->row, first->column);
         return past || dependsOn(w, doubtful);
     };
     for (const PlannedWord& w : plan.placements)
         if (refused(w))
-            (w.direction == Direction::Across ? plan.across : plan.down).disagreeing.append(w.number);
+            (w.direction == Direction::Across ? plan.across : plan.down)
+                .disagreeing.append(w.number);
     plan.placements.removeIf(refused);
     for (DirectionReport* report : {&plan.across, &plan.down})
         std::sort(report->disagreeing.begin(), report->disagreeing.end());

@@ -55,8 +55,8 @@ CellLayout cutOut(const QImage& image, const GridGeometry& geometry) {
     // As the cut out is made: a tenth of a cell of paper around the grid, aligned to pixels.
     const double cw = geometry.cellWidth();
     const double ch = geometry.cellHeight();
-    const QRect target = geometry.rect.adjusted(-0.1 * cw, -0.1 * ch, 0.1 * cw, 0.1 * ch)
-                             .toAlignedRect();
+    const QRect target =
+        geometry.rect.adjusted(-0.1 * cw, -0.1 * ch, 0.1 * cw, 0.1 * ch).toAlignedRect();
     const double scale = std::min(1.0, WorkingCell / std::min(cw, ch));
     const cv::Mat view(grid.height(), grid.width(), CV_8UC1, const_cast<uchar*>(grid.constBits()),
                        static_cast<std::size_t>(grid.bytesPerLine()));
@@ -76,6 +76,7 @@ CellLayout cutOut(const QImage& image, const GridGeometry& geometry) {
 struct InkMasks {
     cv::Mat ink;
     cv::Mat faint;
+    cv::Mat faintWithLines;
 };
 
 InkMasks inkApartFromLines(const CellLayout& layout) {
@@ -95,6 +96,7 @@ InkMasks inkApartFromLines(const CellLayout& layout) {
     paper16.convertTo(faintLimit, CV_16S, FaintShare);
     cv::compare(darker, inkLimit, masks.ink, cv::CMP_GE);
     cv::compare(darker, faintLimit, masks.faint, cv::CMP_GE);
+    masks.faintWithLines = masks.faint.clone();
     // The lines: straight runs of faint ink longer than any stroke of a number, widened by a
     // pixel for their soft edges.
     const int run = std::max(5, static_cast<int>(std::lround(0.45 * cell)));
@@ -120,6 +122,8 @@ struct CellInk {
     bool other = false; // ink that is no number
     int faintLeft = 0;  // pixels of faint traces in either top corner
     int faintRight = 0;
+    bool touchLeft = false; // something dark against the lines of either top corner
+    bool touchRight = false;
 
     bool marks() const { return from < to; }
     bool inLeft() const { return marks() && from < CornerStart && to <= CornerReach; }
@@ -156,6 +160,72 @@ CellInk inkOf(const QList<Piece>& pieces) {
         }
     }
     return ink;
+}
+
+// Whether something dark stands against the top line or the side line of a cell's top corner:
+// a number printed close to the lines, which the lines' removal takes with it. Along a clean line
+// every pixel column (row) of the corner keeps about the same thickness of ink.
+bool againstTheLines(const cv::Mat& faint, const CellLayout& layout, int column, int row,
+                     NumberCorner corner) {
+    const double cw = layout.cellWidth;
+    const double ch = layout.cellHeight;
+    const double cell = std::min(cw, ch);
+    // How far from where the geometry puts it a line may be found, and the thickness by which a
+    // pixel column may stand out (soft edges, JPEG).
+    const int reach = std::max(2, static_cast<int>(std::lround(0.15 * cell)));
+    const int slack = std::max(1, static_cast<int>(std::lround(0.04 * cell)));
+    const auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < faint.cols && y < faint.rows && faint.at<uchar>(y, x) != 0;
+    };
+    // The thickness of ink met from `from` on in steps of (dx, dy), after a line within reach.
+    const auto thickness = [&](int x, int y, int dx, int dy) {
+        int k = 0;
+        while (k <= 2 * reach && !at(x + k * dx, y + k * dy))
+            ++k;
+        if (k > 2 * reach)
+            return -1; // no line here
+        int n = 0;
+        while (at(x + (k + n) * dx, y + (k + n) * dy) && n < cell)
+            ++n;
+        return n;
+    };
+    // The usual thickness is the line's along the whole side (a number may cover most of the
+    // corner's part of it); a run thicker by more than the slack within the corner stands out.
+    const auto standsOut = [&](std::vector<int> runs, std::size_t from, std::size_t to) {
+        std::vector<int> found;
+        for (const int r : runs)
+            if (r >= 0)
+                found.push_back(r);
+        if (found.size() < 3)
+            return false;
+        std::nth_element(found.begin(), found.begin() + found.size() / 4, found.end());
+        const int usual = found[found.size() / 4];
+        return std::any_of(runs.begin() + static_cast<std::ptrdiff_t>(from),
+                           runs.begin() + static_cast<std::ptrdiff_t>(to),
+                           [&](int r) { return r > usual + slack; });
+    };
+    const double left = layout.left + column * cw;
+    const double top = layout.top + row * ch;
+    const bool isLeft = corner == NumberCorner::Left;
+    // The top line, down from above it, between the side lines; the corner's half checked.
+    std::vector<int> runs;
+    const int firstX = static_cast<int>(std::lround(left)) + reach;
+    const int lastX = static_cast<int>(std::lround(left + cw)) - reach;
+    for (int x = firstX; x <= lastX; ++x)
+        runs.push_back(thickness(x, static_cast<int>(std::lround(top)) - reach, 0, 1));
+    const std::size_t half = runs.size() / 2 + 1;
+    if (standsOut(runs, isLeft ? 0 : runs.size() - std::min(half, runs.size()),
+                  isLeft ? std::min(half, runs.size()) : runs.size()))
+        return true;
+    // The side line, inwards from beyond it, between the top and bottom lines; the top checked.
+    runs.clear();
+    const int side = static_cast<int>(std::lround(isLeft ? left - reach : left + cw + reach));
+    const int firstY = static_cast<int>(std::lround(top)) + reach;
+    const int lastY = static_cast<int>(std::lround(top + ch)) - reach;
+    for (int y = firstY; y <= lastY; ++y)
+        runs.push_back(thickness(side, y, isLeft ? 1 : -1, 0));
+    return standsOut(runs, 0,
+                     std::min(runs.size(), static_cast<std::size_t>(0.6 * runs.size()) + 1));
 }
 
 CellGrid<CellInk> inkPerCell(const CellLayout& layout, const InkMasks& masks, int across,
@@ -207,6 +277,10 @@ CellGrid<CellInk> inkPerCell(const CellLayout& layout, const InkMasks& masks, in
             };
             cells.at(column, row).faintLeft = corner(0);
             cells.at(column, row).faintRight = corner(0.5);
+            cells.at(column, row).touchLeft =
+                againstTheLines(masks.faintWithLines, layout, column, row, NumberCorner::Left);
+            cells.at(column, row).touchRight =
+                againstTheLines(masks.faintWithLines, layout, column, row, NumberCorner::Right);
         }
     }
     return cells;
@@ -215,12 +289,13 @@ CellGrid<CellInk> inkPerCell(const CellLayout& layout, const InkMasks& masks, in
 NumberMark markOf(const CellInk& ink, NumberCorner corner, int faintLimit) {
     const bool here = corner == NumberCorner::Left ? ink.left() : ink.right();
     const int faint = corner == NumberCorner::Left ? ink.faintLeft : ink.faintRight;
+    const bool touch = corner == NumberCorner::Left ? ink.touchLeft : ink.touchRight;
     if (ink.other)
         return NumberMark::Unsure;
     if (here)
         return NumberMark::Number;
     // Marks elsewhere in the top, pieces too small for a digit, faint traces: not told.
-    return ink.marks() || faint >= faintLimit ? NumberMark::Unsure : NumberMark::NoNumber;
+    return ink.marks() || faint >= faintLimit || touch ? NumberMark::Unsure : NumberMark::NoNumber;
 }
 
 bool readsMarks(CellKind kind) {
