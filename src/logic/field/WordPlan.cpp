@@ -354,7 +354,8 @@ agreeingBlanks(GridCells& trial, const CellGrid<NumberMark>& marks, const QList<
     return found;
 }
 
-// Whether every choice of blank cells gives the cluster the same first cells of words.
+// Whether every choice of blank cells gives the cluster the same first cells of words across
+// and down, so the same numbers.
 bool sameStarts(GridCells& trial, const QList<Cell>& cluster, const QList<QList<Cell>>& choices) {
     const QList<Cell> near = withNeighbours(cluster);
     const auto starts = [&](const QList<Cell>& blank) {
@@ -362,7 +363,8 @@ bool sameStarts(GridCells& trial, const QList<Cell>& cluster, const QList<QList<
             kindAt(trial, c) = CellKind::Absent;
         QList<bool> found;
         for (const Cell& c : near)
-            found.append(startsWord(trial, c));
+            for (const Direction direction : {Direction::Across, Direction::Down})
+                found.append(startsWord(trial, c, direction));
         for (const Cell& c : blank)
             kindAt(trial, c) = CellKind::Letter;
         return found;
