@@ -39,11 +39,22 @@ struct DirectionReport {
     // Not placed: the picture may be read more than one way that fits the clues, and these
     // clues' words differ between them.
     QList<int> undecided;
+    // Not placed: the word's start or length depends on cells where the numbers printed in the
+    // picture and the grid read disagree.
+    QList<int> disagreeing;
     bool empty() const {
         return cluesWithoutWord.isEmpty() && wordsWithoutClue.isEmpty() && lengths.isEmpty() &&
-               undecided.isEmpty();
+               undecided.isEmpty() && disagreeing.isEmpty();
     }
     friend bool operator==(const DirectionReport&, const DirectionReport&) = default;
+};
+
+// A cell where the numbers printed in the picture and the grid read disagree: a number printed
+// in a cell where no word starts in the grid read, or a word starting where none is printed.
+struct NumberDisagreement {
+    Cell cell;
+    bool numberPrinted = false;
+    friend bool operator==(const NumberDisagreement&, const NumberDisagreement&) = default;
 };
 
 struct WordPlan {
@@ -54,8 +65,11 @@ struct WordPlan {
     QList<PlannedWord> placements; // across in clue order, then down
     DirectionReport across;
     DirectionReport down;
+    QList<NumberDisagreement> disagreements; // row by row
     // Every clue placed, nothing to tell the user.
-    bool complete() const { return !ambiguous && across.empty() && down.empty(); }
+    bool complete() const {
+        return !ambiguous && across.empty() && down.empty() && disagreements.isEmpty();
+    }
 };
 
 // The numbering whose numbers match the clue numbers of both tables exactly (in answer mode,
@@ -65,5 +79,13 @@ struct WordPlan {
 // sides may be blank paper drawn the same way: when the clues fit the grid better with such
 // cells blank, they are planned that way; when they fit it with either of several such cells
 // blank, only the clues placed alike every way are planned.
+//
+// `printedNumbers`, when given (one mark per cell of `cells`), are the numbers the picture
+// prints in the first cells of its words. The grid's words must then start exactly where
+// numbers are printed: closed in cells are taken for letter cells or blank paper as the numbers
+// say; a word starting where no number is printed is not a word, a number where no word starts
+// in the grid read is one the reading missed. Where the two still disagree, the numbers that
+// follow are tried both ways against the clues, and no word whose start or length depends on
+// those cells is planned. The same holds for grids with blocks.
 WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
-                   const QList<ClueEntry>& down);
+                   const QList<ClueEntry>& down, const CellGrid<NumberMark>& printedNumbers = {});

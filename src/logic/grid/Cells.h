@@ -21,6 +21,10 @@ struct Cell {
 // paper outside the drawn cells, as freeform crosswords leave them.
 enum class CellKind { Letter, Block, Absent, Uncertain };
 
+// Whether a letter cell carries the number that a printed crossword puts in the first cell of
+// every word, and in no other: read from the picture, or not told.
+enum class NumberMark { NoNumber, Number, Unsure };
+
 // One value per cell, row by row. at() is 0-based (column, row); the caller keeps inside.
 template <typename T> class CellGrid {
 public:

@@ -103,6 +103,9 @@ inline QString directionLines(const DirectionReport& report, const QString& titl
     if (!report.undecided.isEmpty())
         lines.append(QStringLiteral("  рисунок можно прочесть по-разному, слово не ясно: %1")
                          .arg(numbers(report.undecided)));
+    if (!report.disagreeing.isEmpty())
+        lines.append(
+            QStringLiteral("  слово зависит от этих клеток: %1").arg(numbers(report.disagreeing)));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -115,6 +118,18 @@ inline QString planReport(const WordPlan& plan) {
     if (plan.ambiguous)
         parts.append(QStringLiteral("Номера вопросов подходят к общей и к раздельной нумерации "
                                     "слов; слова размечены по общей нумерации, проверьте их."));
+    if (!plan.disagreements.isEmpty()) {
+        QStringList cells;
+        for (const NumberDisagreement& d : plan.disagreements)
+            cells.append(QStringLiteral("X = %1, Y = %2 (%3)")
+                             .arg(d.cell.column)
+                             .arg(d.cell.row)
+                             .arg(d.numberPrinted ? QStringLiteral("номер, но слово не начинается")
+                                                  : QStringLiteral("слово начинается без номера")));
+        parts.append(QStringLiteral("Номера на рисунке не совпадают с прочитанной сеткой в "
+                                    "клетках: %1.")
+                         .arg(cells.join(QStringLiteral("; "))));
+    }
     const QString across =
         fieldtexts::directionLines(plan.across, QStringLiteral("По горизонтали"));
     const QString down = fieldtexts::directionLines(plan.down, QStringLiteral("По вертикали"));
