@@ -8,7 +8,7 @@
 #include "logic/gridreading/PrintedNumbers.h"
 #include "widgets/field/FieldTexts.h"
 
-#include "../field/CrosswordPictures.h"
+#include "GridPictures.h"
 
 #include <gtest/gtest.h>
 
