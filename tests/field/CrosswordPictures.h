@@ -44,8 +44,8 @@ struct CrosswordStyle {
 inline QString describeCrossword(const GridCells& cells, const CrosswordStyle& s) {
     return QStringLiteral("%1x%2 cell %3 line %4 border %5 lines %6 blocks %7 %8 numbers %9 "
                           "title %10 clues %11 margin %12 angle %13 scale %14 blur %15 jpeg %16")
-        .arg(cells.across)
-        .arg(cells.down)
+        .arg(cells.across())
+        .arg(cells.down())
         .arg(s.cell)
         .arg(s.lineWidth)
         .arg(s.borderWidth)
@@ -93,10 +93,10 @@ inline QImage boxBlurred(const QImage& source, int passes) {
 // drawn without margins.
 inline QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
     bool freeform = false;
-    for (const CellKind k : cells.kinds)
+    for (const CellKind k : cells.kinds.values())
         freeform = freeform || k == CellKind::Absent;
-    const int gridWidth = static_cast<int>(std::lround(cells.across * s.cell));
-    const int gridHeight = static_cast<int>(std::lround(cells.down * s.cell));
+    const int gridWidth = static_cast<int>(std::lround(cells.across() * s.cell));
+    const int gridHeight = static_cast<int>(std::lround(cells.down() * s.cell));
     const int left = s.margin;
     const int top = s.margin + s.titleBand;
     QImage page(gridWidth + 2 * s.margin, gridHeight + 2 * s.margin + s.titleBand + s.clueBand,
@@ -115,16 +115,16 @@ inline QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
             for (double y = std::fmod(top, s.cell); y < page.height(); y += s.cell)
                 p.fillRect(QRectF(0, y - 0.5, page.width(), 1), s.sheetLines);
         }
-        for (int r = 0; r < cells.down; ++r)
-            for (int c = 0; c < cells.across; ++c)
+        for (int r = 0; r < cells.down(); ++r)
+            for (int c = 0; c < cells.across(); ++c)
                 if (cells.kind({c + 1, r + 1}) == CellKind::Block)
                     p.fillRect(cellRect(c, r), QBrush(s.blockColor, s.blockPattern));
         const QColor line = s.lineColor;
         const double w = s.lineWidth;
         if (!freeform) {
-            for (int k = 1; k < cells.across; ++k)
+            for (int k = 1; k < cells.across(); ++k)
                 p.fillRect(QRectF(left + k * s.cell - w / 2, top, w, gridHeight), line);
-            for (int k = 1; k < cells.down; ++k)
+            for (int k = 1; k < cells.down(); ++k)
                 p.fillRect(QRectF(left, top + k * s.cell - w / 2, gridWidth, w), line);
             const double b = s.borderWidth;
             p.fillRect(QRectF(left - b / 2, top - b / 2, gridWidth + b, b), line);
@@ -132,8 +132,8 @@ inline QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
             p.fillRect(QRectF(left - b / 2, top - b / 2, b, gridHeight + b), line);
             p.fillRect(QRectF(left + gridWidth - b / 2, top - b / 2, b, gridHeight + b), line);
         } else {
-            for (int r = 0; r < cells.down; ++r) {
-                for (int c = 0; c < cells.across; ++c) {
+            for (int r = 0; r < cells.down(); ++r) {
+                for (int c = 0; c < cells.across(); ++c) {
                     if (cells.kind({c + 1, r + 1}) != CellKind::Letter)
                         continue;
                     const QRectF cell = cellRect(c, r);
@@ -210,23 +210,19 @@ inline QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
 
 // A classic grid: blocks at random, fewest in the middle of nowhere in particular.
 inline GridCells classicLayout(GridRandom& random, int across, int down, double blocks) {
-    GridCells cells;
-    cells.across = across;
-    cells.down = down;
-    for (int i = 0; i < across * down; ++i)
-        cells.kinds.append(random.chance(blocks) ? CellKind::Block : CellKind::Letter);
+    GridCells cells{CellGrid<CellKind>(across, down)};
+    for (int r = 0; r < down; ++r)
+        for (int c = 0; c < across; ++c)
+            cells.kinds.at(c, r) = random.chance(blocks) ? CellKind::Block : CellKind::Letter;
     return cells;
 }
 
 // A freeform grid: words laid across and down through each other on blank paper. No blank cell
 // is left with letter cells on all four sides, which would look like a letter cell itself.
 inline GridCells freeformLayout(GridRandom& random, int across, int down) {
-    GridCells cells;
-    cells.across = across;
-    cells.down = down;
-    cells.kinds = QList<CellKind>(across * down, CellKind::Absent);
+    GridCells cells{CellGrid<CellKind>(across, down, CellKind::Absent)};
     const auto set = [&](int c, int r) {
-        cells.kinds[(r - 1) * across + c - 1] = CellKind::Letter;
+        cells.kinds.at(c - 1, r - 1) = CellKind::Letter;
     };
     // A first word across the middle, then words down and across through letters placed.
     const int row = (down + 1) / 2;
@@ -272,9 +268,9 @@ inline GridCells freeformLayout(GridRandom& random, int across, int down) {
 // The cells from the first to the last row and column holding a letter cell: what a picture of
 // a freeform grid shows as its grid.
 inline GridCells trimmed(const GridCells& cells) {
-    int left = cells.across, right = 0, top = cells.down, bottom = 0;
-    for (int r = 1; r <= cells.down; ++r) {
-        for (int c = 1; c <= cells.across; ++c) {
+    int left = cells.across(), right = 0, top = cells.down(), bottom = 0;
+    for (int r = 1; r <= cells.down(); ++r) {
+        for (int c = 1; c <= cells.across(); ++c) {
             if (cells.kind({c, r}) != CellKind::Absent) {
                 left = std::min(left, c);
                 right = std::max(right, c);
@@ -283,12 +279,10 @@ inline GridCells trimmed(const GridCells& cells) {
             }
         }
     }
-    GridCells out;
-    out.across = std::max(0, right - left + 1);
-    out.down = std::max(0, bottom - top + 1);
+    GridCells out{CellGrid<CellKind>(std::max(0, right - left + 1), std::max(0, bottom - top + 1))};
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c)
-            out.kinds.append(cells.kind({c, r}));
+            out.kinds.at(c - left, r - top) = cells.kind({c, r});
     return out;
 }
 

@@ -1076,7 +1076,7 @@ GridGeometry geometryOf(const QImage& image, const FoundGrid& g) {
 
 // Whether row (or column) `index` of the cells, 1-based, holds a cell of one of the kinds.
 bool lineHolds(const GridCells& cells, bool row, int index, std::initializer_list<CellKind> kinds) {
-    const int n = row ? cells.across : cells.down;
+    const int n = row ? cells.across() : cells.down();
     for (int i = 1; i <= n; ++i) {
         const CellKind kind = cells.kind(row ? Cell{i, index} : Cell{index, i});
         if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
@@ -1441,8 +1441,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
         reading.geometry.reset();
         return reading;
     }
-    reading.cells.across = across;
-    reading.cells.down = down;
+    reading.cells.kinds = CellGrid<CellKind>(across, down);
     // The picture's edges that may cut off the grid's outer lines (left, right, top, bottom), and
     // whether some cell along such an edge kept its line there all the same.
     const bool edgeCut[] = {x0 - tw<0.5, x0 + across * cw + tw> d.width - 0.5,
@@ -1583,7 +1582,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
                     if (!cut[i] && sides[i] < LineShare * line)
                         kind = CellKind::Uncertain;
             }
-            reading.cells.kinds.append(kind);
+            reading.cells.kinds.at(c, r) = kind;
             if (kind == CellKind::Uncertain)
                 reading.uncertain.append(Cell{c + 1, r + 1});
         }
@@ -1604,10 +1603,10 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     // A grid with blocks draws all its cells: a cell of it that reads as blank paper lost its
     // lines to something (the picture's edge cut them off, a cut out picture filled the part
     // beyond it with white), and a word read short of it would be placed wrong.
-    if (reading.cells.kinds.contains(CellKind::Block)) {
+    if (reading.cells.holds(CellKind::Block)) {
         for (int r = 0; r < down; ++r) {
             for (int c = 0; c < across; ++c) {
-                CellKind& kind = reading.cells.kinds[r * across + c];
+                CellKind& kind = reading.cells.kinds.at(c, r);
                 if (kind == CellKind::Absent) {
                     kind = CellKind::Uncertain;
                     reading.uncertain.append(Cell{c + 1, r + 1});
@@ -1621,10 +1620,10 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
     // trusted. (On paper as white as the cells nothing tells such a cell from a letter cell.) The
     // tint is told against a surface through the letter cells' insides alone: uneven
     // lighting darkens a whole side of the page, letter cells and paper alike.
-    if (reading.cells.kinds.contains(CellKind::Absent)) {
+    if (reading.cells.holds(CellKind::Absent)) {
         std::vector<double> letterMiddles(middles.size(), 255);
         for (std::size_t i = 0; i < middles.size(); ++i)
-            if (reading.cells.kinds[static_cast<qsizetype>(i)] == CellKind::Letter)
+            if (reading.cells.kinds.values()[static_cast<qsizetype>(i)] == CellKind::Letter)
                 letterMiddles[i] = middles[i];
         const PaperLevel white(letterMiddles, across, down);
         std::vector<double> letters;
@@ -1634,7 +1633,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
             for (int c = 0; c < across; ++c) {
                 const std::size_t i = static_cast<std::size_t>(r * across + c);
                 residuals[i] = middles[i] - white.at(c + 0.5, r + 0.5);
-                const CellKind kind = reading.cells.kinds[r * across + c];
+                const CellKind kind = reading.cells.kinds.at(c, r);
                 if (kind == CellKind::Letter)
                     letters.push_back(std::abs(residuals[i]));
                 else if (kind == CellKind::Absent)
@@ -1647,7 +1646,7 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
             if (tint >= TintLevels && tint >= 3 * noise) {
                 for (int r = 0; r < down; ++r) {
                     for (int c = 0; c < across; ++c) {
-                        CellKind& kind = reading.cells.kinds[r * across + c];
+                        CellKind& kind = reading.cells.kinds.at(c, r);
                         if (kind == CellKind::Letter &&
                             residuals[static_cast<std::size_t>(r * across + c)] > 0.5 * tint) {
                             kind = CellKind::Uncertain;
@@ -1671,19 +1670,19 @@ GridReading readCells(const FoundGrid& g, const GridGeometry& geometry) {
 // type or a line of clue text just beside the grid can pass for a row of its lines. They are cut
 // off the grid; false when there are none, or nothing would be left.
 bool trimBlankEdges(const GridCells& cells, FoundGrid& g) {
-    if (cells.across < 1 || cells.down < 1)
+    if (cells.across() < 1 || cells.down() < 1)
         return false;
     int top = 0, bottom = 0, left = 0, right = 0;
-    while (top < cells.down && blankLine(cells, true, top + 1))
+    while (top < cells.down() && blankLine(cells, true, top + 1))
         ++top;
-    while (bottom < cells.down - top && blankLine(cells, true, cells.down - bottom))
+    while (bottom < cells.down() - top && blankLine(cells, true, cells.down() - bottom))
         ++bottom;
-    while (left < cells.across && blankLine(cells, false, left + 1))
+    while (left < cells.across() && blankLine(cells, false, left + 1))
         ++left;
-    while (right < cells.across - left && blankLine(cells, false, cells.across - right))
+    while (right < cells.across() - left && blankLine(cells, false, cells.across() - right))
         ++right;
-    if (top + bottom + left + right == 0 || cells.down - top - bottom < 2 ||
-        cells.across - left - right < 2)
+    if (top + bottom + left + right == 0 || cells.down() - top - bottom < 2 ||
+        cells.across() - left - right < 2)
         return false;
     g.rows.start += top * g.rows.cell;
     g.rows.count -= top + bottom;
@@ -1734,9 +1733,9 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
     const auto drawnCell = [&](bool row, int index) {
         return lineHolds(cells, row, index, {CellKind::Letter, CellKind::Block});
     };
-    if (cells.across > 0 && cells.down > 0 &&
-        !(drawnCell(true, 1) && drawnCell(true, cells.down) && drawnCell(false, 1) &&
-          drawnCell(false, cells.across)))
+    if (cells.across() > 0 && cells.down() > 0 &&
+        !(drawnCell(true, 1) && drawnCell(true, cells.down()) && drawnCell(false, 1) &&
+          drawnCell(false, cells.across())))
         return std::nullopt;
     return geometryOf(image, g);
 }
@@ -1772,7 +1771,7 @@ GridReading readGrid(const QImage& image) {
     // A classic grid that fills the picture must also give the counts found from the picture's
     // edges: two ways of measuring that disagree mean that neither can be trusted. (Freeform
     // grids are not what that way of measuring expects.)
-    if (reading.ok() && !reading.cells.kinds.contains(CellKind::Absent) &&
+    if (reading.ok() && !reading.cells.holds(CellKind::Absent) &&
         std::abs(g.angle) < 0.02 && fillsWorkingPicture(g.picture, g.columns, g.rows)) {
         const std::optional<int> across =
             detectCount(profile(g.picture, true, 0, g.picture.height));
@@ -1783,8 +1782,8 @@ GridReading readGrid(const QImage& image) {
     if (reading.ok()) {
         bool word = false;
         const GridCells& cells = reading.cells;
-        for (int r = 1; r <= cells.down && !word; ++r)
-            for (int c = 1; c <= cells.across && !word; ++c)
+        for (int r = 1; r <= cells.down() && !word; ++r)
+            for (int c = 1; c <= cells.across() && !word; ++c)
                 word = cells.isLetter({c, r}) &&
                        (cells.isLetter({c + 1, r}) || cells.isLetter({c, r + 1}));
         if (!word)

@@ -80,8 +80,8 @@ Scored bestNumbering(const GridCells& cells, const QList<ClueEntry>& across,
 // blank cell closed in like that shows every line of a letter cell.
 QList<Cell> closedInCells(const GridCells& cells) {
     QList<Cell> closed;
-    for (int row = 1; row <= cells.down; ++row)
-        for (int column = 1; column <= cells.across; ++column)
+    for (int row = 1; row <= cells.down(); ++row)
+        for (int column = 1; column <= cells.across(); ++column)
             if (cells.isLetter({column, row}) && cells.isLetter({column - 1, row}) &&
                 cells.isLetter({column + 1, row}) && cells.isLetter({column, row - 1}) &&
                 cells.isLetter({column, row + 1}))
@@ -90,7 +90,7 @@ QList<Cell> closedInCells(const GridCells& cells) {
 }
 
 CellKind& kindAt(GridCells& cells, Cell c) {
-    return cells.kinds[static_cast<qsizetype>((c.row - 1) * cells.across + (c.column - 1))];
+    return cells.kinds.at(c.column - 1, c.row - 1);
 }
 
 // The grid with the given cells blank, planned.
@@ -207,7 +207,7 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
     // When the clues do not fit the grid as read, such cells are taken for blank paper: the
     // fewest that make every clue fit, else those that bring the clues closer. (A grid with
     // blocks draws its blank cells as blocks: nothing to take there.)
-    if (asRead.plan.complete() || !cells.kinds.contains(CellKind::Absent))
+    if (asRead.plan.complete() || !cells.holds(CellKind::Absent))
         return asRead.plan;
     if (std::optional<WordPlan> fit = fewestFittingBlanks(cells, across, down))
         return *fit;
