@@ -4,8 +4,8 @@
 // blocks, freeform grids of letter cells on blank paper, printed numbers, and what scans and
 // screenshots do to them (margins with text, a turn, rescaling, blur, JPEG).
 
-#include "logic/field/GridDetection.h"
 #include "logic/field/WordNumbering.h"
+#include "logic/gridreading/GridReading.h"
 
 #include "GridPictures.h"
 

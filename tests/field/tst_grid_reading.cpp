@@ -1,8 +1,8 @@
 // Reading a crossword grid from its picture: the grid's place, its cells, and the clues placed
 // on its words, measured on a generated set of pictures whose words are known.
 #include "GridRows.h"
-#include "logic/field/GridDetection.h"
 #include "logic/field/WordPlan.h"
+#include "logic/gridreading/GridReading.h"
 #include "widgets/field/FieldTexts.h"
 
 #include "CrosswordPictures.h"

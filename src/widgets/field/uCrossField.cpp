@@ -1,9 +1,9 @@
 #include "widgets/field/uCrossField.h"
 
-#include "logic/field/GridDetection.h"
 #include "logic/field/Overlay.h"
 #include "logic/field/Placement.h"
 #include "logic/field/WordPlan.h"
+#include "logic/gridreading/GridReading.h"
 #include "widgets/field/FieldTexts.h"
 #include "widgets/field/FieldWindowHost.h"
 #include "widgets/platform/FileDrop.h"
