@@ -1,6 +1,7 @@
 // Detecting the cell counts of a 4,000 by 4,000 scan of a 40 by 40 grid with black cells,
 // numbers and JPEG damage, as loaded (RGB32) and in a format that is read band by band.
-#include "logic/field/GridDetection.h"
+#include "GridCountDetection.h"
+#include "logic/gridreading/GridReading.h"
 
 #include "GridPictures.h"
 #include "RunBenchmarks.h"

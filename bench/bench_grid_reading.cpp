@@ -1,8 +1,8 @@
 // Reading the grid of a 4,000 by 4,000 scan (a 40 by 40 classic grid with grey and black blocks,
 // printed numbers, JPEG damage) against decoding the same picture from its JPEG bytes: the
 // reading should cost no more than the decoding again.
-#include "logic/field/GridDetection.h"
 #include "logic/field/WordNumbering.h"
+#include "logic/gridreading/GridReading.h"
 
 #include "GridPictures.h"
 #include "RunBenchmarks.h"

@@ -11,9 +11,9 @@
 // row, '#' a letter cell, '.' a block, ' ' an absent cell, or null where not worked out) and
 // clues/ID.shared.txt, clues/ID.separate.txt (lines "A|D number length").
 
-#include "logic/field/GridDetection.h"
 #include "logic/field/WordNumbering.h"
 #include "logic/field/WordPlan.h"
+#include "logic/gridreading/GridReading.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,16 +93,14 @@ std::optional<GridCells> cellsOf(const QJsonValue& value, const GridCounts& coun
     if (!value.isArray())
         return std::nullopt;
     const QJsonArray rows = value.toArray();
-    GridCells cells;
-    cells.across = counts.across;
-    cells.down = counts.down;
+    GridCells cells{CellGrid<CellKind>(counts.across, counts.down)};
     for (int r = 0; r < counts.down; ++r) {
         const QString row = rows.at(r).toString();
         for (int c = 0; c < counts.across; ++c) {
             const QChar ch = c < row.size() ? row.at(c) : QChar(u' ');
-            cells.kinds.append(ch == u'#'   ? CellKind::Letter
-                               : ch == u'.' ? CellKind::Block
-                                            : CellKind::Absent);
+            cells.kinds.at(c, r) = ch == u'#'   ? CellKind::Letter
+                                   : ch == u'.' ? CellKind::Block
+                                                : CellKind::Absent;
         }
     }
     return cells;
@@ -190,8 +188,8 @@ std::optional<GridReading> readLikeTheButton(const QImage& picture) {
 // place words alike.
 int differingCells(const GridCells& read, const GridCells& truth) {
     int differing = 0;
-    for (int row = 1; row <= truth.down; ++row)
-        for (int column = 1; column <= truth.across; ++column)
+    for (int row = 1; row <= truth.down(); ++row)
+        for (int column = 1; column <= truth.across(); ++column)
             differing += read.isLetter({column, row}) != truth.isLetter({column, row});
     return differing;
 }

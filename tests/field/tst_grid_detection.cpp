@@ -1,4 +1,5 @@
-#include "logic/field/GridDetection.h"
+#include "GridCountDetection.h"
+#include "logic/gridreading/GridReading.h"
 
 #include "GridPictures.h"
 

@@ -1,9 +1,9 @@
 // Reading a crossword grid from its picture: the grid's place, its cells, and the clues placed
 // on its words, measured on a generated set of pictures whose words are known.
 #include "GridRows.h"
-#include "logic/field/CutReading.h"
-#include "logic/field/GridDetection.h"
 #include "logic/field/WordPlan.h"
+#include "logic/gridreading/CutReading.h"
+#include "logic/gridreading/GridReading.h"
 #include "widgets/field/FieldTexts.h"
 
 #include "GridPictures.h"
@@ -385,7 +385,7 @@ TEST_P(FoundCounts, AreTheGridsOrNone) {
     const std::optional<GridGeometry> geometry =
         readOfferingCut(picture, &findGrid, [](const auto&) { return true; }).reading;
     if (geometry) {
-        EXPECT_EQ(geometry->counts, (GridCounts{cells.across, cells.down}));
+        EXPECT_EQ(geometry->counts, (GridCounts{cells.across(), cells.down()}));
     }
 }
 
@@ -456,9 +456,9 @@ struct ScanStyle {
 
 QImage renderScan(const GridCells& cells, const ScanStyle& s) {
     bool freeform = false;
-    for (const CellKind k : cells.kinds)
+    for (const CellKind k : cells.kinds.values())
         freeform = freeform || k == CellKind::Absent;
-    const QSizeF grid(cells.across * s.cell, cells.down * s.cell);
+    const QSizeF grid(cells.across() * s.cell, cells.down() * s.cell);
     const QSize size(static_cast<int>(std::ceil(grid.width() + 2 * s.margin)),
                      static_cast<int>(std::ceil(grid.height() + 2 * s.margin)));
     QImage page(size, QImage::Format_RGB32);
@@ -473,27 +473,27 @@ QImage renderScan(const GridCells& cells, const ScanStyle& s) {
             return QRectF(c * s.cell, r * s.cell, s.cell, s.cell);
         };
         int block = 0;
-        for (int r = 0; r < cells.down; ++r)
-            for (int c = 0; c < cells.across; ++c)
+        for (int r = 0; r < cells.down(); ++r)
+            for (int c = 0; c < cells.across(); ++c)
                 if (cells.kind({c + 1, r + 1}) == CellKind::Block)
                     p.fillRect(cellRect(c, r), s.blocks[block++ % s.blocks.size()]);
         p.setBrush(Qt::NoBrush);
         if (freeform) {
             p.setPen(QPen(s.ink, s.line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             if (s.cellFill.isValid())
-                for (int r = 0; r < cells.down; ++r)
-                    for (int c = 0; c < cells.across; ++c)
+                for (int r = 0; r < cells.down(); ++r)
+                    for (int c = 0; c < cells.across(); ++c)
                         if (cells.isLetter({c + 1, r + 1}))
                             p.fillRect(cellRect(c, r), s.cellFill);
-            for (int r = 0; r < cells.down; ++r)
-                for (int c = 0; c < cells.across; ++c)
+            for (int r = 0; r < cells.down(); ++r)
+                for (int c = 0; c < cells.across(); ++c)
                     if (cells.isLetter({c + 1, r + 1}))
                         p.drawRect(cellRect(c, r));
         } else {
             p.setPen(QPen(s.ink, s.line, Qt::SolidLine, Qt::FlatCap));
-            for (int k = 1; k < cells.across; ++k)
+            for (int k = 1; k < cells.across(); ++k)
                 p.drawLine(QPointF(k * s.cell, 0), QPointF(k * s.cell, grid.height()));
-            for (int k = 1; k < cells.down; ++k)
+            for (int k = 1; k < cells.down(); ++k)
                 p.drawLine(QPointF(0, k * s.cell), QPointF(grid.width(), k * s.cell));
             p.setPen(QPen(s.ink, s.frame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             p.drawRect(QRectF(QPointF(0, 0), grid));
@@ -693,8 +693,8 @@ TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
         if (outcome.exact)
             ++exact;
         else
-            std::printf("missed %zu (wrong %d): %dx%d\n  %s\n", i, outcome.wrong, cells.across,
-                        cells.down, qPrintable(outcome.why));
+            std::printf("missed %zu (wrong %d): %dx%d\n  %s\n", i, outcome.wrong, cells.across(),
+                        cells.down(), qPrintable(outcome.why));
     }
     std::printf("other hands: every clue placed in %d of %zu pictures, %d wrong placements\n",
                 exact, set.size(), wrong);
@@ -722,7 +722,7 @@ TEST_P(FlushWithTheEdge, IsNeverReadShort) {
     const QImage page = renderScan(cells, style);
     // Down to the middle of the bottom line at the grid's centre.
     const int bottom =
-        static_cast<int>(std::lround(page.height() / 2.0 + cells.down * style.cell / 2.0));
+        static_cast<int>(std::lround(page.height() / 2.0 + cells.down() * style.cell / 2.0));
     const QImage picture = page.copy(0, 0, page.width(), bottom);
     const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
     EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();

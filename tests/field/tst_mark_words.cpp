@@ -360,10 +360,7 @@ TEST_F(MarkWords, TheCropQuestionCutsThePictureShownDownToTheGrid) {
 // "Определить" on a picture with margins never offers the counts of the whole picture.
 TEST_F(MarkWords, DetectOnAPictureWithMarginsAsksToCrop) {
     // The grid of 15 x 15 cells of 30 px with a title band of two cells above it.
-    GridCells cells;
-    cells.across = 15;
-    cells.down = 15;
-    cells.kinds = QList<CellKind>(15 * 15, CellKind::Letter);
+    const GridCells cells{CellGrid<CellKind>(15, 15, CellKind::Letter)};
     CrosswordStyle style;
     style.cell = 30;
     style.numbers = false;

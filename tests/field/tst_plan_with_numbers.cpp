@@ -27,7 +27,7 @@ constexpr Direction D = Direction::Down;
 
 // The numbers a printer puts in the grid: in every first cell of a word.
 CellGrid<NumberMark> printedAt(const GridCells& drawn) {
-    CellGrid<NumberMark> marks(drawn.across, drawn.down, NumberMark::NoNumber);
+    CellGrid<NumberMark> marks(drawn.across(), drawn.down(), NumberMark::NoNumber);
     for (const GridWord& w : gridWords(drawn))
         marks.at(w.start.column - 1, w.start.row - 1) = NumberMark::Number;
     return marks;

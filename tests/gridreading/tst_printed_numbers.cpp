@@ -2,8 +2,8 @@
 // that must agree with them: on dense freeform grids whose blank cells, closed in by letter
 // cells, look like letter cells.
 #include "GridRows.h"
-#include "logic/field/GridDetection.h"
 #include "logic/field/WordPlan.h"
+#include "logic/gridreading/GridReading.h"
 #include "logic/gridreading/PicturePlan.h"
 #include "logic/gridreading/PrintedNumbers.h"
 #include "widgets/field/FieldTexts.h"
@@ -27,12 +27,9 @@ namespace {
 // grid lays them, but with blank paper for its blocks and around its outline: every blank cell
 // between four words is closed in by letter cells and drawn as the lines of a letter cell.
 GridCells denseFreeformLayout(GridRandom& random, int across, int down) {
-    GridCells cells;
-    cells.across = across;
-    cells.down = down;
-    cells.kinds = QList<CellKind>(across * down, CellKind::Absent);
+    GridCells cells{CellGrid<CellKind>(across, down, CellKind::Absent)};
     const auto at = [&](int c, int r) -> CellKind& {
-        return cells.kinds[(r - 1) * across + c - 1];
+        return cells.kinds.at(c - 1, r - 1);
     };
     for (int r = 1; r <= down; ++r) {
         for (int c = 1; c <= across; ++c) {
@@ -78,8 +75,8 @@ GridCells denseFreeformLayout(GridRandom& random, int across, int down) {
 
 int closedInBlanks(const GridCells& cells) {
     int count = 0;
-    for (int r = 1; r <= cells.down; ++r)
-        for (int c = 1; c <= cells.across; ++c)
+    for (int r = 1; r <= cells.down(); ++r)
+        for (int c = 1; c <= cells.across(); ++c)
             count += !cells.isLetter({c, r}) && cells.isLetter({c - 1, r}) &&
                              cells.isLetter({c + 1, r}) && cells.isLetter({c, r - 1}) &&
                              cells.isLetter({c, r + 1})
@@ -139,8 +136,8 @@ TEST(PrintedNumbers, AreReadInDenseFreeformPictures) {
             grid = straightenedGrid(picture, *reading.geometry);
             reading = readGrid(grid);
         }
-        if (!reading.ok() || reading.cells.across != p.cells.across ||
-            reading.cells.down != p.cells.down) {
+        if (!reading.ok() || reading.cells.across() != p.cells.across() ||
+            reading.cells.down() != p.cells.down()) {
             std::printf("not read %zu: %s\n", i, qPrintable(describeCrossword(p.cells, p.style)));
             continue;
         }
@@ -148,8 +145,8 @@ TEST(PrintedNumbers, AreReadInDenseFreeformPictures) {
         const PrintedNumbers numbers = readPrintedNumbers(grid, reading);
         printed += numbers.printed ? 1 : 0;
         const auto starts = startsOf(p.cells);
-        for (int r = 1; r <= p.cells.down; ++r) {
-            for (int c = 1; c <= p.cells.across; ++c) {
+        for (int r = 1; r <= p.cells.down(); ++r) {
+            for (int c = 1; c <= p.cells.across(); ++c) {
                 if (!reading.cells.isLetter({c, r}))
                     continue;
                 const NumberMark mark = numbers.marks.at(c - 1, r - 1);
@@ -191,8 +188,8 @@ TEST(PrintedNumbers, AreNotSeenWhereNoneArePrinted) {
                 QFont font(QStringLiteral("DejaVu Sans"));
                 font.setPixelSize(static_cast<int>(0.55 * p.style.cell));
                 painter.setFont(font);
-                for (int r = 0; r < p.cells.down; ++r)
-                    for (int c = 0; c < p.cells.across; ++c)
+                for (int r = 0; r < p.cells.down(); ++r)
+                    for (int c = 0; c < p.cells.across(); ++c)
                         if (p.cells.isLetter({c + 1, r + 1}))
                             painter.drawText(QRectF(c * p.style.cell, r * p.style.cell,
                                                     p.style.cell, p.style.cell),
@@ -345,8 +342,8 @@ TEST(PrintedNumbers, KeepEveryGridKindPlaced) {
             const PrintedNumbers numbers = readPrintedNumbers(grid, reading);
             EXPECT_TRUE(!numbers.printed || g.style.numbers) << i;
             const auto starts = startsOf(g.cells);
-            for (int r = 1; numbers.printed && r <= g.cells.down; ++r)
-                for (int c = 1; c <= g.cells.across; ++c)
+            for (int r = 1; numbers.printed && r <= g.cells.down(); ++r)
+                for (int c = 1; c <= g.cells.across(); ++c)
                     if (g.cells.isLetter({c, r}) &&
                         numbers.marks.at(c - 1, r - 1) != NumberMark::Unsure &&
                         (numbers.marks.at(c - 1, r - 1) == NumberMark::Number) !=

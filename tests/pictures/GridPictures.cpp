@@ -93,25 +93,25 @@ void drawFrame(QPainter& p, const QRectF& r, double width, const QColor& color) 
 // or a freeform grid's frame around each letter cell.
 void drawGrid(QPainter& p, const GridGeometry& grid, const GridCells& cells, const GridInk& ink) {
     bool freeform = false;
-    for (const CellKind k : cells.kinds)
+    for (const CellKind k : cells.kinds.values())
         freeform = freeform || k == CellKind::Absent;
-    for (int r = 0; r < cells.down; ++r)
-        for (int c = 0; c < cells.across; ++c)
+    for (int r = 0; r < cells.down(); ++r)
+        for (int c = 0; c < cells.across(); ++c)
             if (cells.kind({c + 1, r + 1}) == CellKind::Block)
                 p.fillRect(grid.cell(c, r), ink.block);
     const double w = ink.lineWidth;
     if (freeform) {
-        for (int r = 0; r < cells.down; ++r)
-            for (int c = 0; c < cells.across; ++c)
+        for (int r = 0; r < cells.down(); ++r)
+            for (int c = 0; c < cells.across(); ++c)
                 if (cells.isLetter({c + 1, r + 1}))
                     drawFrame(p, grid.cell(c, r), w, ink.line);
         return;
     }
     const QPointF o = grid.origin;
-    for (int k = 1; k < cells.across; ++k)
+    for (int k = 1; k < cells.across(); ++k)
         p.fillRect(QRectF(o.x() + k * grid.pitch.width() - w / 2, o.y(), w, grid.size.height()),
                    ink.line);
-    for (int k = 1; k < cells.down; ++k)
+    for (int k = 1; k < cells.down(); ++k)
         p.fillRect(QRectF(o.x(), o.y() + k * grid.pitch.height() - w / 2, grid.size.width(), w),
                    ink.line);
     const double b = ink.borderWidth;
@@ -177,16 +177,14 @@ QImage renderGridPicture(const GridPicture& s) {
                             QSizeF(double(width) / s.across, double(height) / s.down),
                             QSizeF(width, height)};
     // Black cells and numbered ones, chosen cell by cell in that order.
-    GridCells cells;
-    cells.across = s.across;
-    cells.down = s.down;
+    GridCells cells{CellGrid<CellKind>(s.across, s.down)};
     QList<Cell> numbered;
     GridRandom random(s.seed);
     for (int row = 0; row < s.down; ++row) {
         for (int column = 0; column < s.across; ++column) {
             const bool black =
                 random.chance(s.blackShare) || row == s.blackRow || column == s.blackColumn;
-            cells.kinds.append(black ? CellKind::Block : CellKind::Letter);
+            cells.kinds.at(column, row) = black ? CellKind::Block : CellKind::Letter;
             if (!black && random.chance(s.digitShare))
                 numbered.append({column, row});
         }
@@ -256,8 +254,8 @@ std::vector<GridPicture> generatedGridSet(int count, std::uint32_t seed) {
 QString describeCrossword(const GridCells& cells, const CrosswordStyle& s) {
     return QStringLiteral("%1x%2 cell %3 line %4 border %5 lines %6 blocks %7 %8 numbers %9 "
                           "title %10 clues %11 margin %12 angle %13 scale %14 blur %15 jpeg %16")
-        .arg(cells.across)
-        .arg(cells.down)
+        .arg(cells.across())
+        .arg(cells.down())
         .arg(s.cell)
         .arg(s.lineWidth)
         .arg(s.borderWidth)
@@ -343,8 +341,8 @@ QImage turnedAndScaled(const QImage& page, double angle, double scale) {
 } // namespace
 
 QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
-    const int gridWidth = static_cast<int>(std::lround(cells.across * s.cell));
-    const int gridHeight = static_cast<int>(std::lround(cells.down * s.cell));
+    const int gridWidth = static_cast<int>(std::lround(cells.across() * s.cell));
+    const int gridHeight = static_cast<int>(std::lround(cells.down() * s.cell));
     const int left = s.margin;
     const int top = s.margin + s.titleBand;
     const GridGeometry grid{QPointF(left, top), QSizeF(s.cell, s.cell),
@@ -380,21 +378,17 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
 }
 
 GridCells classicLayout(GridRandom& random, int across, int down, double blocks) {
-    GridCells cells;
-    cells.across = across;
-    cells.down = down;
-    for (int i = 0; i < across * down; ++i)
-        cells.kinds.append(random.chance(blocks) ? CellKind::Block : CellKind::Letter);
+    GridCells cells{CellGrid<CellKind>(across, down)};
+    for (int r = 0; r < down; ++r)
+        for (int c = 0; c < across; ++c)
+            cells.kinds.at(c, r) = random.chance(blocks) ? CellKind::Block : CellKind::Letter;
     return cells;
 }
 
 GridCells freeformLayout(GridRandom& random, int across, int down) {
-    GridCells cells;
-    cells.across = across;
-    cells.down = down;
-    cells.kinds = QList<CellKind>(across * down, CellKind::Absent);
+    GridCells cells{CellGrid<CellKind>(across, down, CellKind::Absent)};
     const auto set = [&](int c, int r) {
-        cells.kinds[(r - 1) * across + c - 1] = CellKind::Letter;
+        cells.kinds.at(c - 1, r - 1) = CellKind::Letter;
     };
     // A first word across the middle, then words down and across through letters placed.
     const int row = (down + 1) / 2;
@@ -438,9 +432,9 @@ GridCells freeformLayout(GridRandom& random, int across, int down) {
 }
 
 GridCells trimmed(const GridCells& cells) {
-    int left = cells.across, right = 0, top = cells.down, bottom = 0;
-    for (int r = 1; r <= cells.down; ++r) {
-        for (int c = 1; c <= cells.across; ++c) {
+    int left = cells.across(), right = 0, top = cells.down(), bottom = 0;
+    for (int r = 1; r <= cells.down(); ++r) {
+        for (int c = 1; c <= cells.across(); ++c) {
             if (cells.kind({c, r}) != CellKind::Absent) {
                 left = std::min(left, c);
                 right = std::max(right, c);
@@ -449,12 +443,10 @@ GridCells trimmed(const GridCells& cells) {
             }
         }
     }
-    GridCells out;
-    out.across = std::max(0, right - left + 1);
-    out.down = std::max(0, bottom - top + 1);
+    GridCells out{CellGrid<CellKind>(std::max(0, right - left + 1), std::max(0, bottom - top + 1))};
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c)
-            out.kinds.append(cells.kind({c, r}));
+            out.kinds.at(c - left, r - top) = cells.kind({c, r});
     return out;
 }
 

@@ -10,17 +10,17 @@
 // A grid of cells written as rows of characters: '#' a letter cell, '.' a block, ' ' an absent
 // cell, '?' an uncertain one; short rows are filled with absent cells.
 inline GridCells gridCellsFromRows(const QStringList& rows) {
-    GridCells cells;
-    cells.down = static_cast<int>(rows.size());
+    int across = 0;
     for (const QString& row : rows)
-        cells.across = std::max(cells.across, static_cast<int>(row.size()));
-    for (const QString& row : rows) {
-        for (int c = 0; c < cells.across; ++c) {
-            const QChar ch = c < row.size() ? row[c] : QLatin1Char(' ');
-            cells.kinds.append(ch == QLatin1Char('#')   ? CellKind::Letter
-                               : ch == QLatin1Char('.') ? CellKind::Block
-                               : ch == QLatin1Char('?') ? CellKind::Uncertain
-                                                        : CellKind::Absent);
+        across = std::max(across, static_cast<int>(row.size()));
+    GridCells cells{CellGrid<CellKind>(across, static_cast<int>(rows.size()))};
+    for (int r = 0; r < cells.down(); ++r) {
+        for (int c = 0; c < across; ++c) {
+            const QChar ch = c < rows[r].size() ? rows[r][c] : QLatin1Char(' ');
+            cells.kinds.at(c, r) = ch == QLatin1Char('#')   ? CellKind::Letter
+                                   : ch == QLatin1Char('.') ? CellKind::Block
+                                   : ch == QLatin1Char('?') ? CellKind::Uncertain
+                                                            : CellKind::Absent;
         }
     }
     return cells;

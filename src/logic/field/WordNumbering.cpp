@@ -6,8 +6,8 @@
 QList<GridWord> gridWords(const GridCells& cells) {
     QList<GridWord> words;
     for (const Direction direction : {Direction::Across, Direction::Down}) {
-        for (int row = 1; row <= cells.down; ++row) {
-            for (int column = 1; column <= cells.across; ++column) {
+        for (int row = 1; row <= cells.down(); ++row) {
+            for (int column = 1; column <= cells.across(); ++column) {
                 const Cell start{column, row};
                 const Cell before =
                     direction == Direction::Across ? Cell{column - 1, row} : Cell{column, row - 1};

@@ -87,8 +87,8 @@ Scored bestNumbering(const GridCells& cells, const QList<ClueEntry>& across,
 // blank cell closed in like that shows every line of a letter cell.
 QList<Cell> closedInCells(const GridCells& cells) {
     QList<Cell> closed;
-    for (int row = 1; row <= cells.down; ++row)
-        for (int column = 1; column <= cells.across; ++column)
+    for (int row = 1; row <= cells.down(); ++row)
+        for (int column = 1; column <= cells.across(); ++column)
             if (cells.isLetter({column, row}) && cells.isLetter({column - 1, row}) &&
                 cells.isLetter({column + 1, row}) && cells.isLetter({column, row - 1}) &&
                 cells.isLetter({column, row + 1}))
@@ -97,7 +97,7 @@ QList<Cell> closedInCells(const GridCells& cells) {
 }
 
 CellKind& kindAt(GridCells& cells, Cell c) {
-    return cells.kinds[static_cast<qsizetype>((c.row - 1) * cells.across + (c.column - 1))];
+    return cells.kinds.at(c.column - 1, c.row - 1);
 }
 
 // The grid with the given cells blank, planned.
@@ -244,8 +244,8 @@ std::optional<NumberDisagreement> disagreementAt(const GridCells& cells,
 QList<NumberDisagreement> disagreementsOf(const GridCells& cells,
                                           const CellGrid<NumberMark>& marks) {
     QList<NumberDisagreement> found;
-    for (int row = 1; row <= cells.down; ++row)
-        for (int column = 1; column <= cells.across; ++column)
+    for (int row = 1; row <= cells.down(); ++row)
+        for (int column = 1; column <= cells.across(); ++column)
             if (const auto d = disagreementAt(cells, marks, {column, row}))
                 found.append(*d);
     return found;
@@ -384,7 +384,7 @@ struct NumberedReading {
 QList<NumberedReading> readingsByNumbers(const GridCells& cells,
                                          const CellGrid<NumberMark>& marks) {
     QList<NumberedReading> readings{{cells, {}}};
-    if (!cells.kinds.contains(CellKind::Absent))
+    if (!cells.kinds.values().contains(CellKind::Absent))
         return readings;
     // Beyond this the clues cannot be tried against every way: the cells of a cluster the
     // numbers leave open are left in doubt instead.
@@ -644,8 +644,8 @@ WordPlan planByNumbers(const GridCells& cells, const QList<ClueEntry>& across,
 
 WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
                    const QList<ClueEntry>& down, const CellGrid<NumberMark>& printedNumbers) {
-    if (cells.across > 0 && printedNumbers.across() == cells.across &&
-        printedNumbers.down() == cells.down)
+    if (cells.across() > 0 && printedNumbers.across() == cells.across() &&
+        printedNumbers.down() == cells.down())
         return planByNumbers(cells, across, down, printedNumbers);
     const Scored asRead = bestNumbering(cells, across, down);
     // A freeform grid (its cells drawn on blank paper) may close in a blank cell by letter cells
@@ -653,7 +653,7 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
     // When the clues do not fit the grid as read, such cells are taken for blank paper: the
     // fewest that make every clue fit, else those that bring the clues closer. (A grid with
     // blocks draws its blank cells as blocks: nothing to take there.)
-    if (asRead.plan.complete() || !cells.kinds.contains(CellKind::Absent))
+    if (asRead.plan.complete() || !cells.holds(CellKind::Absent))
         return asRead.plan;
     if (std::optional<WordPlan> fit = fewestFittingBlanks(cells, across, down))
         return *fit;

@@ -54,17 +54,19 @@ private:
     QList<T> values_;
 };
 
+// The kinds of a grid's cells.
 struct GridCells {
-    int across = 0;
-    int down = 0;
-    QList<CellKind> kinds; // row by row
+    CellGrid<CellKind> kinds;
 
+    int across() const { return kinds.across(); }
+    int down() const { return kinds.down(); }
     // `cell` is 1-based; a cell outside the grid is absent.
     CellKind kind(Cell cell) const {
-        if (cell.column < 1 || cell.row < 1 || cell.column > across || cell.row > down)
+        if (!kinds.contains(cell.column - 1, cell.row - 1))
             return CellKind::Absent;
-        return kinds[static_cast<qsizetype>(cell.row - 1) * across + cell.column - 1];
+        return kinds.at(cell.column - 1, cell.row - 1);
     }
     bool isLetter(Cell cell) const { return kind(cell) == CellKind::Letter; }
+    bool holds(CellKind kind) const { return kinds.values().contains(kind); }
     friend bool operator==(const GridCells&, const GridCells&) = default;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logic/field/GridDetection.h"
 #include "logic/field/WordPlan.h"
+#include "logic/gridreading/GridReading.h"
 
 #include <QList>
 

@@ -307,8 +307,8 @@ bool readsMarks(CellKind kind) {
 PrintedNumbers readPrintedNumbers(const QImage& image, const GridReading& reading) {
     PrintedNumbers result;
     const GridCells& cells = reading.cells;
-    if (!reading.geometry || image.isNull() || cells.across < 1 || cells.down < 1 ||
-        reading.geometry->counts != GridCounts{cells.across, cells.down})
+    if (!reading.geometry || image.isNull() || cells.across() < 1 || cells.down() < 1 ||
+        reading.geometry->counts != GridCounts{cells.across(), cells.down()})
         return result;
     const GridGeometry& geometry = *reading.geometry;
     if (std::min(geometry.cellWidth(), geometry.cellHeight()) < SmallestCell)
@@ -317,14 +317,14 @@ PrintedNumbers readPrintedNumbers(const QImage& image, const GridReading& readin
     if (layout.grey.empty())
         return result;
     const CellGrid<CellInk> ink =
-        inkPerCell(layout, inkApartFromLines(layout), cells.across, cells.down);
+        inkPerCell(layout, inkApartFromLines(layout), cells.across(), cells.down());
 
     // The corner: the one where more cells carry digits.
     int left = 0;
     int right = 0;
     int letters = 0;
-    for (int row = 0; row < cells.down; ++row) {
-        for (int column = 0; column < cells.across; ++column) {
+    for (int row = 0; row < cells.down(); ++row) {
+        for (int column = 0; column < cells.across(); ++column) {
             if (!readsMarks(cells.kind({column + 1, row + 1})))
                 continue;
             ++letters;
@@ -336,10 +336,10 @@ PrintedNumbers readPrintedNumbers(const QImage& image, const GridReading& readin
 
     const int faintLimit =
         std::max(3, static_cast<int>(0.01 * layout.cellWidth * layout.cellHeight));
-    result.marks = CellGrid<NumberMark>(cells.across, cells.down, NumberMark::NoNumber);
+    result.marks = CellGrid<NumberMark>(cells.across(), cells.down(), NumberMark::NoNumber);
     int numbered = 0;
-    for (int row = 0; row < cells.down; ++row) {
-        for (int column = 0; column < cells.across; ++column) {
+    for (int row = 0; row < cells.down(); ++row) {
+        for (int column = 0; column < cells.across(); ++column) {
             if (!readsMarks(cells.kind({column + 1, row + 1})))
                 continue;
             const NumberMark mark = markOf(ink.at(column, row), result.corner, faintLimit);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logic/field/GridDetection.h"
 #include "logic/grid/Cells.h"
+#include "logic/gridreading/GridReading.h"
 
 class QImage;
 

@@ -1,10 +1,11 @@
 #include "widgets/field/uCrossField.h"
 
-#include "logic/field/CutReading.h"
-#include "logic/field/GridDetection.h"
 #include "logic/field/Overlay.h"
 #include "logic/field/Placement.h"
 #include "logic/field/WordPlan.h"
+#include "logic/gridreading/CutReading.h"
+#include "logic/gridreading/GridReading.h"
+#include "logic/gridreading/PicturePlan.h"
 #include "widgets/field/FieldTexts.h"
 #include "widgets/field/FieldWindowHost.h"
 #include "widgets/platform/FileDrop.h"
@@ -348,8 +349,10 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         return;
     }
     const GridCounts counts = read.reading.geometry->counts;
-    const WordPlan plan = planWords(read.reading.cells, host_.clueEntries(Direction::Across),
-                                    host_.clueEntries(Direction::Down));
+    // The numbers printed in the cells must confirm every start the plan makes.
+    const WordPlan plan =
+        planFromPicture(read.picture, read.reading, host_.clueEntries(Direction::Across),
+                        host_.clueEntries(Direction::Down));
     if (!startsMayGo())
         return;
     // Agreed to: the count change that follows finds no start to ask about.

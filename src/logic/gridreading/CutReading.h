@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/field/GridDetection.h"
+#include "logic/gridreading/GridReading.h"
 
 #include <QImage>
 

@@ -5,12 +5,14 @@
 #include <QList>
 #include <QRectF>
 #include <QSize>
-#include <QString>
-#include <QStringList>
 
 #include <optional>
 
 class QImage;
+
+// Reading a crossword grid from its picture: where the grid lies in the picture, and what every
+// cell holds. The reading runs in stages (the picture's darkness, the grid's lines, the located
+// grid, the cells' measures, their kinds), each in a file of this folder.
 
 // Cell counts of a grid picture, each between 1 and 100 like the count spin edits.
 struct GridCounts {
@@ -18,17 +20,6 @@ struct GridCounts {
     int down = 0;
     friend bool operator==(const GridCounts&, const GridCounts&) = default;
 };
-
-// The cell counts of the grid drawn in a picture, found from the regular spacing of its lines:
-// the darkness of every pixel column (row) is summed into a profile, the thin peaks of that
-// profile are kept, and every count is scored by how well its evenly spaced line positions hit
-// peaks while the middles of its cells stay quiet. As in the rest of the program the picture's
-// edges are taken as the grid's outer edges (a few pixels of white margin are allowed) and all
-// cells as equal. Empty when either direction shows no regular grid. A direction needs at least
-// one inner line to be seen, so the counts found are 2 or more.
-std::optional<GridCounts> detectGridCounts(const QImage& image);
-
-// --- The grid as drawn: where it lies in the picture, and what every cell holds ----------------
 
 // Where the grid lies. A scan may be turned a little and hold paper, a title or clue text around
 // the grid: `rect` is the grid between the middles of its outer lines, measured in the picture

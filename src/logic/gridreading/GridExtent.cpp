@@ -1,0 +1,191 @@
+#include "logic/gridreading/GridExtent.h"
+
+#include "logic/gridreading/CountDetection.h"
+#include "logic/gridreading/LineProfiles.h"
+#include "logic/gridreading/Statistics.h"
+
+#include <initializer_list>
+
+namespace gridreading {
+namespace {
+
+// Whether the cells on both sides of line k of `along`, in cell j of `over`, are blank: the side
+// of a block is darker than any line.
+bool betweenBlankCells(const Darkness& d, bool vertical, const Lines& along, const Lines& over,
+                       int k, int j) {
+    for (const int side : {k - 1, k}) {
+        const double a = along.start + (side + 0.5) * along.cell;
+        const double o = over.start + (j + 0.5) * over.cell;
+        const int x = std::clamp(static_cast<int>(vertical ? a : o), 0, d.width - 1);
+        const int y = std::clamp(static_cast<int>(vertical ? o : a), 0, d.height - 1);
+        if (d.at(x, y) > 96)
+            return false;
+    }
+    return true;
+}
+
+// The darkness of the blank cells' middles: grey paper is no line.
+double blankPaper(const Darkness& d, const Lines& columns, const Lines& rows) {
+    std::vector<double> middles;
+    for (int r = 0; r < rows.count; ++r) {
+        for (int c = 0; c < columns.count; ++c) {
+            const int x = std::clamp(static_cast<int>(columns.start + (c + 0.5) * columns.cell), 0,
+                                     d.width - 1);
+            const int y =
+                std::clamp(static_cast<int>(rows.start + (r + 0.5) * rows.cell), 0, d.height - 1);
+            if (d.at(x, y) <= 96)
+                middles.push_back(d.at(x, y));
+        }
+    }
+    return middles.empty() ? 0.0 : percentile(middles, 0.5);
+}
+
+// How dark the inner lines of `along` keep unbroken along a cell of `over`, above the paper,
+// where they run between blank cells.
+double usualUnbroken(const Darkness& d, bool vertical, const Lines& along, const Lines& over,
+                     double paper) {
+    std::vector<double> values;
+    const double reach = std::clamp(0.12 * over.cell, 1.5, 6.0);
+    for (int k = 1; k < along.count; ++k)
+        for (int j = 0; j < over.count; ++j)
+            if (betweenBlankCells(d, vertical, along, over, k, j))
+                values.push_back(unbrokenDarkness(d, vertical, along.start + k * along.cell,
+                                                  over.start + (j + 0.2) * over.cell,
+                                                  over.start + (j + 0.8) * over.cell, reach) -
+                                 paper);
+    return values.empty() ? 0.0 : percentile(values, 0.75);
+}
+
+// The paper of a band counts as no line, as inside the grid: the lighter of the band's own paper
+// (lit otherwise than the grid's, perhaps) and the grid's.
+double bandPaper(const Darkness& d, bool columns, const Lines& across, const UsualLines& usual,
+                 double from, double to) {
+    const int length = columns ? d.width : d.height;
+    const int acrossLength = columns ? d.height : d.width;
+    std::vector<double> bandMiddles;
+    for (int k = 0; k < across.count; ++k) {
+        const int a = std::clamp(static_cast<int>(across.start + (k + 0.5) * across.cell), 0,
+                                 acrossLength - 1);
+        const int b = std::clamp(static_cast<int>((from + to) / 2), 0, length - 1);
+        bandMiddles.push_back(columns ? d.at(b, a) : d.at(a, b));
+    }
+    return std::min(usual.paper, percentile(bandMiddles, 0.25));
+}
+
+} // namespace
+
+double unbrokenDarkness(const Darkness& d, bool vertical, double at, double from, double to,
+                        double reach) {
+    const int length = vertical ? d.height : d.width;
+    const int across = vertical ? d.width : d.height;
+    const int first = std::clamp(static_cast<int>(std::ceil(from)), 0, length - 1);
+    const int last = std::clamp(static_cast<int>(std::floor(to)), first, length - 1);
+    const int low = std::clamp(static_cast<int>(std::floor(at - reach)), 0, across - 1);
+    const int high = std::clamp(static_cast<int>(std::ceil(at + reach)), low, across - 1);
+    std::vector<std::uint8_t> darkest;
+    darkest.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        std::uint8_t m = 0;
+        for (int j = low; j <= high; ++j)
+            m = std::max(m, vertical ? d.at(j, i) : d.at(i, j));
+        darkest.push_back(m);
+    }
+    const auto tenth = darkest.begin() + static_cast<std::ptrdiff_t>((darkest.size() - 1) / 10);
+    std::nth_element(darkest.begin(), tenth, darkest.end());
+    return *tenth;
+}
+
+UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    const double paper = blankPaper(d, columns ? lines : across, columns ? across : lines);
+    // The lines across run along this direction: vertical when these lines are rows.
+    return {usualUnbroken(d, !columns, across, lines, paper),
+            usualUnbroken(d, columns, lines, across, paper), paper};
+}
+
+bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines& across,
+               const UsualLines& usual, double from, double to, double edge) {
+    const int length = columns ? d.width : d.height;
+    if (usual.across <= 0 || usual.own <= 0)
+        return false;
+    const double reachAcross = std::clamp(0.12 * across.cell, 1.5, 6.0);
+    const double reachOwn = std::clamp(0.12 * lines.cell, 1.5, 6.0);
+    const bool edgeCut = edge < 0.35 * lines.cell || edge > length - 0.35 * lines.cell;
+    // A line across on the picture's edge may have lost a part of itself to the edge.
+    const int acrossLength = columns ? d.height : d.width;
+    const double paper = bandPaper(d, columns, across, usual, from, to);
+    std::vector<bool> sides;
+    for (int k = 0; k <= across.count; ++k) {
+        const double at = across.start + k * across.cell;
+        const bool cut = at - reachAcross < 0.5 || at + reachAcross > acrossLength - 0.5;
+        sides.push_back(unbrokenDarkness(d, !columns, at, from, to, reachAcross) - paper >=
+                        (cut ? 0.2 : 0.5) * usual.across);
+    }
+    for (int k = 0; k < across.count; ++k) {
+        if (!sides[static_cast<std::size_t>(k)] || !sides[static_cast<std::size_t>(k + 1)])
+            continue;
+        const double a = across.start + k * across.cell;
+        if (edgeCut || unbrokenDarkness(d, columns, edge, a + 0.2 * across.cell,
+                                        a + 0.8 * across.cell, reachOwn) -
+                               paper >=
+                           0.5 * usual.own)
+            return true;
+    }
+    return false;
+}
+
+void dropWeakEnds(const Darkness& d, bool columns, Lines& lines, const Lines& across) {
+    const std::vector<double> own = lineResponse(d, columns, static_cast<int>(across.start),
+                                                 static_cast<int>(std::ceil(across.end())));
+    const Profile profile(own);
+    const auto strength = [&](int k) {
+        const double at = lines.start + k * lines.cell;
+        return profile.max(at - 2, at + 2);
+    };
+    std::vector<double> all;
+    for (int k = 0; k <= lines.count; ++k)
+        all.push_back(strength(k));
+    const double usual = percentile(all, 0.5);
+    while (lines.count > 2 && strength(0) < 0.5 * usual) {
+        lines.start += lines.cell;
+        --lines.count;
+    }
+    while (lines.count > 2 && strength(lines.count) < 0.5 * usual)
+        --lines.count;
+}
+
+void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& across) {
+    const int length = columns ? d.width : d.height;
+    const UsualLines usual = usualLines(d, columns, lines, across);
+    while (lines.count < MaxCount) {
+        const double before = lines.start - lines.cell;
+        if (before < -0.35 * lines.cell ||
+            !holdsCell(d, columns, lines, across, usual, std::max(0.0, before + 0.2 * lines.cell),
+                       lines.start - 0.2 * lines.cell, before))
+            break;
+        lines.start = before;
+        ++lines.count;
+    }
+    while (lines.count < MaxCount) {
+        const double after = lines.end() + lines.cell;
+        if (after > length + 0.35 * lines.cell ||
+            !holdsCell(d, columns, lines, across, usual, lines.end() + 0.2 * lines.cell,
+                       std::min<double>(length, after - 0.2 * lines.cell), after))
+            break;
+        ++lines.count;
+    }
+}
+
+bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    const int length = columns ? d.width : d.height;
+    const UsualLines usual = usualLines(d, columns, lines, across);
+    if (lines.start - 0.2 * lines.cell > 0.3 * lines.cell &&
+        holdsCell(d, columns, lines, across, usual, std::max(0.0, lines.start - 0.8 * lines.cell),
+                  lines.start - 0.2 * lines.cell, lines.start - lines.cell))
+        return true;
+    return length - lines.end() - 0.2 * lines.cell > 0.3 * lines.cell &&
+           holdsCell(d, columns, lines, across, usual, lines.end() + 0.2 * lines.cell,
+                     std::min<double>(length, lines.end() + 0.8 * lines.cell),
+                     lines.end() + lines.cell);
+}
+
+} // namespace gridreading

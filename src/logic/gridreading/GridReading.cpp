@@ -1,0 +1,172 @@
+#include "logic/gridreading/GridReading.h"
+
+#include "logic/gridreading/CellRules.h"
+#include "logic/gridreading/CountDetection.h"
+#include "logic/gridreading/LineProfiles.h"
+#include "logic/gridreading/LocateGrid.h"
+#include "logic/gridreading/ReadCells.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <utility>
+
+using namespace gridreading;
+
+namespace {
+
+GridGeometry geometryOf(const QImage& image, const LocatedGrid& g) {
+    GridGeometry geometry;
+    geometry.pictureSize = image.size();
+    geometry.angle = g.angle;
+    geometry.counts = {g.columns.count, g.rows.count};
+    geometry.rect =
+        QRectF(g.columns.start * g.factor, g.rows.start * g.factor,
+               g.columns.count * g.columns.cell * g.factor, g.rows.count * g.rows.cell * g.factor);
+    return geometry;
+}
+
+GridReading readingOf(const QImage& image, const LocatedGrid& g) {
+    CellReading cells = readCells(g);
+    GridReading reading;
+    reading.uncertain = uncertainCells(cells.cells);
+    reading.cells = std::move(cells.cells);
+    if (!cells.whole)
+        return reading;
+    reading.geometry = geometryOf(image, g);
+    reading.error =
+        reading.uncertain.isEmpty() ? GridReadError::None : GridReadError::UncertainCells;
+    return reading;
+}
+
+// Outer rows and columns of the grid found that hold no drawn cell at all: a title in bold
+// type or a line of clue text just beside the grid can pass for a row of its lines. They are cut
+// off the grid; false when there are none, or nothing would be left.
+bool trimBlankEdges(const GridCells& cells, LocatedGrid& g) {
+    if (cells.across() < 1 || cells.down() < 1)
+        return false;
+    int top = 0, bottom = 0, left = 0, right = 0;
+    while (top < cells.down() && blankLine(cells, true, top + 1))
+        ++top;
+    while (bottom < cells.down() - top && blankLine(cells, true, cells.down() - bottom))
+        ++bottom;
+    while (left < cells.across() && blankLine(cells, false, left + 1))
+        ++left;
+    while (right < cells.across() - left && blankLine(cells, false, cells.across() - right))
+        ++right;
+    if (top + bottom + left + right == 0 || cells.down() - top - bottom < 2 ||
+        cells.across() - left - right < 2)
+        return false;
+    g.rows.start += top * g.rows.cell;
+    g.rows.count -= top + bottom;
+    g.columns.start += left * g.columns.cell;
+    g.columns.count -= left + right;
+    return true;
+}
+
+// The grid found and its cells, without the blank rows and columns beside it.
+std::pair<LocatedGrid, GridReading> settled(const QImage& image, LocatedGrid g) {
+    GridReading reading = readingOf(image, g);
+    if (reading.error == GridReadError::NoGrid && trimBlankEdges(reading.cells, g))
+        reading = readingOf(image, g);
+    return {std::move(g), std::move(reading)};
+}
+
+// A classic grid that fills the picture must also give the counts found from the picture's
+// edges: two ways of measuring that disagree mean that neither can be trusted. (Freeform grids
+// are not what that way of measuring expects.)
+bool edgeCountsDisagree(const LocatedGrid& g) {
+    const Darkness& d = g.picture;
+    if (std::abs(g.angle) >= 0.02 || !fillsWorkingPicture(d, g.columns, g.rows))
+        return false;
+    const std::optional<int> across = detectCount(profile(d, true, 0, d.height));
+    const std::optional<int> down = detectCount(profile(d, false, 0, d.width));
+    return (across && across != g.columns.count) || (down && down != g.rows.count);
+}
+
+// Whether some letter cell starts a word of two cells or more.
+bool holdsWord(const GridCells& cells) {
+    for (int r = 1; r <= cells.down(); ++r)
+        for (int c = 1; c <= cells.across(); ++c)
+            if (cells.isLetter({c, r}) &&
+                (cells.isLetter({c + 1, r}) || cells.isLetter({c, r + 1})))
+                return true;
+    return false;
+}
+
+} // namespace
+
+bool GridGeometry::fillsPicture() const {
+    if (counts.across < 1 || counts.down < 1)
+        return false;
+    const double cw = cellWidth();
+    const double ch = cellHeight();
+    // The field window measures cells from the picture's edges: a margin moves every cell, a
+    // turn moves the far cells.
+    const double allowedX = std::max(2.0, 0.3 * cw);
+    const double allowedY = std::max(2.0, 0.3 * ch);
+    const double drift =
+        std::tan(std::abs(angle) * Pi / 180) * std::max(pictureSize.width(), pictureSize.height());
+    return std::abs(rect.left()) <= allowedX && std::abs(rect.top()) <= allowedY &&
+           std::abs(pictureSize.width() - rect.right()) <= allowedX &&
+           std::abs(pictureSize.height() - rect.bottom()) <= allowedY &&
+           drift <= 0.25 * std::min(cw, ch);
+}
+
+std::optional<GridGeometry> findGrid(const QImage& image) {
+    const std::optional<LocatedGrid> found = locateGrid(image);
+    if (!found)
+        return std::nullopt;
+    const auto [g, reading] = settled(image, *found);
+    // Cells drawn beyond the grid found: the grid goes on, and its counts are more.
+    if (reading.error == GridReadError::NoGrid)
+        return std::nullopt;
+    // Every outer row and column of a grid holds a letter cell or a block. One that holds
+    // neither, only cells that cannot be told, may be faint lines beside the grid (a
+    // spreadsheet's dark gridlines around it): the counts would be off by it.
+    const GridCells& cells = reading.cells;
+    const auto drawnCell = [&](bool row, int index) {
+        return lineHolds(cells, row, index, {CellKind::Letter, CellKind::Block});
+    };
+    if (cells.across() > 0 && cells.down() > 0 &&
+        !(drawnCell(true, 1) && drawnCell(true, cells.down()) && drawnCell(false, 1) &&
+          drawnCell(false, cells.across())))
+        return std::nullopt;
+    return geometryOf(image, g);
+}
+
+QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
+    if (image.isNull())
+        return {};
+    // A tenth of a cell of paper around the grid keeps its outer lines whole.
+    const QRectF area =
+        geometry.rect.adjusted(-0.1 * geometry.cellWidth(), -0.1 * geometry.cellHeight(),
+                               0.1 * geometry.cellWidth(), 0.1 * geometry.cellHeight());
+    const QRect target = area.toAlignedRect();
+    QImage grid(target.size(), QImage::Format_RGB32);
+    grid.fill(Qt::white);
+    QPainter painter(&grid);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+    QTransform transform;
+    transform.translate(-target.left(), -target.top());
+    transform.translate(centre.x(), centre.y());
+    transform.rotate(-geometry.angle);
+    transform.translate(-centre.x(), -centre.y());
+    painter.setTransform(transform);
+    painter.drawImage(QPointF(0, 0), image);
+    return grid;
+}
+
+GridReading readGrid(const QImage& image) {
+    const std::optional<LocatedGrid> found = locateGrid(image);
+    if (!found)
+        return {};
+    auto [g, reading] = settled(image, *found);
+    if (reading.ok() && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
+        return {};
+    if (reading.ok() && !holdsWord(reading.cells))
+        reading.error = GridReadError::NoWords;
+    return reading;
+}
