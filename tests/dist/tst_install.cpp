@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,6 +18,11 @@
 namespace {
 
 const QString AppId = QStringLiteral("org.example.vetroslov");
+
+// The extensions of the pictures the program opens.
+const QStringList PictureSuffixes = {
+    QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+    QStringLiteral("ico"), QStringLiteral("emf"), QStringLiteral("wmf")};
 
 const char* const Executables[] = {"usr/bin/vetroslov", "usr/libexec/vetroslov/vetroslov-metafile"};
 
@@ -112,6 +118,21 @@ TEST(InstallTree, HoldsTheProgramItsHelperAndTheDesktopFiles) {
         usr + QStringLiteral("/share/applications/") + AppId + QStringLiteral(".desktop");
     EXPECT_EQ(desktopValue(desktop, QStringLiteral("Exec")).toStdString(), "vetroslov %f");
     EXPECT_EQ(desktopValue(desktop, QStringLiteral("Icon")), AppId);
+    // On X11 a dock finds the entry of a window by the window's class, whose first part Qt
+    // takes from the executable's name.
+    EXPECT_EQ(desktopValue(desktop, QStringLiteral("StartupWMClass")).toStdString(), "vetroslov");
+    // The picture types the program opens, each once by its own name (an alias of a type
+    // listed would claim it twice).
+    const QStringList types = desktopValue(desktop, QStringLiteral("MimeType"))
+                                  .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList opened;
+    const QMimeDatabase mime;
+    for (const QString& suffix : PictureSuffixes)
+        opened << mime.mimeTypeForFile(QStringLiteral("grid.") + suffix,
+                                       QMimeDatabase::MatchExtension)
+                      .name();
+    opened.removeDuplicates();
+    EXPECT_EQ(str(types), str(opened));
     QFile metainfo(usr + QStringLiteral("/share/metainfo/") + AppId +
                    QStringLiteral(".metainfo.xml"));
     ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
