@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -27,16 +28,21 @@ const QStringList PictureSuffixes = {
 const char* const Executables[] = {"usr/bin/vetroslov", "usr/libexec/vetroslov/vetroslov-metafile"};
 
 QStringList installedFiles() {
-    return {QStringLiteral("usr/bin/vetroslov"),
-            QStringLiteral("usr/libexec/vetroslov/vetroslov-metafile"),
-            QStringLiteral("usr/share/applications/") + AppId + QStringLiteral(".desktop"),
-            QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + AppId +
-                QStringLiteral(".svg"),
-            QStringLiteral("usr/share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"),
-            QStringLiteral("usr/share/doc/vetroslov/copyright"),
-            QStringLiteral("usr/share/doc/vetroslov/changelog.gz"),
-            QStringLiteral("usr/share/man/man1/vetroslov.1.gz"),
-            QStringLiteral("usr/share/man/ru/man1/vetroslov.1.gz")};
+    QStringList icons;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icons << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
+    return icons +
+           QStringList{
+               QStringLiteral("usr/bin/vetroslov"),
+               QStringLiteral("usr/libexec/vetroslov/vetroslov-metafile"),
+               QStringLiteral("usr/share/applications/") + AppId + QStringLiteral(".desktop"),
+               QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + AppId +
+                   QStringLiteral(".svg"),
+               QStringLiteral("usr/share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"),
+               QStringLiteral("usr/share/doc/vetroslov/copyright"),
+               QStringLiteral("usr/share/doc/vetroslov/changelog.gz"),
+               QStringLiteral("usr/share/man/man1/vetroslov.1.gz"),
+               QStringLiteral("usr/share/man/ru/man1/vetroslov.1.gz")};
 }
 
 struct Result {
@@ -133,6 +139,21 @@ TEST(InstallTree, HoldsTheProgramItsHelperAndTheDesktopFiles) {
                       .name();
     opened.removeDuplicates();
     EXPECT_EQ(str(types), str(opened));
+
+    // The icon: square, drawn without fonts, and at each fixed size as large as its folder says.
+    const QString icons = usr + QStringLiteral("/share/icons/hicolor/");
+    QFile svg(icons + QStringLiteral("scalable/apps/") + AppId + QStringLiteral(".svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray drawing = svg.readAll();
+    EXPECT_FALSE(drawing.contains("<text")) << drawing.data();
+    EXPECT_TRUE(drawing.contains(R"(viewBox="0 0 48 48")")) << drawing.data();
+    for (const QString& file : filesUnder(icons)) {
+        if (!file.endsWith(QStringLiteral(".png")))
+            continue;
+        const int size = file.section(QLatin1Char('x'), 0, 0).toInt();
+        EXPECT_EQ(QImage(icons + file).size(), QSize(size, size)) << file.toStdString();
+    }
+
     QFile metainfo(usr + QStringLiteral("/share/metainfo/") + AppId +
                    QStringLiteral(".metainfo.xml"));
     ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
