@@ -161,6 +161,16 @@ TEST(InstallTree, HoldsTheProgramItsHelperAndTheDesktopFiles) {
     EXPECT_TRUE(xml.contains(("<id>" + AppId + "</id>").toUtf8()));
     EXPECT_TRUE(xml.contains(
         ("<launchable type=\"desktop-id\">" + AppId + ".desktop</launchable>").toUtf8()));
+    // It names this version's release, and its screenshot is the one the sources ship, of
+    // the size it says.
+    EXPECT_TRUE(xml.contains("<release version=\"" VETROSLOV_VERSION "\"")) << xml.data();
+    static const QRegularExpression screenshot(QStringLiteral(
+        R"re(<image type="source" width="(\d+)" height="(\d+)">https://[^<]*/([^/<]+)</image>)re"));
+    const QRegularExpressionMatch image = screenshot.match(QString::fromUtf8(xml));
+    ASSERT_TRUE(image.hasMatch()) << xml.data();
+    EXPECT_EQ(QImage(QStringLiteral(VETROSLOV_SOURCE_DIR "/dist/screenshots/") + image.captured(3))
+                  .size(),
+              QSize(image.captured(1).toInt(), image.captured(2).toInt()));
 }
 
 TEST(InstallTree, InstalledProgramShowsItsMainWindow) {
