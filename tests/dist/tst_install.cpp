@@ -328,7 +328,7 @@ TEST_F(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLinkedLibraries) {
 
 // lintian, as Debian checks its packages: neither an error nor a warning.
 TEST_F(DebianPackage, LintianFindsNoErrorOrWarning) {
-    const Result r = run(QStringLiteral("lintian"),
+    const Result r = run(QStringLiteral(VETROSLOV_LINTIAN),
                          {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
                           QStringLiteral("--no-tag-display-limit"), deb});
     static const QRegularExpression tag(QStringLiteral("^[EW]: .*$"),
