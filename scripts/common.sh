@@ -35,12 +35,21 @@ ensure_packages() {
     fi
 }
 
-# build DIR [extra cmake args...]
-build() {
+# configure DIR [extra cmake args...]: configures DIR the first time; later runs keep what it
+# was configured with.
+configure() {
     local dir="$1"
     shift
     if [[ ! -f "$dir/build.ninja" ]]; then
         cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# build DIR [targets...]: builds the targets, everything when none is named.
+build() {
+    local dir="$1"
+    shift
+    local targets=()
+    (($# > 0)) && targets=(--target "$@")
+    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }

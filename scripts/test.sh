@@ -12,11 +12,13 @@ jobs="$(nproc)"
 export GTEST_SHUFFLE=1
 
 echo "== normal build =="
-build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build "$ROOT/build"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (ASan + UBSan) =="
-build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVETROSLOV_SANITIZE=ON
+configure "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVETROSLOV_SANITIZE=ON
+build "$ROOT/build-asan"
 # intercept_tls_get_addr=0: GCC 12's runtime may take a block of a library's thread-local
 # storage for an old glibc's header and read past it, and the leak checker's tracer then dies
 # with "Tracer caught signal 11" at exit, after every test passed. Static TLS is still scanned.

@@ -58,6 +58,8 @@ TEST(StartUp, CreatesTheWindowsHiddenWithTheWelcomePageActive) {
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Мастер создания файла кроссворда"));
     EXPECT_EQ(MainForm->size(), QSize(556, 522));
     EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Ветрослов"));
+    // The installed menu entry's name, which a dock matches the windows with.
+    EXPECT_EQ(QApplication::desktopFileName(), QStringLiteral("org.example.vetroslov"));
     destroyApplicationWindows();
     EXPECT_EQ(MainForm, nullptr);
 }

@@ -7,7 +7,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,13 +20,30 @@ namespace {
 
 const QString AppId = QStringLiteral("org.example.vetroslov");
 
+// The extensions of the pictures the program opens.
+const QStringList PictureSuffixes = {
+    QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+    QStringLiteral("ico"), QStringLiteral("png"), QStringLiteral("webp"), QStringLiteral("tif"),
+    QStringLiteral("tiff"), QStringLiteral("emf"), QStringLiteral("wmf")};
+
+const char* const Executables[] = {"usr/bin/vetroslov", "usr/libexec/vetroslov/vetroslov-metafile"};
+
 QStringList installedFiles() {
-    return {QStringLiteral("usr/bin/vetroslov"),
-            QStringLiteral("usr/libexec/vetroslov/vetroslov-metafile"),
-            QStringLiteral("usr/share/applications/") + AppId + QStringLiteral(".desktop"),
-            QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + AppId +
-                QStringLiteral(".svg"),
-            QStringLiteral("usr/share/metainfo/") + AppId + QStringLiteral(".metainfo.xml")};
+    QStringList icons;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icons << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
+    return icons +
+           QStringList{
+               QStringLiteral("usr/bin/vetroslov"),
+               QStringLiteral("usr/libexec/vetroslov/vetroslov-metafile"),
+               QStringLiteral("usr/share/applications/") + AppId + QStringLiteral(".desktop"),
+               QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + AppId +
+                   QStringLiteral(".svg"),
+               QStringLiteral("usr/share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"),
+               QStringLiteral("usr/share/doc/vetroslov/copyright"),
+               QStringLiteral("usr/share/doc/vetroslov/changelog.gz"),
+               QStringLiteral("usr/share/man/man1/vetroslov.1.gz"),
+               QStringLiteral("usr/share/man/ru/man1/vetroslov.1.gz")};
 }
 
 struct Result {
@@ -106,6 +125,36 @@ TEST(InstallTree, HoldsTheProgramItsHelperAndTheDesktopFiles) {
         usr + QStringLiteral("/share/applications/") + AppId + QStringLiteral(".desktop");
     EXPECT_EQ(desktopValue(desktop, QStringLiteral("Exec")).toStdString(), "vetroslov %f");
     EXPECT_EQ(desktopValue(desktop, QStringLiteral("Icon")), AppId);
+    // On X11 a dock finds the entry of a window by the window's class, whose first part Qt
+    // takes from the executable's name.
+    EXPECT_EQ(desktopValue(desktop, QStringLiteral("StartupWMClass")).toStdString(), "vetroslov");
+    // The picture types the program opens, each once by its own name (an alias of a type
+    // listed would claim it twice).
+    const QStringList types = desktopValue(desktop, QStringLiteral("MimeType"))
+                                  .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList opened;
+    const QMimeDatabase mime;
+    for (const QString& suffix : PictureSuffixes)
+        opened << mime.mimeTypeForFile(QStringLiteral("grid.") + suffix,
+                                       QMimeDatabase::MatchExtension)
+                      .name();
+    opened.removeDuplicates();
+    EXPECT_EQ(str(types), str(opened));
+
+    // The icon: square, drawn without fonts, and at each fixed size as large as its folder says.
+    const QString icons = usr + QStringLiteral("/share/icons/hicolor/");
+    QFile svg(icons + QStringLiteral("scalable/apps/") + AppId + QStringLiteral(".svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray drawing = svg.readAll();
+    EXPECT_FALSE(drawing.contains("<text")) << drawing.data();
+    EXPECT_TRUE(drawing.contains(R"(viewBox="0 0 48 48")")) << drawing.data();
+    for (const QString& file : filesUnder(icons)) {
+        if (!file.endsWith(QStringLiteral(".png")))
+            continue;
+        const int size = file.section(QLatin1Char('x'), 0, 0).toInt();
+        EXPECT_EQ(QImage(icons + file).size(), QSize(size, size)) << file.toStdString();
+    }
+
     QFile metainfo(usr + QStringLiteral("/share/metainfo/") + AppId +
                    QStringLiteral(".metainfo.xml"));
     ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
@@ -113,6 +162,16 @@ TEST(InstallTree, HoldsTheProgramItsHelperAndTheDesktopFiles) {
     EXPECT_TRUE(xml.contains(("<id>" + AppId + "</id>").toUtf8()));
     EXPECT_TRUE(xml.contains(
         ("<launchable type=\"desktop-id\">" + AppId + ".desktop</launchable>").toUtf8()));
+    // It names this version's release, and its screenshot is the one the sources ship, of
+    // the size it says.
+    EXPECT_TRUE(xml.contains("<release version=\"" VETROSLOV_VERSION "\"")) << xml.data();
+    static const QRegularExpression screenshot(QStringLiteral(
+        R"re(<image type="source" width="(\d+)" height="(\d+)">https://[^<]*/([^/<]+)</image>)re"));
+    const QRegularExpressionMatch image = screenshot.match(QString::fromUtf8(xml));
+    ASSERT_TRUE(image.hasMatch()) << xml.data();
+    EXPECT_EQ(QImage(QStringLiteral(VETROSLOV_SOURCE_DIR "/dist/screenshots/") + image.captured(3))
+                  .size(),
+              QSize(image.captured(1).toInt(), image.captured(2).toInt()));
 }
 
 TEST(InstallTree, InstalledProgramShowsItsMainWindow) {
@@ -167,43 +226,66 @@ QStringList packagesOfNeededLibraries(const QString& executable) {
     return packages;
 }
 
-TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLinkedLibraries) {
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    const Result made =
-        run(QStringLiteral(VETROSLOV_CPACK),
+// The package made once with cpack from this build tree and unpacked, for the tests below.
+class DebianPackage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        out = new QTemporaryDir;
+        unpacked = new QTemporaryDir;
+        const Result made = run(
+            QStringLiteral(VETROSLOV_CPACK),
             {QStringLiteral("--config"), QStringLiteral(VETROSLOV_BUILD_DIR "/CPackConfig.cmake"),
-             QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path()});
-    ASSERT_EQ(made.exitCode, 0) << made.out.data();
-    const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
-    ASSERT_EQ(debs.size(), 1) << made.out.data();
-    const QString deb = out.filePath(debs.front());
+             QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out->path()});
+        cpackOutput = made.out;
+        const QStringList debs =
+            QDir(out->path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        if (made.exitCode != 0 || debs.size() != 1)
+            return;
+        debName = debs.front();
+        deb = out->filePath(debName);
+        if (run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked->path()})
+                .exitCode != 0)
+            deb.clear();
+    }
+    static void TearDownTestSuite() {
+        delete out;
+        delete unpacked;
+    }
+    void SetUp() override { ASSERT_FALSE(deb.isEmpty()) << cpackOutput.data(); }
 
-    const auto field = [&](const char* name) {
+    static QString field(const char* name) {
         return QString::fromUtf8(run(QStringLiteral("dpkg-deb"),
                                      {QStringLiteral("-f"), deb, QString::fromLatin1(name)})
                                      .out)
             .trimmed();
-    };
+    }
+    static QString unpackedFile(const char* path) {
+        return unpacked->filePath(QString::fromLatin1(path));
+    }
+
+    static inline QTemporaryDir* out = nullptr;
+    static inline QTemporaryDir* unpacked = nullptr;
+    static inline QByteArray cpackOutput;
+    static inline QString debName;
+    static inline QString deb; // empty when making or unpacking it failed
+};
+
+TEST_F(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLinkedLibraries) {
     const QString arch =
         QString::fromUtf8(run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out)
             .trimmed();
     EXPECT_EQ(field("Package").toStdString(), "vetroslov");
     EXPECT_EQ(field("Version").toStdString(), VETROSLOV_VERSION);
     EXPECT_EQ(field("Architecture"), arch);
-    EXPECT_EQ(debs.front(), QStringLiteral("vetroslov_%1_%2.deb").arg(VETROSLOV_VERSION, arch));
+    EXPECT_EQ(debName, QStringLiteral("vetroslov_%1_%2.deb").arg(VETROSLOV_VERSION, arch));
 
     // Depends names exactly the packages that hold the libraries the two executables need
     // (which differ between a normal and a sanitizer build), each of ours with the least
     // version that has the symbols used, and the image format plugins the helper loads for
     // WebP and TIFF, which no executable links.
-    QTemporaryDir unpacked;
-    ASSERT_TRUE(unpacked.isValid());
-    ASSERT_EQ(
-        run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked.path()}).exitCode, 0);
     QStringList expected{QStringLiteral("qt6-image-formats-plugins")};
-    for (const char* executable : {"usr/bin/vetroslov", "usr/libexec/vetroslov/vetroslov-metafile"})
-        expected << packagesOfNeededLibraries(unpacked.filePath(QString::fromLatin1(executable)));
+    for (const char* executable : Executables)
+        expected << packagesOfNeededLibraries(unpackedFile(executable));
     expected.removeDuplicates();
     expected.sort();
     const QString depends = field("Depends");
@@ -237,6 +319,83 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLinkedLibraries) {
     QStringList tree = installedFiles();
     tree.sort();
     EXPECT_EQ(str(files), str(tree));
+
+    // The changelog's latest entry is this version.
+    const Result changelog =
+        run(QStringLiteral("gzip"),
+            {QStringLiteral("-dc"), unpackedFile("usr/share/doc/vetroslov/changelog.gz")});
+    EXPECT_TRUE(changelog.out.startsWith("vetroslov (" VETROSLOV_VERSION ") "))
+        << changelog.out.left(200).data();
 }
+
+// lintian, as Debian checks its packages: neither an error nor a warning.
+TEST_F(DebianPackage, LintianFindsNoErrorOrWarning) {
+    const Result r = run(QStringLiteral(VETROSLOV_LINTIAN),
+                         {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
+                          QStringLiteral("--no-tag-display-limit"), deb});
+    static const QRegularExpression tag(QStringLiteral("^[EW]: .*$"),
+                                        QRegularExpression::MultilineOption);
+    QStringList tags;
+    for (auto it = tag.globalMatch(QString::fromUtf8(r.out)); it.hasNext();)
+        tags << it.next().captured();
+    EXPECT_EQ(str(tags), "");
+    EXPECT_EQ(r.exitCode, 0) << r.out.data();
+}
+
+#if VETROSLOV_HARDENED
+// The functions an executable takes from shared libraries.
+QStringList importedFunctions(const QString& executable) {
+    QStringList names;
+    const QString symbols =
+        QString::fromUtf8(run(QStringLiteral("readelf"),
+                              {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), executable})
+                              .out);
+    // "   12: 0000000000000000     0 FUNC    GLOBAL DEFAULT  UND memcpy@GLIBC_2.14 (3)"
+    for (const QString& line : symbols.split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() >= 8 && parts[3] == QLatin1String("FUNC") &&
+            parts[6] == QLatin1String("UND"))
+            names << parts[7].section(QLatin1Char('@'), 0, 0);
+    }
+    return names;
+}
+
+// What Debian's hardening flags leave in an executable, as readelf shows it: a
+// position-independent executable, its relocations read-only and bound at start, the stack
+// protector's failure call, and fortified functions wherever it calls a function that has a
+// fortified form, as the program itself does.
+TEST_F(DebianPackage, ExecutablesAreHardened) {
+    static const QRegularExpression fortifiable(
+        QStringLiteral("^(memcpy|memmove|memset|mempcpy|stpcpy|stpncpy|strcpy|strncpy|strcat|"
+                       "strncat|v?s?n?printf|v?fprintf|read|pread64|fgets|realpath|getcwd|"
+                       "wcscpy|wcsncpy|wmemcpy|wmemset)$"));
+    static const QRegularExpression fortified(QStringLiteral(R"(^__\w+_chk$)"));
+    static const QRegularExpression bindNow(QStringLiteral(R"(\(FLAGS\)\s+BIND_NOW)"));
+    static const QRegularExpression pieNow(
+        QStringLiteral(R"(\(FLAGS_1\)\s+Flags:.*\bNOW\b.*\bPIE\b)"));
+    for (const char* executable : Executables) {
+        SCOPED_TRACE(executable);
+        const QString path = unpackedFile(executable);
+        const QString headers =
+            QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("-hlW"), path}).out);
+        const QString dynamic =
+            QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("-dW"), path}).out);
+        EXPECT_TRUE(headers.contains(QStringLiteral("DYN (Position-Independent Executable file)")))
+            << headers.toStdString();
+        EXPECT_TRUE(headers.contains(QStringLiteral("GNU_RELRO"))) << headers.toStdString();
+        EXPECT_TRUE(bindNow.match(dynamic).hasMatch()) << dynamic.toStdString();
+        EXPECT_TRUE(pieNow.match(dynamic).hasMatch()) << dynamic.toStdString();
+
+        const QStringList imported = importedFunctions(path);
+        EXPECT_TRUE(imported.contains(QStringLiteral("__stack_chk_fail"))) << str(imported);
+        const bool anyFortifiable = !imported.filter(fortifiable).isEmpty();
+        const bool anyFortified = !imported.filter(fortified).isEmpty();
+        EXPECT_TRUE(anyFortified || !anyFortifiable) << str(imported);
+        if (QLatin1String(executable) == QLatin1String(Executables[0])) {
+            EXPECT_TRUE(anyFortified) << str(imported);
+        }
+    }
+}
+#endif
 
 } // namespace

@@ -49,4 +49,7 @@ void platform::setUpApplication(QApplication& app) {
     fonts::installSubstitutions();
     app.installEventFilter(new AltTypesNothing(&app));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.svg")));
+    // The menu entry the windows belong to: Wayland's application id, by which a dock shows
+    // the entry's icon and name (on X11 the entry's StartupWMClass matches the window class).
+    QApplication::setDesktopFileName(QStringLiteral(VETROSLOV_APP_ID));
 }
