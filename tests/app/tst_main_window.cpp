@@ -14,6 +14,7 @@
 #include "widgets/platform/SpinEdit.h"
 #include "widgets/platform/TextEditors.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QStringEncoder>
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 
 #include <QWheelEvent>
 #include <functional>
@@ -228,9 +231,9 @@ TEST_F(MainWindow, NextAndBackWalkThroughTheCluePages) {
 TEST_F(MainWindow, EnteringAClueEditorClearsItsFlagAndHighlight) {
     goToPage(2);
     TRichEdit* editor = form->reTextQ_V;
-    // Entered by Tab from Cancel, the control before the page in tab order, the caret stands
-    // before the first character; entered by a click into the text, the click then puts it
-    // where it points.
+    // Entered by Tab from «О программе», the control before the page in tab order, the caret
+    // stands before the first character; entered by a click into the text, the click then puts
+    // it where it points.
     for (const bool byTab : {true, false}) {
         SCOPED_TRACE(byTab ? "Tab" : "click");
         editor->setText(QStringLiteral("1.Река\r\n2.Нил"));
@@ -242,9 +245,11 @@ TEST_F(MainWindow, EnteringAClueEditorClearsItsFlagAndHighlight) {
         dialogs.clear();
         ASSERT_EQ(QApplication::focusWidget(), form->KWizard1->CancelButton);
         const QPoint at = editor->viewport()->rect().center();
-        if (byTab)
+        if (byTab) {
             press(Qt::Key_Tab);
-        else
+            ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->sbAbout));
+            press(Qt::Key_Tab);
+        } else
             QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         ASSERT_EQ(QApplication::focusWidget(), editor);
 
@@ -342,6 +347,58 @@ TEST_F(MainWindow, ControlsAreNamedForAssistiveTechnology) {
     };
     for (const auto& [widget, name] : named)
         EXPECT_EQ(widget->accessibleName(), name) << widget->objectName().toStdString();
+}
+
+namespace {
+
+// The controls that Tab reaches from the one with the focus, in order, until it comes back.
+QList<QWidget*> tabRing() {
+    QWidget* const start = QApplication::focusWidget();
+    QList<QWidget*> ring{start};
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == start)
+            return ring;
+        ring.append(QApplication::focusWidget());
+    }
+    ADD_FAILURE() << "Tab never came back to " << start->objectName().toStdString();
+    return ring;
+}
+
+// The buttons a user sees and may press in `window`.
+QList<QAbstractButton*> usableButtons(QWidget* window) {
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        // Of a group of radio buttons Tab reaches the chosen one; the arrows the others.
+        if (b->isVisibleTo(window) && b->isEnabled() &&
+            !(b->autoExclusive() && qobject_cast<QRadioButton*>(b) && !b->isChecked()))
+            buttons.append(b);
+    }
+    return buttons;
+}
+
+} // namespace
+
+// Every button a mouse user can press a keyboard user reaches by Tab, on every page and in the
+// field window.
+TEST_F(MainWindow, TabReachesEveryButton) {
+    for (int page = 0; page <= 5; ++page) {
+        SCOPED_TRACE(page);
+        goToPage(page);
+        const QList<QWidget*> ring = tabRing();
+        const QList<QAbstractButton*> buttons = usableButtons(form);
+        ASSERT_FALSE(buttons.isEmpty());
+        for (QAbstractButton* b : buttons)
+            EXPECT_TRUE(ring.contains(b)) << b->objectName().toStdString();
+    }
+    click(form->btCrossField);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
+    CrossFieldForm->seCount_G->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> ring = tabRing();
+    const QList<QAbstractButton*> buttons = usableButtons(CrossFieldForm);
+    EXPECT_GE(buttons.size(), 4); // a direction, "Разметить", "Определить", the marks' option
+    for (QAbstractButton* b : buttons)
+        EXPECT_TRUE(ring.contains(b)) << b->objectName().toStdString();
 }
 
 TEST_F(MainWindow, TabGoesFromTheTitleToTheMemo) {
@@ -458,16 +515,16 @@ TEST_F(MainWindow, TabMovesOnFromTheMemoAndTheClueEditors) {
         QWidget* before; // Shift+Tab goes back to it
         QWidget* after;  // Tab goes on to it
     };
-    // Before a clue editor in tab order stands the last button of the band, after it
-    // "Проверить", the first.
+    // Before a clue editor in tab order stands «О программе», which follows the band's last
+    // button; after it "Проверить", the band's first.
     QWidget* const check = form->btCheck;
-    QWidget* const cancel = form->KWizard1->CancelButton;
+    QWidget* const about = form->sbAbout;
     const Case cases[] = {
         {0, form->mInfo, form->edName, form->KWizard1->NextButton},
-        {1, form->reTextQ_G, cancel, check},
-        {2, form->reTextQ_V, cancel, check},
-        {3, form->reTextA_G, cancel, check},
-        {4, form->reTextA_V, cancel, check},
+        {1, form->reTextQ_G, about, check},
+        {2, form->reTextQ_V, about, check},
+        {3, form->reTextA_G, about, check},
+        {4, form->reTextA_V, about, check},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);

@@ -75,7 +75,6 @@ void TMainForm::createSideControls() {
     sbAbout->setGeometry(6, 492, 29, 25);
     sbAbout->setToolTip(QStringLiteral("О программе"));
     sbAbout->setAccessibleName(QStringLiteral("О программе"));
-    sbAbout->setFocusPolicy(Qt::NoFocus);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -98,12 +97,14 @@ void TMainForm::createWizard() {
     createFieldPage();
 
     // The band in tab order from left to right: Tab leads from a page's last control to
-    // "Проверить", then to the wizard's buttons. (Set once the pages exist: the chain is a
-    // ring, and before them the buttons already follow "Проверить".)
+    // "Проверить", then to the wizard's buttons, and from the last of them to "О программе",
+    // the last stop before the page again. (Set once the pages exist: the chain is a ring, and
+    // before them the buttons already follow "Проверить".)
     QWidget::setTabOrder(btCheck, KWizard1->BackButton);
     QWidget::setTabOrder(KWizard1->BackButton, KWizard1->NextButton);
     QWidget::setTabOrder(KWizard1->NextButton, KWizard1->FinishButton);
     QWidget::setTabOrder(KWizard1->FinishButton, KWizard1->CancelButton);
+    QWidget::setTabOrder(KWizard1->CancelButton, sbAbout);
 }
 
 void TMainForm::createWelcomePage() {
