@@ -149,6 +149,59 @@ TEST_F(MainWindow, PagesHaveTheirTitlesHeadersAndButtons) {
                              "стать жирными и ярко-синего цвета. Убедитесь, что это так."));
 }
 
+namespace {
+
+// Where the text of a label is cut off: by the label's own size, or by the lower edge of the
+// header it begins in. Empty when the whole text shows.
+QString cutText(const QLabel* label, const TKWizardPage* page) {
+    const int text =
+        label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    if (text > label->height())
+        return QStringLiteral("needs %1 px, has %2").arg(text).arg(label->height());
+    if (!label->wordWrap() && label->sizeHint().width() > label->width())
+        return QStringLiteral("needs %1 px across").arg(label->sizeHint().width());
+    const QWidget* header = page->header();
+    const QPoint top = label->mapTo(page, QPoint());
+    // The header's lower edge is its last two lines.
+    if (label->parentWidget() == page && top.y() < header->height() &&
+        top.y() + text > header->height() - 2)
+        return QStringLiteral("runs into the header's edge at %1").arg(header->height() - 2);
+    return {};
+}
+
+} // namespace
+
+// Every label of every page shows its whole text, the instructions in the header included, in
+// both modes of the field page.
+TEST_F(MainWindow, EveryLabelShowsItsWholeText) {
+    for (int i = 0; i <= 6; ++i) {
+        SCOPED_TRACE(i);
+        // Page 5 once in marking mode, then with an answer text across.
+        if (i == 6) {
+            goToPage(3);
+            form->reTextA_G->setText(QStringLiteral("1.Ель"));
+        }
+        goToPage(qMin(i, 5));
+        TKWizardPage* page = form->KWizard1->activePage();
+        int labels = 0;
+        for (const QLabel* label : page->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++labels;
+            EXPECT_EQ(cutText(label, page), QString())
+                << label->objectName().toStdString() << ": " << label->text().toStdString();
+        }
+        EXPECT_GE(labels, 3);
+        // A header grown for its text still leaves the page's other controls below it.
+        for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control != page->header() && !qobject_cast<const QLabel*>(control)) {
+                EXPECT_GE(control->y(), page->header()->height())
+                    << control->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(MainWindow, EmptyTitleKeepsTheWelcomePage) {
     click(form->KWizard1->NextButton);
     EXPECT_EQ(pageIndex(form), 0);
