@@ -1,5 +1,6 @@
 // The one main of every test executable: Qt's offscreen platform is chosen before the
-// application object exists, so GUI tests run without a display.
+// application object exists, so GUI tests run without a display. An offscreen platform given
+// with its options (a configuration of screens) is kept.
 #include "logic/picture/PictureLoader.h"
 #include "widgets/platform/Application.h"
 
@@ -8,7 +9,8 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветрослов"));
