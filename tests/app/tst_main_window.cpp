@@ -12,9 +12,11 @@
 #include "widgets/platform/KWizard.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
+#include "widgets/platform/StatusText.h"
 #include "widgets/platform/TextEditors.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -153,13 +155,15 @@ namespace {
 
 // Where the text of a label is cut off: by the label's own size, or by the lower edge of the
 // header it begins in. Empty when the whole text shows.
-QString cutText(const QLabel* label, const TKWizardPage* page) {
+QString cutText(const QLabel* label, const TKWizardPage* page = nullptr) {
     const int text =
         label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
     if (text > label->height())
         return QStringLiteral("needs %1 px, has %2").arg(text).arg(label->height());
     if (!label->wordWrap() && label->sizeHint().width() > label->width())
         return QStringLiteral("needs %1 px across").arg(label->sizeHint().width());
+    if (page == nullptr)
+        return {};
     const QWidget* header = page->header();
     const QPoint top = label->mapTo(page, QPoint());
     // The header's lower edge is its last two lines.
@@ -452,6 +456,50 @@ TEST_F(MainWindow, TabReachesEveryButton) {
     EXPECT_GE(buttons.size(), 4); // a direction, "Разметить", "Определить", the marks' option
     for (QAbstractButton* b : buttons)
         EXPECT_TRUE(ring.contains(b)) << b->objectName().toStdString();
+}
+
+// A successful «Проверить» tells its outcome in the status beside «О программе», which a
+// screen reader knows as the window's status bar; a failed one and a change of page clear it.
+TEST_F(MainWindow, ACheckTellsItsOutcome) {
+    struct Case {
+        int page;
+        TRichEdit* editor;
+        QString text;
+        QString status;
+    };
+    const Case cases[] = {
+        {1, form->reTextQ_G, QStringLiteral("1.Река 2.Озеро 3.Пруд"),
+         QStringLiteral("Распознано вопросов: 3")},
+        {2, form->reTextQ_V, QStringLiteral("1.Гора 2.Холм"),
+         QStringLiteral("Распознано вопросов: 2")},
+        {3, form->reTextA_G, QStringLiteral("1.Нил 2.Онега 3.Ладога"),
+         QStringLiteral("Распознано ответов: 3")},
+        {4, form->reTextA_V, QStringLiteral("1.Эльбрус 2.Курган"),
+         QStringLiteral("Распознано ответов: 2")},
+    };
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(form->sbStatus);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->role(), QAccessible::StatusBar);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        goToPage(c.page);
+        EXPECT_TRUE(form->sbStatus->text().isEmpty()) << "the page before's outcome is gone";
+        c.editor->setText(c.text);
+        click(form->btCheck);
+        EXPECT_TRUE(dialogs.calls().isEmpty()) << dialogs.calls().value(0).text.toStdString();
+        EXPECT_EQ(form->sbStatus->text(), c.status);
+        EXPECT_EQ(told->text(QAccessible::Name), c.status);
+        EXPECT_TRUE(cutText(form->sbStatus).isEmpty());
+    }
+    // A text that cannot be read: its error box, and no outcome.
+    goToPage(1);
+    click(form->btCheck);
+    EXPECT_EQ(form->sbStatus->text(), QStringLiteral("Распознано вопросов: 3"));
+    form->reTextQ_G->setText(QStringLiteral("Река без номера"));
+    click(form->btCheck);
+    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(form->sbStatus->text().isEmpty());
+    EXPECT_TRUE(told->text(QAccessible::Name).isEmpty());
 }
 
 TEST_F(MainWindow, TabGoesFromTheTitleToTheMemo) {

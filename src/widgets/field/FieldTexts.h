@@ -41,6 +41,11 @@ inline const QString CutFailedMessage = QStringLiteral(
 inline const QString DeleteStartsQuestion =
     QStringLiteral("Все введенные координаты начала слов будут удалены. Вы уверены?");
 
+// The outcome of a marking or of a check of the marks, as the status line says it.
+inline QString markedWordsText(int marked, int words) {
+    return QStringLiteral("Отмечено слов: %1 из %2").arg(marked).arg(words);
+}
+
 // What a screen reader says of the cell under the keyboard's cursor on the picture: where it is
 // and what it holds (the words of both directions through it, the start awaiting its end, the
 // crossing letters that disagree).

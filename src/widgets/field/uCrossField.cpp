@@ -13,6 +13,7 @@
 #include "widgets/platform/Image.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
+#include "widgets/platform/StatusText.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -206,6 +207,10 @@ void TCrossFieldForm::createStatusBar() {
         sbCrossFieldPanels[i]->setFrameShape(QFrame::StyledPanel);
         sbCrossField->addWidget(sbCrossFieldPanels[i]);
     }
+    sbCrossFieldStatus = new TStatusText(sbCrossField);
+    sbCrossFieldStatus->setObjectName(QStringLiteral("sbCrossFieldStatus"));
+    sbCrossFieldStatus->setWordWrap(false);
+    sbCrossField->addWidget(sbCrossFieldStatus, 1);
     // A view option, at the right end of the status bar where the band's controls stay clear.
     sbCrossField->addPermanentWidget(cbShowMarks);
 }
@@ -374,16 +379,18 @@ void TCrossFieldForm::describeCursor() {
     // Only the picture with the focus is read out; it is described again when it gets it.
     if (!iCrossWord->hasFocus())
         return;
-    if (!ImageLoaded) {
-        iCrossWord->setAccessibleDescription({});
-        return;
+    QString text;
+    if (ImageLoaded) {
+        const FieldMarks marks = host_.fieldMarks();
+        text =
+            cellDescription(cursor_, marks.across, marks.down, marks.conflicts, marks.pendingStart);
+        if (!iCrossWord->hint().isEmpty())
+            text += QStringLiteral(". ") + iCrossWord->hint();
     }
-    const FieldMarks marks = host_.fieldMarks();
-    QString text =
-        cellDescription(cursor_, marks.across, marks.down, marks.conflicts, marks.pendingStart);
-    if (!iCrossWord->hint().isEmpty())
-        text += QStringLiteral(". ") + iCrossWord->hint();
-    iCrossWord->setAccessibleDescription(text);
+    // Each setting is announced, the same text too, and the marks change often without
+    // touching the cursor's cell.
+    if (text != iCrossWord->accessibleDescription())
+        iCrossWord->setAccessibleDescription(text);
 }
 
 void TCrossFieldForm::showCell(Cell cell) {
@@ -475,6 +482,7 @@ void TCrossFieldForm::btDetectClick(QObject*) {
 }
 
 void TCrossFieldForm::btMarkClick(QObject*) {
+    sbCrossFieldStatus->clear();
     if (!ImageLoaded || !iCrossWord->hasPicture()) {
         dialogs_.error(NoPictureMessage);
         return;
@@ -507,6 +515,14 @@ void TCrossFieldForm::btMarkClick(QObject*) {
     if (!setCounts(counts))
         return;
     host_.placePlannedWords(plan.placements);
+    const FieldMarks marks = host_.fieldMarks();
+    int marked = 0;
+    for (const QList<PlacedWord>* list : {&marks.across, &marks.down}) {
+        for (const PlacedWord& w : *list)
+            marked += w.x ? 1 : 0;
+    }
+    sbCrossFieldStatus->announce(
+        markedWordsText(marked, int(marks.across.size() + marks.down.size())));
     if (!plan.complete())
         dialogs_.information(planReport(plan));
 }
@@ -570,6 +586,7 @@ void TCrossFieldForm::paintCursor(QPainter& painter) const {
 void TCrossFieldForm::showPicture(const QImage& picture, const CellSizeAdjustment& storedCellSize) {
     iCrossWord->setPicture(picture);
     cursor_ = {1, 1};
+    sbCrossFieldStatus->clear();
     Geometry.CellWidth = picture.width();
     Geometry.CellHeight = picture.height();
     if (storedCellSize)

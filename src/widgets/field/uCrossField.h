@@ -17,6 +17,7 @@ class QStatusBar;
 class TImage;
 class TRadioGroup;
 class TSpinEdit;
+class TStatusText;
 class Dialogs;
 class FieldWindowHost;
 struct OverlayInput;
@@ -49,6 +50,8 @@ public:
     TImage* iCrossWord;
     QStatusBar* sbCrossField;
     QLabel* sbCrossFieldPanels[3];
+    // After the three panels: the outcome of "Разметить", told to a screen reader as well.
+    TStatusText* sbCrossFieldStatus;
 
     bool ImageLoaded = false;
     FieldGeometry Geometry;

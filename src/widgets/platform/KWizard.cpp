@@ -184,6 +184,7 @@ void TKWizard::setActivePageIndex(int index) {
     updateButtons();
     if (QWidget* first = FocusTracker::firstTabControl(to))
         focus_.setActiveControl(first);
+    Q_EMIT activePageChanged(index);
 }
 
 void TKWizard::updateButtons() {

@@ -146,6 +146,10 @@ public:
 
     int pageAreaHeight() const { return height() - ButtonBandHeight; }
 
+Q_SIGNALS:
+    // Another page became the active one (after its enter event).
+    void activePageChanged(int index);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
