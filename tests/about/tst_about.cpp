@@ -5,9 +5,11 @@
 
 #include "widgets/about/uAbout.h"
 #include "widgets/mainform/uMain.h"
+#include "widgets/platform/KWizard.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -64,6 +66,25 @@ TEST_F(AboutBox, OpensModallyAndClosesEveryWay) {
         EXPECT_TRUE(form->isVisible());
     }
     EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+// A keyboard user reaches the button by Tab after the band's last button, opens the box with
+// Space and comes back to the button.
+TEST_F(AboutBox, OpensFromTheKeyboard) {
+    form->KWizard1->CancelButton->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->sbAbout));
+    ModalHelper helper([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    press(Qt::Key_Space); // returns when the box has closed
+    EXPECT_TRUE(helper.appeared());
+    EXPECT_EQ(helper.seenTitle(), QStringLiteral("О программе"));
+    // The window system gives the activation back to the main window (offscreen, the test).
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->sbAbout));
+    // Tab goes on to the page.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->edName));
 }
 
 TEST_F(AboutBox, NamesTheProgramAndTheHandheldReader) {

@@ -12,8 +12,11 @@
 #include "widgets/platform/KWizard.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
+#include "widgets/platform/StatusText.h"
 #include "widgets/platform/TextEditors.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QStringEncoder>
@@ -30,6 +34,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 
 #include <QWheelEvent>
 #include <functional>
@@ -148,6 +153,61 @@ TEST_F(MainWindow, PagesHaveTheirTitlesHeadersAndButtons) {
                              "стать жирными и ярко-синего цвета. Убедитесь, что это так."));
 }
 
+namespace {
+
+// Where the text of a label is cut off: by the label's own size, or by the lower edge of the
+// header it begins in. Empty when the whole text shows.
+QString cutText(const QLabel* label, const TKWizardPage* page = nullptr) {
+    const int text =
+        label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    if (text > label->height())
+        return QStringLiteral("needs %1 px, has %2").arg(text).arg(label->height());
+    if (!label->wordWrap() && label->sizeHint().width() > label->width())
+        return QStringLiteral("needs %1 px across").arg(label->sizeHint().width());
+    if (page == nullptr)
+        return {};
+    const QWidget* header = page->header();
+    const QPoint top = label->mapTo(page, QPoint());
+    // The header's lower edge is its last two lines.
+    if (label->parentWidget() == page && top.y() < header->height() &&
+        top.y() + text > header->height() - 2)
+        return QStringLiteral("runs into the header's edge at %1").arg(header->height() - 2);
+    return {};
+}
+
+} // namespace
+
+// Every label of every page shows its whole text, the instructions in the header included, in
+// both modes of the field page.
+TEST_F(MainWindow, EveryLabelShowsItsWholeText) {
+    for (int i = 0; i <= 6; ++i) {
+        SCOPED_TRACE(i);
+        // Page 5 once in marking mode, then with an answer text across.
+        if (i == 6) {
+            goToPage(3);
+            form->reTextA_G->setText(QStringLiteral("1.Ель"));
+        }
+        goToPage(qMin(i, 5));
+        TKWizardPage* page = form->KWizard1->activePage();
+        int labels = 0;
+        for (const QLabel* label : page->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++labels;
+            EXPECT_EQ(cutText(label, page), QString())
+                << label->objectName().toStdString() << ": " << label->text().toStdString();
+        }
+        EXPECT_GE(labels, 3);
+        // A header grown for its text still leaves the page's other controls below it.
+        for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control != page->header() && !qobject_cast<const QLabel*>(control)) {
+                EXPECT_GE(control->y(), page->header()->height())
+                    << control->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(MainWindow, EmptyTitleKeepsTheWelcomePage) {
     click(form->KWizard1->NextButton);
     EXPECT_EQ(pageIndex(form), 0);
@@ -230,9 +290,9 @@ TEST_F(MainWindow, NextAndBackWalkThroughTheCluePages) {
 TEST_F(MainWindow, EnteringAClueEditorClearsItsFlagAndHighlight) {
     goToPage(2);
     TRichEdit* editor = form->reTextQ_V;
-    // Entered by Tab from Cancel, the control before the page in tab order, the caret stands
-    // before the first character; entered by a click into the text, the click then puts it
-    // where it points.
+    // Entered by Tab from «О программе», the control before the page in tab order, the caret
+    // stands before the first character; entered by a click into the text, the click then puts
+    // it where it points.
     for (const bool byTab : {true, false}) {
         SCOPED_TRACE(byTab ? "Tab" : "click");
         editor->setText(QStringLiteral("1.Река\r\n2.Нил"));
@@ -244,9 +304,11 @@ TEST_F(MainWindow, EnteringAClueEditorClearsItsFlagAndHighlight) {
         dialogs.clear();
         ASSERT_EQ(QApplication::focusWidget(), form->KWizard1->CancelButton);
         const QPoint at = editor->viewport()->rect().center();
-        if (byTab)
+        if (byTab) {
             press(Qt::Key_Tab);
-        else
+            ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->sbAbout));
+            press(Qt::Key_Tab);
+        } else
             QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         ASSERT_EQ(QApplication::focusWidget(), editor);
 
@@ -344,6 +406,102 @@ TEST_F(MainWindow, ControlsAreNamedForAssistiveTechnology) {
     };
     for (const auto& [widget, name] : named)
         EXPECT_EQ(widget->accessibleName(), name) << widget->objectName().toStdString();
+}
+
+namespace {
+
+// The controls that Tab reaches from the one with the focus, in order, until it comes back.
+QList<QWidget*> tabRing() {
+    QWidget* const start = QApplication::focusWidget();
+    QList<QWidget*> ring{start};
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == start)
+            return ring;
+        ring.append(QApplication::focusWidget());
+    }
+    ADD_FAILURE() << "Tab never came back to " << start->objectName().toStdString();
+    return ring;
+}
+
+// The buttons a user sees and may press in `window`.
+QList<QAbstractButton*> usableButtons(QWidget* window) {
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        // Of a group of radio buttons Tab reaches the chosen one; the arrows the others.
+        if (b->isVisibleTo(window) && b->isEnabled() &&
+            !(b->autoExclusive() && qobject_cast<QRadioButton*>(b) && !b->isChecked()))
+            buttons.append(b);
+    }
+    return buttons;
+}
+
+} // namespace
+
+// Every button a mouse user can press a keyboard user reaches by Tab, on every page and in the
+// field window.
+TEST_F(MainWindow, TabReachesEveryButton) {
+    for (int page = 0; page <= 5; ++page) {
+        SCOPED_TRACE(page);
+        goToPage(page);
+        const QList<QWidget*> ring = tabRing();
+        const QList<QAbstractButton*> buttons = usableButtons(form);
+        ASSERT_FALSE(buttons.isEmpty());
+        for (QAbstractButton* b : buttons)
+            EXPECT_TRUE(ring.contains(b)) << b->objectName().toStdString();
+    }
+    click(form->btCrossField);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));
+    CrossFieldForm->seCount_G->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> ring = tabRing();
+    const QList<QAbstractButton*> buttons = usableButtons(CrossFieldForm);
+    EXPECT_GE(buttons.size(), 4); // a direction, "Разметить", "Определить", the marks' option
+    for (QAbstractButton* b : buttons)
+        EXPECT_TRUE(ring.contains(b)) << b->objectName().toStdString();
+}
+
+// A successful «Проверить» tells its outcome in the status beside «О программе», which a
+// screen reader knows as the window's status bar; a failed one and a change of page clear it.
+TEST_F(MainWindow, ACheckTellsItsOutcome) {
+    struct Case {
+        int page;
+        TRichEdit* editor;
+        QString text;
+        QString status;
+    };
+    const Case cases[] = {
+        {1, form->reTextQ_G, QStringLiteral("1.Река 2.Озеро 3.Пруд"),
+         QStringLiteral("Распознано вопросов: 3")},
+        {2, form->reTextQ_V, QStringLiteral("1.Гора 2.Холм"),
+         QStringLiteral("Распознано вопросов: 2")},
+        {3, form->reTextA_G, QStringLiteral("1.Нил 2.Онега 3.Ладога"),
+         QStringLiteral("Распознано ответов: 3")},
+        {4, form->reTextA_V, QStringLiteral("1.Эльбрус 2.Курган"),
+         QStringLiteral("Распознано ответов: 2")},
+    };
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(form->sbStatus);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->role(), QAccessible::StatusBar);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        goToPage(c.page);
+        EXPECT_TRUE(form->sbStatus->text().isEmpty()) << "the page before's outcome is gone";
+        c.editor->setText(c.text);
+        click(form->btCheck);
+        EXPECT_TRUE(dialogs.calls().isEmpty()) << dialogs.calls().value(0).text.toStdString();
+        EXPECT_EQ(form->sbStatus->text(), c.status);
+        EXPECT_EQ(told->text(QAccessible::Name), c.status);
+        EXPECT_TRUE(cutText(form->sbStatus).isEmpty());
+    }
+    // A text that cannot be read: its error box, and no outcome.
+    goToPage(1);
+    click(form->btCheck);
+    EXPECT_EQ(form->sbStatus->text(), QStringLiteral("Распознано вопросов: 3"));
+    form->reTextQ_G->setText(QStringLiteral("Река без номера"));
+    click(form->btCheck);
+    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(form->sbStatus->text().isEmpty());
+    EXPECT_TRUE(told->text(QAccessible::Name).isEmpty());
 }
 
 TEST_F(MainWindow, TabGoesFromTheTitleToTheMemo) {
@@ -460,16 +618,16 @@ TEST_F(MainWindow, TabMovesOnFromTheMemoAndTheClueEditors) {
         QWidget* before; // Shift+Tab goes back to it
         QWidget* after;  // Tab goes on to it
     };
-    // Before a clue editor in tab order stands the last button of the band, after it
-    // "Проверить", the first.
+    // Before a clue editor in tab order stands «О программе», which follows the band's last
+    // button; after it "Проверить", the band's first.
     QWidget* const check = form->btCheck;
-    QWidget* const cancel = form->KWizard1->CancelButton;
+    QWidget* const about = form->sbAbout;
     const Case cases[] = {
         {0, form->mInfo, form->edName, form->KWizard1->NextButton},
-        {1, form->reTextQ_G, cancel, check},
-        {2, form->reTextQ_V, cancel, check},
-        {3, form->reTextA_G, cancel, check},
-        {4, form->reTextA_V, cancel, check},
+        {1, form->reTextQ_G, about, check},
+        {2, form->reTextQ_V, about, check},
+        {3, form->reTextA_G, about, check},
+        {4, form->reTextA_V, about, check},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);

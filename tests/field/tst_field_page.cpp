@@ -413,6 +413,32 @@ TEST_F(FieldPage, ChoosingARowInTheGridMovesTheListAndDropsAPendingStart) {
     EXPECT_EQ(form->dxDBGrid1->currentIndex().row(), 0);
 }
 
+// The list is one stop of Tab, whatever its rows; in it the arrows choose the word, and its
+// cells take no typing.
+TEST_F(FieldPage, TheListIsOneTabStopAndTheArrowsMoveInIt) {
+    enter(items({1, 2, 3, 4, 5}), items({1}));
+    form->edPath->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->sbOpenImage));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->dxDBGrid1));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 3);
+    press(Qt::Key_Up);
+    EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 2);
+    type(QStringLiteral("7"));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), QList<int>(5, -1));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->btCrossField));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->dxDBGrid1));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->sbOpenImage));
+    // The word chosen stays.
+    EXPECT_EQ(form->mdCoor_G->asInteger(columns::Number), 2);
+}
+
 TEST_F(FieldPage, DeleteInTheGridRemovesTheSelectedPlacement) {
     enter(items({1, 2}), items({1}));
     load(Fixtures + QStringLiteral("grid.gif"));

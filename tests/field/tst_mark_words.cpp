@@ -11,7 +11,9 @@
 #include "logic/field/PlacementLists.h"
 #include "logic/platform/MemTable.h"
 #include "logic/recognition/Columns.h"
+#include "widgets/platform/StatusText.h"
 
+#include <QAccessible>
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +97,7 @@ protected:
     }
 
     static QString hint() { return CrossFieldForm->iCrossWord->hint(); }
+    static QString status() { return CrossFieldForm->sbCrossFieldStatus->text(); }
     QString across() const { return rows(*form->mdCoor_G); }
     QString down() const { return rows(*form->mdCoor_V); }
 
@@ -137,9 +140,24 @@ TEST_F(MarkWords, MarkingModePlacesEveryWordWithItsLength) {
     EXPECT_EQ(CrossFieldForm->iCrossWord->size(), size);
     EXPECT_EQ(form->edPath->text(), path);
 
+    // The outcome is the window's status and what a screen reader is told.
+    EXPECT_EQ(status(), QStringLiteral("Отмечено слов: 7 из 7"));
+    QAccessibleInterface* told =
+        QAccessible::queryAccessibleInterface(CrossFieldForm->sbCrossFieldStatus);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->role(), QAccessible::StatusBar);
+    EXPECT_EQ(told->text(QAccessible::Name), status());
+
     // The placements are the clicks' own: the down list shows its own words and its end.
     chooseDirection(1);
     EXPECT_EQ(hint(), AllDone);
+
+    // So «Проверить» on the field page finds every word marked, and says so.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    click(form->btCheck);
+    EXPECT_TRUE(dialogs.calls().isEmpty()) << dialogs.calls().value(0).text.toStdString();
+    EXPECT_EQ(form->sbStatus->text(), QStringLiteral("Отмечено слов: 7 из 7"));
 }
 
 TEST_F(MarkWords, AnswerModeKeepsTheAnswersLengths) {
@@ -175,6 +193,7 @@ TEST_F(MarkWords, TheReportBoxNamesWhatWasNotPlaced) {
         QString across; // the across list afterwards
         QString hint;
         QStringList named; // parts of the box
+        QString status;
     };
     const Case cases[] = {
         {"marking: a clue without word, a word without clue",
@@ -184,14 +203,16 @@ TEST_F(MarkWords, TheReportBoxNamesWhatWasNotPlaced) {
          QStringLiteral("1@1,1/5 4@1,3/6 7@-,-/-"),
          QStringLiteral("След. - 7"),
          {QStringLiteral("нет слова на изображении: 7"),
-          QStringLiteral("слова изображения без вопроса: 6 (X = 1, Y = 5, длина 4)")}},
+          QStringLiteral("слова изображения без вопроса: 6 (X = 1, Y = 5, длина 4)")},
+         QStringLiteral("Отмечено слов: 6 из 7")},
         {"answers: a length that disagrees",
          true,
          items({1, 4, 6}),
          QStringLiteral("1.Кобра 4.Ракетаа 6.Сова"),
          QStringLiteral("1@1,1/5 4@-,-/7 6@1,5/4"),
          QStringLiteral("След. - 4"),
-         {QStringLiteral("длина ответа не совпадает со словом: 4 (ответ 7, слово 6)")}},
+         {QStringLiteral("длина ответа не совпадает со словом: 4 (ответ 7, слово 6)")},
+         QStringLiteral("Отмечено слов: 6 из 7")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +234,7 @@ TEST_F(MarkWords, TheReportBoxNamesWhatWasNotPlaced) {
         EXPECT_EQ(across(), c.across);
         EXPECT_EQ(down(), SharedDown);
         EXPECT_EQ(hint(), c.hint);
+        EXPECT_EQ(status(), c.status);
         expectCounts(6, 5);
     }
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "logic/field/Placement.h"
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/GridReading.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the field window says about reading the grid and placing the words: its questions, its
-// messages and the wording of the placing report, in one place apart from the rules that decide
-// them. Plain text only, so that the rules' own tests may show it too.
+// messages, the wording of the placing report and what a screen reader hears of a cell, in one
+// place apart from the rules that decide them. Plain text only, so that the rules' own tests may
+// show it too.
 
 // The question offered when the grid found does not fill the picture (margins, or a turn), and
 // what "Определить" tells when the answer is No.
@@ -36,6 +40,58 @@ inline const QString CutFailedMessage = QStringLiteral(
 // Asked before the starts recorded go: the counts change, or the cells move with the picture.
 inline const QString DeleteStartsQuestion =
     QStringLiteral("Все введенные координаты начала слов будут удалены. Вы уверены?");
+
+// The outcome of a marking or of a check of the marks, as the status line says it.
+inline QString markedWordsText(int marked, int words) {
+    return QStringLiteral("Отмечено слов: %1 из %2").arg(marked).arg(words);
+}
+
+// What a screen reader says of the cell under the keyboard's cursor on the picture: where it is
+// and what it holds (the words of both directions through it, the start awaiting its end, the
+// crossing letters that disagree).
+namespace fieldtexts {
+
+// Whether a placed word covers the cell; a word of length 0 or of no length still holds its
+// start cell, as the marks show it.
+inline bool covers(Direction direction, const PlacedWord& word, Cell cell) {
+    if (!word.x || !word.y)
+        return false;
+    const int length = qMax(1, word.lword.value_or(1));
+    if (direction == Direction::Across)
+        return cell.row == *word.y && cell.column >= *word.x && cell.column < *word.x + length;
+    return cell.column == *word.x && cell.row >= *word.y && cell.row < *word.y + length;
+}
+
+inline void wordsThrough(QStringList& parts, Direction direction, const QList<PlacedWord>& words,
+                         Cell cell) {
+    const QString where = direction == Direction::Across ? QStringLiteral("по горизонтали")
+                                                         : QStringLiteral("по вертикали");
+    for (const PlacedWord& w : words) {
+        if (!covers(direction, w, cell))
+            continue;
+        const bool start = cell.column == *w.x && cell.row == *w.y;
+        parts.append((start ? QStringLiteral("начало слова %1 %2") : QStringLiteral("слово %1 %2"))
+                         .arg(w.number)
+                         .arg(where));
+    }
+}
+
+} // namespace fieldtexts
+
+inline QString cellDescription(Cell cell, const QList<PlacedWord>& across,
+                               const QList<PlacedWord>& down, const QList<Cell>& conflicts,
+                               std::optional<Cell> pendingStart) {
+    QStringList parts;
+    if (pendingStart == cell)
+        parts.append(QStringLiteral("отмечено начало слова, укажите его конец"));
+    fieldtexts::wordsThrough(parts, Direction::Across, across, cell);
+    fieldtexts::wordsThrough(parts, Direction::Down, down, cell);
+    if (conflicts.contains(cell))
+        parts.append(QStringLiteral("буквы слов не совпадают"));
+    const QString where = QStringLiteral("столбец %1, строка %2").arg(cell.column).arg(cell.row);
+    return parts.isEmpty() ? where
+                           : where + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
 
 // Why the reading cannot be used; empty for a good reading.
 inline QString gridReadingMessage(const GridReading& reading) {

@@ -14,15 +14,21 @@
 #include "widgets/platform/Image.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
+#include "widgets/platform/StatusText.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TCrossFieldForm* CrossFieldForm = nullptr;
 
@@ -31,6 +37,9 @@ constexpr int TopBandHeight = 65;
 constexpr int StatusBarHeight = 19;
 constexpr int CountGroupWidth = 257;
 constexpr int CaptionRowHeight = 18;
+// The keyboard's cursor on the picture.
+const QColor CursorColour(0, 70, 190);
+constexpr int CursorWidth = 3;
 
 // The count of cells of the stored (or whole-picture) size that fit the picture, brought into
 // the count edit's range. A count that had to be brought into range makes the cell size the
@@ -163,9 +172,24 @@ void TCrossFieldForm::createPicture() {
     iCrossWord = new TImage;
     iCrossWord->setObjectName(QStringLiteral("iCrossWord"));
     iCrossWord->setAccessibleName(windowTitle());
-    iCrossWord->setOverlayPainter([this](QPainter& painter) { paintMarks(painter); });
+    iCrossWord->setOverlayPainter([this](QPainter& painter) {
+        paintMarks(painter);
+        paintCursor(painter);
+    });
+    // The picture, not the area around it, takes the focus: its keyboard cursor marks the
+    // words without a mouse.
+    iCrossWord->setFocusPolicy(Qt::StrongFocus);
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    iCrossWord->installEventFilter(this);
     ScrollBox1->setWidget(iCrossWord);
     connect(iCrossWord, &TImage::buttonGoingDown, this, [this] { viewAtPress_ = pressView(); });
+    // The keyboard goes on from the cell clicked last; a mouse user sees no cursor.
+    connect(iCrossWord, &TImage::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                cursorShown_ = false;
+                if (ImageLoaded && button == Qt::LeftButton)
+                    moveCursor(cellAt(x, y, Geometry.CellWidth, Geometry.CellHeight));
+            });
     connect(iCrossWord, &TImage::mouseMove, this,
             [this](Qt::KeyboardModifiers shift, int x, int y) {
                 iCrossWordMouseMove(iCrossWord, shift, x, y);
@@ -184,6 +208,10 @@ void TCrossFieldForm::createStatusBar() {
         sbCrossFieldPanels[i]->setFrameShape(QFrame::StyledPanel);
         sbCrossField->addWidget(sbCrossFieldPanels[i]);
     }
+    sbCrossFieldStatus = new TStatusText(sbCrossField);
+    sbCrossFieldStatus->setObjectName(QStringLiteral("sbCrossFieldStatus"));
+    sbCrossFieldStatus->setWordWrap(false);
+    sbCrossField->addWidget(sbCrossFieldStatus, 1);
     // A view option, at the right end of the status bar where the band's controls stay clear.
     sbCrossField->addPermanentWidget(cbShowMarks);
 }
@@ -196,8 +224,9 @@ TCrossFieldForm::~TCrossFieldForm() {
                              static_cast<QObject*>(cbShowMarks), static_cast<QObject*>(btDetect),
                              static_cast<QObject*>(btMark)})
         control->disconnect(this);
-    // The picture's marks are read from this part of the window too.
+    // The picture's marks and its cursor are read from this part of the window too.
     iCrossWord->setOverlayPainter({});
+    iCrossWord->removeEventFilter(this);
 }
 
 void TCrossFieldForm::layoutTopBand() {
@@ -213,9 +242,7 @@ void TCrossFieldForm::resizeEvent(QResizeEvent* event) {
 void TCrossFieldForm::iCrossWordMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
     if (!ImageLoaded)
         return;
-    const Cell cell = cellAt(X, Y, Geometry.CellWidth, Geometry.CellHeight);
-    sbCrossFieldPanels[0]->setText(QStringLiteral("  X: ") + QString::number(cell.column));
-    sbCrossFieldPanels[1]->setText(QStringLiteral("  Y: ") + QString::number(cell.row));
+    showCell(cellAt(X, Y, Geometry.CellWidth, Geometry.CellHeight));
 }
 
 void TCrossFieldForm::changeEvent(QEvent* event) {
@@ -242,6 +269,134 @@ void TCrossFieldForm::FormActivate(QObject*) {
                 guarded(dialogs_,
                         [&] { host_.CrossWordMouseDown(iCrossWord, button, shift, x, y); });
             });
+}
+
+bool TCrossFieldForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == iCrossWord) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (cursorKey(*static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
+        case QEvent::FocusIn: {
+            // Shown when the keyboard brought the focus; a click hides it again.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                reason == Qt::ShortcutFocusReason)
+                cursorShown_ = true;
+            // Said as the picture gets the focus: where the cursor is.
+            describeCursor();
+            iCrossWord->update();
+            break;
+        }
+        case QEvent::FocusOut:
+            iCrossWord->update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TCrossFieldForm::cursorKey(const QKeyEvent& key) {
+    // Keys with Ctrl or Alt are the window's and the access keys'.
+    if (!ImageLoaded ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const Cell last = withinCounts({Geometry.CountG, Geometry.CountV});
+    Cell to = cursor_;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        --to.column;
+        break;
+    case Qt::Key_Right:
+        ++to.column;
+        break;
+    case Qt::Key_Up:
+        --to.row;
+        break;
+    case Qt::Key_Down:
+        ++to.row;
+        break;
+    case Qt::Key_Home:
+        to.column = 1;
+        break;
+    case Qt::Key_End:
+        to.column = last.column;
+        break;
+    case Qt::Key_PageUp:
+        to.row = 1;
+        break;
+    case Qt::Key_PageDown:
+        to.row = last.row;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        cursorShown_ = true;
+        iCrossWord->update();
+        if (!key.isAutoRepeat())
+            pressCursor(key.modifiers());
+        return true;
+    default:
+        return false;
+    }
+    cursorShown_ = true;
+    moveCursor(to);
+    return true;
+}
+
+Cell TCrossFieldForm::withinCounts(Cell cell) const {
+    return {qBound(1, cell.column, qMax(1, Geometry.CountG)),
+            qBound(1, cell.row, qMax(1, Geometry.CountV))};
+}
+
+void TCrossFieldForm::moveCursor(Cell cell) {
+    cursor_ = withinCounts(cell);
+    showCell(cursor_);
+    const QRectF rect = cellRect(cursor_, Geometry.CellWidth, Geometry.CellHeight);
+    ScrollBox1->ensureVisible(int(rect.center().x()), int(rect.center().y()),
+                              int(rect.width() / 2) + 4, int(rect.height() / 2) + 4);
+    describeCursor();
+    iCrossWord->update();
+}
+
+void TCrossFieldForm::pressCursor(Qt::KeyboardModifiers modifiers) {
+    // The keys reach the picture only in the active window, which has routed its events.
+    if (!routed_)
+        return;
+    // The cell's middle, on a pixel of that cell.
+    const double left = (cursor_.column - 1) * Geometry.CellWidth;
+    const double top = (cursor_.row - 1) * Geometry.CellHeight;
+    const int x = qMax(int(std::ceil(left)), int(left + Geometry.CellWidth / 2));
+    const int y = qMax(int(std::ceil(top)), int(top + Geometry.CellHeight / 2));
+    guarded(dialogs_,
+            [&] { host_.CrossWordMouseDown(iCrossWord, Qt::LeftButton, modifiers, x, y); });
+    describeCursor();
+}
+
+void TCrossFieldForm::describeCursor() {
+    // Only the picture with the focus is read out; it is described again when it gets it.
+    if (!iCrossWord->hasFocus())
+        return;
+    QString text;
+    if (ImageLoaded) {
+        const FieldMarks marks = host_.fieldMarks();
+        text =
+            cellDescription(cursor_, marks.across, marks.down, marks.conflicts, marks.pendingStart);
+        if (!iCrossWord->hint().isEmpty())
+            text += QStringLiteral(". ") + iCrossWord->hint();
+    }
+    // Each setting is announced, the same text too, and the marks change often without
+    // touching the cursor's cell.
+    if (text != iCrossWord->accessibleDescription())
+        iCrossWord->setAccessibleDescription(text);
+}
+
+void TCrossFieldForm::showCell(Cell cell) {
+    sbCrossFieldPanels[0]->setText(QStringLiteral("  X: ") + QString::number(cell.column));
+    sbCrossFieldPanels[1]->setText(QStringLiteral("  Y: ") + QString::number(cell.row));
 }
 
 TCrossFieldForm::PressView TCrossFieldForm::pressView() const {
@@ -328,6 +483,7 @@ void TCrossFieldForm::btDetectClick(QObject*) {
 }
 
 void TCrossFieldForm::btMarkClick(QObject*) {
+    sbCrossFieldStatus->clear();
     if (!ImageLoaded || !iCrossWord->hasPicture()) {
         dialogs_.error(NoPictureMessage);
         return;
@@ -362,6 +518,14 @@ void TCrossFieldForm::btMarkClick(QObject*) {
     if (!setCounts(counts))
         return;
     host_.placePlannedWords(plan.placements);
+    const FieldMarks marks = host_.fieldMarks();
+    int marked = 0;
+    for (const QList<PlacedWord>* list : {&marks.across, &marks.down}) {
+        for (const PlacedWord& w : *list)
+            marked += w.x ? 1 : 0;
+    }
+    sbCrossFieldStatus->announce(
+        markedWordsText(marked, int(marks.across.size() + marks.down.size())));
     if (!plan.complete())
         dialogs_.information(planReport(plan));
 }
@@ -405,8 +569,27 @@ void TCrossFieldForm::paintMarks(QPainter& painter) const {
     paintOverlay(painter, overlayItems(marksInput()));
 }
 
+void TCrossFieldForm::paintCursor(QPainter& painter) const {
+    if (!ImageLoaded || !cursorShown_ || !iCrossWord->hasFocus() || Geometry.CellWidth <= 0 ||
+        Geometry.CellHeight <= 0)
+        return;
+    // Dark outside and light inside, to be seen on black cells and on white ones alike.
+    const QRectF cell = cellRect(cursor_, Geometry.CellWidth, Geometry.CellHeight);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(CursorColour, CursorWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(cell.adjusted(CursorWidth / 2.0, CursorWidth / 2.0, -CursorWidth / 2.0,
+                                   -CursorWidth / 2.0));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(cell.adjusted(CursorWidth + 0.5, CursorWidth + 0.5, -CursorWidth - 0.5,
+                                   -CursorWidth - 0.5));
+    painter.restore();
+}
+
 void TCrossFieldForm::showPicture(const QImage& picture, const CellSizeAdjustment& storedCellSize) {
     iCrossWord->setPicture(picture);
+    cursor_ = {1, 1};
+    sbCrossFieldStatus->clear();
     Geometry.CellWidth = picture.width();
     Geometry.CellHeight = picture.height();
     if (storedCellSize)
@@ -438,9 +621,13 @@ QString TCrossFieldForm::hint() const {
 
 void TCrossFieldForm::setHint(const QString& hint) {
     iCrossWord->setHint(hint);
+    describeCursor();
 }
 
 void TCrossFieldForm::marksChanged() {
+    // The counts may have become smaller.
+    cursor_ = withinCounts(cursor_);
+    describeCursor();
     iCrossWord->update();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QCheckBox;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QPainter;
@@ -16,6 +17,7 @@ class QStatusBar;
 class TImage;
 class TRadioGroup;
 class TSpinEdit;
+class TStatusText;
 class Dialogs;
 class FieldWindowHost;
 struct OverlayInput;
@@ -48,6 +50,8 @@ public:
     TImage* iCrossWord;
     QStatusBar* sbCrossField;
     QLabel* sbCrossFieldPanels[3];
+    // After the three panels: the outcome of "Разметить", told to a screen reader as well.
+    TStatusText* sbCrossFieldStatus;
 
     bool ImageLoaded = false;
     FieldGeometry Geometry;
@@ -83,9 +87,18 @@ public:
     // The marks as they stand: the geometry, both lists, the chosen direction, the pending start.
     OverlayInput marksInput() const;
 
+    // The keyboard's cursor on the picture: the cell that Space or Enter acts on as a click in
+    // its middle would. The arrows move it by a cell, Home and End to the ends of its row, Page
+    // Up and Page Down to the ends of its column; a click puts it on the clicked cell. It is
+    // drawn while the picture has the focus from the keyboard (Tab, or a key on it after a
+    // click), and a screen reader hears where it is, what the cell holds and which word comes
+    // next (the picture's accessible description).
+    Cell cursorCell() const { return cursor_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The direction selector, the option of the marks and "Разметить" in its caption row.
@@ -97,6 +110,16 @@ private:
     void layoutTopBand();
     void countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize);
     void paintMarks(QPainter& painter) const;
+    void paintCursor(QPainter& painter) const;
+    // A key on the picture; true when it was the cursor's.
+    bool cursorKey(const QKeyEvent& key);
+    void moveCursor(Cell cell);
+    // Space or Enter: the click on the cursor's cell, through the same road as the mouse's.
+    void pressCursor(Qt::KeyboardModifiers modifiers);
+    // The cell within the counts (at least one cell each way).
+    Cell withinCounts(Cell cell) const;
+    void describeCursor();
+    void showCell(Cell cell);
     // The grid found does not fill the picture: whether the user has it cut down to the grid.
     bool cropAccepted();
     // The starts recorded are about to go: true when there are none or the user agrees.
@@ -123,6 +146,9 @@ private:
     PressView pressView() const;
     // Taken when a button goes down over the picture, before the focus moves.
     std::optional<PressView> viewAtPress_;
+    Cell cursor_{1, 1};
+    // Drawn once the keyboard is used on the picture, not after a click.
+    bool cursorShown_ = false;
 };
 
 extern TCrossFieldForm* CrossFieldForm;

@@ -81,7 +81,6 @@ void TMainForm::createFieldPage() {
     sbOpenImage->setGeometry(363, 180, 23, 22);
     sbOpenImage->setToolTip(QStringLiteral("Загрузка изображения кроссворда"));
     sbOpenImage->setAccessibleName(sbOpenImage->toolTip());
-    sbOpenImage->setFocusPolicy(Qt::NoFocus);
 
     createPlacementGroup();
     setUpPictureDialog();

@@ -4,6 +4,7 @@
 #include "widgets/about/uAbout.h"
 #include "widgets/field/uCrossField.h"
 #include "widgets/mainform/uMain.h"
+#include "widgets/platform/ScreenPlacement.h"
 
 #include <QString>
 
@@ -22,6 +23,10 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
     AboutForm = new TAboutForm(MainForm);
     CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
     MainForm->setFieldWindow(CrossFieldForm);
+    // Each window wholly on the screen, at its own place where that fits; where the screen has
+    // room for both side by side, the field window goes beside the main window, not over it.
+    keepOnScreen(MainForm)->leaveRoomFor(CrossFieldForm);
+    keepOnScreen(CrossFieldForm)->goBeside(MainForm);
 }
 
 void showApplicationWindows(const QString& picturePath) {

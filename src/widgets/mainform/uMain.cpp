@@ -1,12 +1,16 @@
 #include "widgets/mainform/uMain.h"
 
+#include "logic/platform/MemTable.h"
+#include "logic/recognition/Columns.h"
 #include "widgets/about/uAbout.h"
+#include "widgets/field/FieldTexts.h"
 #include "widgets/field/FieldView.h"
 #include "widgets/mainform/PageControls.h"
 #include "widgets/platform/FocusTracker.h"
 #include "widgets/platform/Fonts.h"
 #include "widgets/platform/Guard.h"
 #include "widgets/platform/KWizard.h"
+#include "widgets/platform/StatusText.h"
 #include "widgets/platform/TextEditors.h"
 
 #include <QCloseEvent>
@@ -22,6 +26,18 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 constexpr int SidePictureWidth = 161;
+
+const QString RecognisedQuestions = QStringLiteral("Распознано вопросов: %1");
+const QString RecognisedAnswers = QStringLiteral("Распознано ответов: %1");
+
+// The clues that got an answer.
+int answerCount(const MemTable& clues) {
+    const int field = clues.fieldIndex(columns::Answer);
+    int count = 0;
+    for (int row = 0; row < clues.rowCount(); ++row)
+        count += clues.value(row, field).toString().isEmpty() ? 0 : 1;
+    return count;
+}
 
 using pagecontrols::instruction;
 using pagecontrols::label;
@@ -75,7 +91,11 @@ void TMainForm::createSideControls() {
     sbAbout->setGeometry(6, 492, 29, 25);
     sbAbout->setToolTip(QStringLiteral("О программе"));
     sbAbout->setAccessibleName(QStringLiteral("О программе"));
-    sbAbout->setFocusPolicy(Qt::NoFocus);
+
+    sbStatus = new TStatusText(this);
+    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+    sbStatus->setGeometry(38, 484, SidePictureWidth - 38 - 4, 36);
+    sbStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -98,12 +118,14 @@ void TMainForm::createWizard() {
     createFieldPage();
 
     // The band in tab order from left to right: Tab leads from a page's last control to
-    // "Проверить", then to the wizard's buttons. (Set once the pages exist: the chain is a
-    // ring, and before them the buttons already follow "Проверить".)
+    // "Проверить", then to the wizard's buttons, and from the last of them to "О программе",
+    // the last stop before the page again. (Set once the pages exist: the chain is a ring, and
+    // before them the buttons already follow "Проверить".)
     QWidget::setTabOrder(btCheck, KWizard1->BackButton);
     QWidget::setTabOrder(KWizard1->BackButton, KWizard1->NextButton);
     QWidget::setTabOrder(KWizard1->NextButton, KWizard1->FinishButton);
     QWidget::setTabOrder(KWizard1->FinishButton, KWizard1->CancelButton);
+    QWidget::setTabOrder(KWizard1->CancelButton, sbAbout);
 }
 
 void TMainForm::createWelcomePage() {
@@ -159,6 +181,8 @@ void TMainForm::bindHandlers() {
 
     bindRecognitionHandlers();
     bindFieldHandlers();
+    // An outcome belongs to the page it was got on.
+    connect(KWizard1, &TKWizard::activePageChanged, sbStatus, &TStatusText::clear);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -198,22 +222,35 @@ void TMainForm::sbAboutClick(QObject*) {
 }
 
 void TMainForm::btCheckClick(QObject*) {
+    sbStatus->clear();
     switch (KWizard1->activePageIndex()) {
     case 1:
         CheckQuestions_G();
+        if (ValidQ_G)
+            sbStatus->announce(RecognisedQuestions.arg(mdText_G->rowCount()));
         break;
     case 2:
         CheckQuestions_V();
+        if (ValidQ_V)
+            sbStatus->announce(RecognisedQuestions.arg(mdText_V->rowCount()));
         break;
     case 3:
         CheckAnswers_G();
+        if (ValidA_G)
+            sbStatus->announce(RecognisedAnswers.arg(answerCount(*mdText_G)));
         break;
     case 4:
         CheckAnswers_V();
+        if (ValidA_V)
+            sbStatus->announce(RecognisedAnswers.arg(answerCount(*mdText_V)));
         break;
     case 5:
-        if (CheckCoordinates())
+        if (CheckCoordinates()) {
+            // Every word has its place: all of them are marked.
+            const int words = mdCoor_G->rowCount() + mdCoor_V->rowCount();
+            sbStatus->announce(markedWordsText(words, words));
             ReportCrossings();
+        }
         break;
     default:
         break;

@@ -25,6 +25,7 @@ class TKWizardWelcomePage;
 class TKWizardInteriorPage;
 class TMemo;
 class TRichEdit;
+class TStatusText;
 class SettingsStore;
 
 // The main window: the six-page wizard, the clue editors and every operation of the wizard's
@@ -46,6 +47,9 @@ public:
     // Controls outside the pages.
     QLabel* Image1;
     QToolButton* sbAbout;
+    // Right of «О программе»: the outcome of a successful «Проверить», told to a screen reader
+    // as well; cleared by the next check and by a change of page.
+    TStatusText* sbStatus;
     QWidget* Panel1;
     TKWizard* KWizard1;
     QPushButton* btCheck;

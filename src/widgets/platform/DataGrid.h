@@ -26,7 +26,8 @@ private:
 
 // A read-only grid of whole rows bound to a data source. Its selection shows the table's
 // current row; choosing a row moves the table's current row (which runs its after-scroll
-// reaction). While the table's views are suspended, the grid does not follow it.
+// reaction). While the table's views are suspended, the grid does not follow it. The grid is
+// one stop of Tab; the arrow keys move in it.
 class TDBGrid final : public QTableView {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "widgets/platform/Fonts.h"
 #include "widgets/platform/Guard.h"
 
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -54,7 +55,7 @@ void WizardHeader::resizeEvent(QResizeEvent*) {
 TKWizardPage::TKWizardPage(Kind kind, TKWizard* wizard)
     : QWidget(wizard), kind_(kind), header_(new WizardHeader(kind == Kind::Welcome, this)) {
     // The header is created first, so the page's own controls lie above it.
-    header_->setGeometry(0, 0, width(), 60);
+    header_->setGeometry(0, 0, width(), headerHeight_);
     hide();
 }
 
@@ -71,15 +72,52 @@ QString TKWizardPage::subtitle() const {
 void TKWizardPage::setSubtitle(const QString& subtitle) {
     header_->subtitleLabel()->setText(subtitle);
 }
-int TKWizardPage::headerHeight() const {
-    return header_->height();
-}
 void TKWizardPage::setHeaderHeight(int height) {
+    headerHeight_ = height;
+    fitHeader();
+}
+
+void TKWizardPage::fitHeader() {
+    // Below the text: a gap of two pixels and the two lines of the header's lower edge.
+    constexpr int TextToEdge = 4;
+    int height = headerHeight_;
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->isHidden() || label->y() >= headerHeight_ || label->text().isEmpty())
+            continue;
+        const int text =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        height = qMax(height, label->y() + qMin(text, label->height()) + TextToEdge);
+    }
     header_->setGeometry(0, 0, width(), height);
 }
 
+bool TKWizardPage::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        // The page's labels may move, change size or text after they are made.
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        break;
+    case QEvent::LayoutRequest: // a label's text changed
+    case QEvent::Show:
+    case QEvent::FontChange:
+        fitHeader();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool TKWizardPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->parent() == this && qobject_cast<QLabel*>(watched) != nullptr &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        fitHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TKWizardPage::resizeEvent(QResizeEvent*) {
-    header_->setGeometry(0, 0, width(), header_->height());
+    fitHeader();
 }
 
 TKWizard::TKWizard(QWidget* parent, Dialogs& dialogs, FocusTracker& focus)
@@ -146,6 +184,7 @@ void TKWizard::setActivePageIndex(int index) {
     updateButtons();
     if (QWidget* first = FocusTracker::firstTabControl(to))
         focus_.setActiveControl(first);
+    Q_EMIT activePageChanged(index);
 }
 
 void TKWizard::updateButtons() {

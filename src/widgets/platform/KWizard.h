@@ -54,7 +54,10 @@ public:
     void setTitle(const QString& title);
     QString subtitle() const;
     void setSubtitle(const QString& subtitle);
-    int headerHeight() const;
+    // The height the page asks for. The header grows beyond it to hold the whole text of a label
+    // of the page that begins inside it (an instruction written into the header's lower part),
+    // so that no line of that text runs across the header's lower edge.
+    int headerHeight() const { return headerHeight_; }
     void setHeaderHeight(int height);
     WizardHeader* header() const { return header_; }
 
@@ -68,11 +71,16 @@ public:
     ButtonEvent OnNextButtonClick;
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitHeader();
+
     Kind kind_;
     WizardHeader* header_;
+    int headerHeight_ = 60;
 };
 
 class TKWizardWelcomePage final : public TKWizardPage {
@@ -137,6 +145,10 @@ public:
     QPushButton* CancelButton;
 
     int pageAreaHeight() const { return height() - ButtonBandHeight; }
+
+Q_SIGNALS:
+    // Another page became the active one (after its enter event).
+    void activePageChanged(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
