@@ -60,7 +60,8 @@ private:
 
     QChar single() {
         static const QString alphabet = QStringLiteral(
-            "0123456789..... \r\n\r\n!,?абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВЯ\"'-«»");
+            "0123456789..... \r\n\r\n!,?абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВЯ\"'-«»()[]\t"
+            "\u00A0\u00AD\u200B\u2011");
         return alphabet[pick(0, int(alphabet.size()) - 1)];
     }
 
