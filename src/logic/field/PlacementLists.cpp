@@ -52,6 +52,50 @@ void fillPlacements(MemTable& list, MemTable& clues, bool hasAnswers) {
     list.resumeViews();
 }
 
+KeptMarks refillPlacements(MemTable& list, MemTable& clues, bool hasAnswers) {
+    QList<PlacedWord> before = placedWords(list);
+    QList<bool> used(before.size(), false);
+    KeptMarks marks;
+    list.suspendViews();
+    list.detachAfterScroll();
+    list.emptyTable();
+    for (clues.first(); !clues.eof(); clues.next()) {
+        const qint32 number = clues.asInteger(columns::Number);
+        const int length = AnswerLength(clues.asString(columns::Answer));
+        list.append();
+        list.setInteger(columns::Number, number);
+        if (hasAnswers)
+            list.setInteger(columns::LWord, length);
+        qsizetype old = 0;
+        while (old < before.size() && (used[old] || before[old].number != number))
+            ++old;
+        if (old < before.size()) {
+            used[old] = true;
+            const PlacedWord& w = before[old];
+            const bool same = hasAnswers ? w.lword == length : w.lword.has_value();
+            if (w.x && w.y && same) {
+                list.setInteger(columns::X, *w.x);
+                list.setInteger(columns::Y, *w.y);
+                if (!hasAnswers)
+                    list.setInteger(columns::LWord, *w.lword);
+                ++marks.kept;
+                before[old].x.reset(); // kept, so not among the dropped below
+            }
+        }
+        list.post();
+    }
+    for (const PlacedWord& w : before) {
+        if (w.x)
+            marks.dropped.append(w.number);
+    }
+    list.first();
+    while (!list.eof() && !list.isNull(columns::X))
+        list.next();
+    list.attachAfterScroll();
+    list.resumeViews();
+    return marks;
+}
+
 void clearPlacements(MemTable& list, bool hasAnswers) {
     list.suspendViews();
     for (list.first(); !list.eof(); list.next())

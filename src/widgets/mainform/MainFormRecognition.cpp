@@ -423,6 +423,8 @@ void TMainForm::KWizardInteriorPage4NextButtonClick(QObject*, bool& Stop) {
 }
 
 void TMainForm::KWizardInteriorPage5BackButtonClick(QObject*, bool& Stop) {
+    // Coming back after mending a clue, the marks of the others are still good.
+    keepMarksOnEntry_ = true;
     // Page 4 was skipped on the way here, so Back skips it too.
     if (reTextA_G->isEmpty()) {
         Stop = true;

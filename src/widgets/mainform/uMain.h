@@ -226,6 +226,8 @@ private:
     void showNextWord(MemTable& list);
     void loadPendingPicture();
     QString pendingPicture_; // named on the command line, waiting for the field page
+    // Back from the field page: the next entry keeps the marks of the clues that stay the same.
+    bool keepMarksOnEntry_ = false;
     // The placement list of a direction: mdCoor_G or mdCoor_V.
     MemTable& coordinates(Direction direction) const;
     // The after-scroll handler of a direction's list: the hint and the grid follow that list.
