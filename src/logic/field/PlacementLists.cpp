@@ -4,6 +4,8 @@
 #include "logic/recognition/ClueText.h"
 #include "logic/recognition/Columns.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <optional>
 
@@ -54,7 +56,10 @@ void fillPlacements(MemTable& list, MemTable& clues, bool hasAnswers) {
 
 KeptMarks refillPlacements(MemTable& list, MemTable& clues, bool hasAnswers) {
     QList<PlacedWord> before = placedWords(list);
-    QList<bool> used(before.size(), false);
+    // The old rows of each number, in list order, taken one by one.
+    QHash<int, QList<qsizetype>> rowsOf;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        rowsOf[before[i].number].append(i);
     KeptMarks marks;
     list.suspendViews();
     list.detachAfterScroll();
@@ -66,20 +71,18 @@ KeptMarks refillPlacements(MemTable& list, MemTable& clues, bool hasAnswers) {
         list.setInteger(columns::Number, number);
         if (hasAnswers)
             list.setInteger(columns::LWord, length);
-        qsizetype old = 0;
-        while (old < before.size() && (used[old] || before[old].number != number))
-            ++old;
-        if (old < before.size()) {
-            used[old] = true;
-            const PlacedWord& w = before[old];
-            const bool same = hasAnswers ? w.lword == length : w.lword.has_value();
-            if (w.x && w.y && same) {
+        QList<qsizetype>& waiting = rowsOf[number];
+        if (!waiting.isEmpty()) {
+            const qsizetype old = waiting.takeFirst();
+            PlacedWord& w = before[old];
+            const bool sameLength = hasAnswers ? w.lword == length : w.lword.has_value();
+            if (w.x && w.y && sameLength) {
                 list.setInteger(columns::X, *w.x);
                 list.setInteger(columns::Y, *w.y);
                 if (!hasAnswers)
                     list.setInteger(columns::LWord, *w.lword);
                 ++marks.kept;
-                before[old].x.reset(); // kept, so not among the dropped below
+                w.x.reset(); // kept, so not among the dropped below
             }
         }
         list.post();

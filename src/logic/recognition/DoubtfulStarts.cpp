@@ -46,37 +46,29 @@ QString contextOf(QStringView s, qsizetype floor, qsizetype start, qsizetype poi
     return text;
 }
 
-// Which numbers make the text's run: the longest rising sequence of them, of the smallest span
-// where several are as long, since clue numbers rise by small steps.
+// Which numbers make the text's run: a longest rising sequence of them, the one that ends
+// lowest, so that a number far above its neighbours stays out of it. Patience sorting, so that
+// even a text of a hundred thousand numbers costs little.
 std::vector<bool> rising(const std::vector<std::optional<qint32>>& numbers) {
     const std::size_t n = numbers.size();
-    std::vector<std::size_t> length(n, 0);
-    std::vector<qint64> first(n, 0);
+    // tails[l]: the item ending the lowest rising sequence of length l + 1 found so far.
+    std::vector<std::size_t> tails;
     std::vector<std::size_t> before(n, n);
-    std::size_t best = n;
     for (std::size_t i = 0; i < n; ++i) {
         if (!numbers[i])
             continue;
-        length[i] = 1;
-        first[i] = *numbers[i];
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!numbers[j] || *numbers[j] >= *numbers[i])
-                continue;
-            if (length[j] + 1 > length[i] || (length[j] + 1 == length[i] && first[j] > first[i])) {
-                length[i] = length[j] + 1;
-                first[i] = first[j];
-                before[i] = j;
-            }
-        }
-        const auto span = [&](std::size_t k) {
-            return qint64(*numbers[k]) - first[k];
-        };
-        if (best == n || length[i] > length[best] ||
-            (length[i] == length[best] && span(i) < span(best)))
-            best = i;
+        const auto pos =
+            std::lower_bound(tails.begin(), tails.end(), *numbers[i],
+                             [&numbers](std::size_t t, qint32 v) { return *numbers[t] < v; });
+        if (pos != tails.begin())
+            before[i] = *(pos - 1);
+        if (pos == tails.end())
+            tails.push_back(i);
+        else
+            *pos = i;
     }
     std::vector<bool> inRun(n, false);
-    for (std::size_t k = best; k < n; k = before[k])
+    for (std::size_t k = tails.empty() ? n : tails.back(); k < n; k = before[k])
         inRun[k] = true;
     return inRun;
 }
