@@ -187,6 +187,8 @@ TEST_F(RecognitionFuzzGui, EditorTextAndHighlightsAgreeWithTheRecognition) {
     for (int i = 0; i < 400; ++i) {
         const QString text = gen.generate();
         form->reTextQ_G->setText(text);
+        // A text numbered "1)" throughout is offered the wizard's numbering: kept as it is.
+        dialogs.answer(Answer::No);
         MainWindowTest::click(form->btCheck);
         const QString shown = form->reTextQ_G->text();
         std::unique_ptr<MemTable> table(newClueTable(nullptr));
