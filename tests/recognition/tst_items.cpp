@@ -210,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("12. Правый приток Волги"),
                    QStringLiteral("12. Правый приток Волги"),
                    {}},
+        // A word with a hyphen wraps at it; a dash between words keeps its blank.
+        StoredCase{"WrapAtTheWordsHyphen",
+                   QStringLiteral("5.Санкт-\r\nПетербург -\r\nгород"),
+                   QStringLiteral("5.Санкт-Петербург - город"),
+                   QStringLiteral("5.Санкт-Петербург - город"),
+                   {}},
         StoredCase{"EmptyLinesAreOneWrap",
                    QStringLiteral("3.Река\r\n\r\n\r\nв Африке"),
                    QStringLiteral("3.Река в Африке"),

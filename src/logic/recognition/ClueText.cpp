@@ -171,7 +171,11 @@ StoredText shaped(QStringView item, QStringView dropped, const std::vector<TextS
                 ++j;
             const bool blankBefore = !out.text.isEmpty() && isBlank(out.text.back());
             const bool blankAfter = j < item.size() && isBlank(item[j]);
-            if (i < contentEnd && !blankBefore && !blankAfter)
+            // "Санкт-⏎Петербург" wraps at its own hyphen.
+            const qsizetype n = out.text.size();
+            const bool hyphenBefore =
+                n >= 2 && out.text[n - 1] == u'-' && out.text[n - 2].isLetter();
+            if (i < contentEnd && !blankBefore && !blankAfter && !hyphenBefore)
                 put(u' ', i);
             i = j - 1;
             continue;

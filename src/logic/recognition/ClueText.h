@@ -76,8 +76,8 @@ struct StoredText {
 };
 
 // A question item as stored: a line break inside the item, where a clue wraps, becomes one
-// blank (none when a blank stands beside it already); the line breaks among the blanks at the
-// item's end go.
+// blank (none when a blank stands beside it already, or a hyphen after a letter, as in
+// "Санкт-⏎Петербург"); the line breaks among the blanks at the item's end go.
 StoredText storedQuestion(QStringView item);
 
 // The comments of an answer item: a stretch in round or square brackets that follows a letter
