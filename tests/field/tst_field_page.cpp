@@ -90,12 +90,80 @@ TEST_F(FieldPage, EntryInAnswerModeTakesTheLengthsFromTheAnswers) {
     EXPECT_TRUE(form->KWizardInteriorPage5->subtitle().endsWith(QStringLiteral("слова-ответы")));
 }
 
-TEST_F(FieldPage, GoingBackAndNextAgainRemovesEveryStart) {
-    enter(items({1, 2}), items({1}));
-    placeStart(*form->mdCoor_G, 2, 3, 4);
+// Back from the field page to mend a clue, and Next again: the words whose clue kept its number
+// and its answer's length keep their marks, the others lose them, and the user is told.
+TEST_F(FieldPage, BackAndNextAgainKeepTheMarksOfTheCluesThatStayTheSame) {
+    prepare(items({1, 2, 3}), items({1}), QStringLiteral("1.Река 2.Нил 3.Ока"),
+            QStringLiteral("1.Дон"));
+    for (int row : {1, 3, 5})
+        clickCell(1, row);
+    chooseDirection(1);
+    clickCell(10, 1);
+    ASSERT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{1, 1, 1}));
+    ASSERT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{10}));
+    ASSERT_TRUE(dialogs.calls().isEmpty());
+
+    // Nothing changed: everything stays, and nothing is said.
     click(form->KWizard1->BackButton);
-    goToPage(5);
-    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{-1, -1}));
+    ASSERT_EQ(form->KWizard1->activePageIndex(), 4);
+    click(form->KWizard1->NextButton);
+    ASSERT_EQ(form->KWizard1->activePageIndex(), 5);
+    EXPECT_EQ(column(*form->mdCoor_G, columns::Y), (QList<int>{1, 3, 5}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{10}));
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("Вы обошли все поле"));
+
+    // The answer 2 gets longer: its word goes; a new text of the same length keeps its place.
+    click(form->KWizard1->BackButton);
+    click(form->KWizard1->BackButton);
+    ASSERT_EQ(form->KWizard1->activePageIndex(), 3);
+    form->reTextA_G->setText(QStringLiteral("1.Рона 2.Нева 3.Дон"));
+    click(form->KWizard1->NextButton);
+    click(form->KWizard1->NextButton);
+    ASSERT_EQ(form->KWizard1->activePageIndex(), 5);
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{1, -1, 1}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::LWord), (QList<int>{4, 4, 3}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::X), (QList<int>{10}));
+    EXPECT_EQ(dialogs.informations(),
+              QList<QString>{QStringLiteral(
+                  "Вопросы или ответы изменились, и отметки этих слов сброшены: по горизонтали — "
+                  "2.\r\nОтметок сохранено: 3, сброшено: 1.")});
+    EXPECT_EQ(dialogs.calls().size(), 1);
+    // The list stands on the word to mark again.
+    EXPECT_EQ(CrossFieldForm->iCrossWord->hint(), QStringLiteral("След. - 2"));
+}
+
+// Marking mode keeps the start and the end of each word whose number stays.
+TEST_F(FieldPage, BackAndNextAgainInMarkingModeKeepStartsAndEnds) {
+    prepare(items({1, 2}), items({1, 2}));
+    clickCell(1, 1);
+    clickCell(4, 1);
+    clickCell(1, 3);
+    clickCell(6, 3);
+    chooseDirection(1);
+    clickCell(1, 1);
+    clickCell(1, 3);
+    ASSERT_EQ(column(*form->mdCoor_G, columns::LWord), (QList<int>{4, 6}));
+    ASSERT_EQ(column(*form->mdCoor_V, columns::LWord), (QList<int>{3, -1}));
+
+    click(form->KWizard1->BackButton);
+    ASSERT_EQ(form->KWizard1->activePageIndex(), 3);
+    click(form->KWizard1->BackButton);
+    click(form->KWizard1->BackButton);
+    ASSERT_EQ(form->KWizard1->activePageIndex(), 1);
+    form->reTextQ_G->setText(items({1, 5}));
+    for (int i = 0; i < 3; ++i)
+        click(form->KWizard1->NextButton);
+    ASSERT_EQ(form->KWizard1->activePageIndex(), 5);
+    EXPECT_EQ(column(*form->mdCoor_G, columns::Number), (QList<int>{1, 5}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::X), (QList<int>{1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_G, columns::LWord), (QList<int>{4, -1}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::Y), (QList<int>{1, -1}));
+    EXPECT_EQ(column(*form->mdCoor_V, columns::LWord), (QList<int>{3, -1}));
+    EXPECT_EQ(dialogs.informations(),
+              QList<QString>{QStringLiteral(
+                  "Вопросы или ответы изменились, и отметки этих слов сброшены: по горизонтали — "
+                  "2.\r\nОтметок сохранено: 2, сброшено: 1.")});
 }
 
 TEST_F(FieldPage, FirstLoadingWithoutStoredSizeThenACountChange) {

@@ -211,7 +211,9 @@ TEST_F(MarkWords, TheReportBoxNamesWhatWasNotPlaced) {
          QStringLiteral("1.Кобра 4.Ракетаа 6.Сова"),
          QStringLiteral("1@1,1/5 4@-,-/7 6@1,5/4"),
          QStringLiteral("След. - 4"),
-         {QStringLiteral("длина ответа не совпадает со словом: 4 (ответ 7, слово 6)")},
+         {QStringLiteral("длина ответа не совпадает со словом: 4 (ответ — 7 букв, в сетке — 6)"),
+          QStringLiteral("исправьте ответ на странице «Ответы по горизонтали» и снова нажмите "
+                         "«Разметить»")},
          QStringLiteral("Отмечено слов: 6 из 7")},
     };
     for (const Case& c : cases) {
@@ -231,6 +233,9 @@ TEST_F(MarkWords, TheReportBoxNamesWhatWasNotPlaced) {
         EXPECT_FALSE(box.contains(QStringLiteral("По вертикали:"))) << box.toStdString();
         for (const QString& part : c.named)
             EXPECT_TRUE(box.contains(part)) << box.toStdString();
+        // A length that disagrees is mended on the answers page, not by a click.
+        EXPECT_EQ(box.contains(QStringLiteral("Отметьте эти слова вручную.")), !c.answers)
+            << box.toStdString();
         EXPECT_EQ(across(), c.across);
         EXPECT_EQ(down(), SharedDown);
         EXPECT_EQ(hint(), c.hint);

@@ -209,3 +209,145 @@ TEST_F(PlacementLists, ARepeatedNumberTakesOneWordPerRow) {
     EXPECT_EQ(column(*list, columns::X), (QList<int>{1, -1}));
     EXPECT_EQ(list->currentRow(), 1);
 }
+
+// Rebuilding after the clues were mended keeps the marks that still fit: per case the clues
+// before (numbers and answers), the marks made, the clues after, and what is left.
+TEST_F(PlacementLists, RefillingKeepsTheMarksOfUnchangedClues) {
+    struct Clue {
+        int number;
+        QString answer;
+    };
+    struct Mark {
+        int row, x, y, lword;
+    };
+    struct Case {
+        const char* name;
+        bool answersBefore, answersAfter;
+        QList<Clue> before;
+        QList<Mark> marks;
+        QList<Clue> after;
+        QList<int> x, lword;
+        KeptMarks kept;
+        int currentRow;
+        bool eof;
+    };
+    const Case cases[] = {
+        {"nothing changed",
+         true,
+         true,
+         {{1, "1.Сова"}, {2, "2.Нил"}},
+         {{0, 1, 1, 4}, {1, 2, 2, 3}},
+         {{1, "1.Сова"}, {2, "2.Нил"}},
+         {1, 2},
+         {4, 3},
+         {2, {}},
+         1,
+         true},
+        {"an answer of another length",
+         true,
+         true,
+         {{1, "1.Сова"}, {2, "2.Нил"}, {3, "3.Ока"}},
+         {{0, 1, 1, 4}, {1, 2, 2, 3}, {2, 3, 3, 3}},
+         {{1, "1.Рысь"}, {2, "2.Нева"}, {3, "3.Дон"}},
+         {1, -1, 3},
+         {4, 4, 3},
+         {2, {2}},
+         1,
+         false},
+        {"a number gone, one new",
+         true,
+         true,
+         {{1, "1.Сова"}, {4, "4.Нил"}},
+         {{0, 1, 1, 4}, {1, 2, 2, 3}},
+         {{1, "1.Сова"}, {5, "5.Нил"}},
+         {1, -1},
+         {4, 3},
+         {1, {4}},
+         1,
+         false},
+        {"equal numbers pair up in order",
+         true,
+         true,
+         {{3, "3.Сова"}, {3, "3.Нил"}},
+         {{0, 1, 1, 4}, {1, 2, 2, 3}},
+         {{3, "3.Сова"}, {3, "3.Нева"}},
+         {1, -1},
+         {4, 4},
+         {1, {3}},
+         1,
+         false},
+        {"marking mode keeps start and end",
+         false,
+         false,
+         {{1, ""}, {2, ""}},
+         {{1, 2, 2, 6}},
+         {{1, ""}, {2, ""}, {3, ""}},
+         {-1, 2, -1},
+         {-1, 6, -1},
+         {1, {}},
+         0,
+         false},
+        {"answers given since: the marked length must be the answer's",
+         false,
+         true,
+         {{1, ""}, {2, ""}},
+         {{0, 1, 1, 4}, {1, 2, 2, 5}},
+         {{1, "1.Сова"}, {2, "2.Нил"}},
+         {1, -1},
+         {4, 3},
+         {1, {2}},
+         1,
+         false},
+        {"answers taken away: the word keeps its length",
+         true,
+         false,
+         {{1, "1.Сова"}, {2, "2.Нил"}},
+         {{1, 2, 2, 3}},
+         {{1, ""}, {2, ""}},
+         {-1, 2},
+         {-1, 3},
+         {1, {}},
+         0,
+         false},
+        // An answer-mode row without a start has a length but no mark to keep.
+        {"an unmarked row stays unmarked",
+         true,
+         false,
+         {{1, "1.Сова"}},
+         {},
+         {{1, ""}},
+         {-1},
+         {-1},
+         {0, {}},
+         0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clues->emptyTable();
+        for (const Clue& clue : c.before)
+            addClue(clue.number, clue.answer);
+        fillPlacements(*list, *clues, c.answersBefore);
+        for (const Mark& m : c.marks) {
+            list->first();
+            for (int r = 0; r < m.row; ++r)
+                list->next();
+            list->edit();
+            list->setInteger(columns::X, m.x);
+            list->setInteger(columns::Y, m.y);
+            list->setInteger(columns::LWord, m.lword);
+            list->post();
+        }
+        clues->emptyTable();
+        for (const Clue& clue : c.after)
+            addClue(clue.number, clue.answer);
+        scrolls = 0;
+        EXPECT_EQ(refillPlacements(*list, *clues, c.answersAfter), c.kept);
+        EXPECT_EQ(column(*list, columns::X), c.x);
+        EXPECT_EQ(column(*list, columns::Y), c.x) << "the marks had Y equal to X";
+        EXPECT_EQ(column(*list, columns::LWord), c.lword);
+        EXPECT_EQ(list->currentRow(), c.currentRow);
+        EXPECT_EQ(list->eof(), c.eof);
+        EXPECT_EQ(scrolls, 0) << "the caller shows the hint once";
+    }
+}

@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -250,6 +252,62 @@ TEST_F(CrosswordRoad, FinishWithShiftStartsTheNextCrosswordFromEverythingKept) {
     EXPECT_TRUE(zoo::sameFile(second, zoo::withMasks()));
     EXPECT_TRUE(zoo::sameFile(first, zoo::withAnswers()));
     EXPECT_FALSE(form->isVisible());
+}
+
+// The sheet as a newspaper prints it and Word copies it: a title, the headings, clues wrapped
+// over two lines, a soft hyphen and a no-break space, and answers with comments in brackets.
+// Pasted once into the first clue editor, it fills all four pages; Next alone recognises
+// them, and the file is the example's, byte for byte.
+TEST_F(CrosswordRoad, WholeSheetPastedOnceWritesTheExample) {
+    const QString sheet = QStringLiteral("Зоопарк — кроссворд для детей\r\n"
+                                         "По горизонтали:\r\n"
+                                         "1. Ночная\r\nптица\r\n"
+                                         "3. Помесь осла\u00A0и ло\u00ADшади\r\n"
+                                         "По вертикали:\r\n"
+                                         "1. Усатая рыба\r\n"
+                                         "2. Серый хищник\r\n"
+                                         "\r\n"
+                                         "Ответы:\r\n"
+                                         "По горизонтали: 1. Сова (птица)\r\n3. Мул\r\n"
+                                         "По вертикали: 1. Сом\r\n2. Волк [хищник]\r\n");
+    typeTitleAndInformation();
+    ASSERT_EQ(page(), 1);
+    click(form->reTextQ_G->viewport());
+    QApplication::clipboard()->setText(sheet);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(
+        dialogs.informations(),
+        QList<QString>{QStringLiteral("Текст разделён по заголовкам между страницами мастера:\r\n"
+                                      "    «Вопросы по горизонтали» — 2 номера\r\n"
+                                      "    «Вопросы по вертикали» — 2 номера\r\n"
+                                      "    «Ответы по горизонтали» — 2 номера\r\n"
+                                      "    «Ответы по вертикали» — 2 номера")});
+    dialogs.clear();
+    // Each page shows what went there, as it will be stored.
+    const std::pair<TRichEdit*, QString> pages[] = {
+        {form->reTextQ_G, QStringLiteral("1. Ночная\r\nптица\r\n3. Помесь осла и лошади")},
+        {form->reTextQ_V, QStringLiteral("1. Усатая рыба\r\n2. Серый хищник")},
+        {form->reTextA_G, QStringLiteral("1. Сова (птица)\r\n3. Мул")},
+        {form->reTextA_V, QStringLiteral("1. Сом\r\n2. Волк [хищник]")}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pages[i].first->text(), pages[i].second);
+        next();
+        EXPECT_EQ(page(), i + 2);
+    }
+    expectNoBoxes();
+    EXPECT_TRUE(form->HasAnswers);
+    // The comment stays in the editor, struck out: the stored answer has no trace of it.
+    QTextCursor at(form->reTextA_G->document());
+    at.setPosition(int(pages[2].second.indexOf(u'(')) + 1);
+    EXPECT_TRUE(at.charFormat().fontStrikeOut());
+
+    loadThePictureAndTypeTheCounts();
+    markTheWords(true);
+    dialogs.clear();
+    const QString target = path(QStringLiteral("Зоопарк.txt"));
+    finish(target);
+    expectNoBoxes();
+    EXPECT_TRUE(zoo::sameFile(target, zoo::withAnswers()));
 }
 
 TEST_F(CrosswordRoad, FailedWriteKeepsTheEarlierFileAndTheFieldPage) {

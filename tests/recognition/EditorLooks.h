@@ -1,6 +1,7 @@
 #pragma once
 
-// What the clue editors show: the ranges of their text that are bold and blue.
+// What the clue editors show: the ranges of their text that are bold and blue (or orange, for a
+// number that may stand inside the item before it), and those grey and struck out.
 
 #include "logic/recognition/Recognition.h"
 #include "widgets/platform/TextEditors.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 inline const QColor Blue(0, 0, 255);
+inline const QColor DoubtOrange(230, 110, 0);
 
 // Ranges of text() (a line break counting as CR LF) whose characters have the look that
 // `look(format, position, isBreak)` asks for.
@@ -38,19 +40,28 @@ std::vector<recognition::Highlight> runsWithLook(TRichEdit* editor, Look look) {
     return runs;
 }
 
-// Ranges of text() whose characters are bold and blue.
+// Ranges of text() whose characters are bold and blue or orange: the recognised numbers.
 inline std::vector<recognition::Highlight> highlightedRuns(TRichEdit* editor) {
     return runsWithLook(editor, [](const QTextCharFormat& f, int i, bool isBreak) {
         if (isBreak)
             return false;
-        const bool marked = f.fontWeight() == QFont::Bold && f.foreground().color() == Blue;
+        const QColor colour = f.foreground().color();
+        const bool coloured = colour == Blue || colour == DoubtOrange;
+        const bool marked = f.fontWeight() == QFont::Bold && coloured;
         if (marked) {
             EXPECT_FALSE(f.fontItalic() || f.fontUnderline() || f.fontStrikeOut()) << i;
         } else {
-            EXPECT_NE(f.fontWeight(), QFont::Bold) << "bold but not blue at " << i;
-            EXPECT_NE(f.foreground().color(), Blue) << "blue but not bold at " << i;
+            EXPECT_NE(f.fontWeight(), QFont::Bold) << "bold but not coloured at " << i;
+            EXPECT_FALSE(coloured) << "coloured but not bold at " << i;
         }
         return marked;
+    });
+}
+
+// Ranges of text() whose characters are bold and orange: the doubtful numbers.
+inline std::vector<recognition::Highlight> doubtfulRuns(TRichEdit* editor) {
+    return runsWithLook(editor, [](const QTextCharFormat& f, int, bool isBreak) {
+        return !isBreak && f.fontWeight() == QFont::Bold && f.foreground().color() == DoubtOrange;
     });
 }
 

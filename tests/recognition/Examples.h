@@ -180,10 +180,11 @@ inline std::vector<QuestionExample> questionExamples() {
          {{0, QStringLiteral("1.")}, {7, QStringLiteral("99999999999999999999.")}},
          {failure(QStringLiteral("99999999999999999999.Море "))},
          false},
+        // The no-break space is a blank to the eye, and becomes one.
         {"Cp1251PunctuationPasses",
          QStringLiteral("1.«Ёлка» — „ну“… №5\u00A0раз 2.Нил"),
-         QStringLiteral("1.«Ёлка» — „ну“… №5\u00A0раз 2.Нил"),
-         {{1, QStringLiteral("1.«Ёлка» — „ну“… №5\u00A0раз ")}, {2, QStringLiteral("2.Нил")}},
+         QStringLiteral("1.«Ёлка» — „ну“… №5 раз 2.Нил"),
+         {{1, QStringLiteral("1.«Ёлка» — „ну“… №5 раз ")}, {2, QStringLiteral("2.Нил")}},
          {{0, QStringLiteral("1.")}, {24, QStringLiteral("2.")}},
          {},
          true},
@@ -196,16 +197,14 @@ inline std::vector<QuestionExample> questionExamples() {
                          "Windows-1251. Удалите или замените его.\r\nТекст вопроса:\r\n2.Улыбка "
                          "😀 ")},
          false},
-        {"ZeroWidthSpaceRefused",
-         QStringLiteral("1.Ре\u200Bка"),
-         QStringLiteral("1.Ре\u200Bка"),
+        // Invisible characters go before anything is counted or checked.
+        {"InvisibleCharactersGo",
+         QStringLiteral("1.Ре\u200Bка 2.Пев\u00ADчий"),
+         QStringLiteral("1.Река 2.Певчий"),
+         {{1, QStringLiteral("1.Река ")}, {2, QStringLiteral("2.Певчий")}},
+         {{0, QStringLiteral("1.")}, {7, QStringLiteral("2.")}},
          {},
-         {{0, QStringLiteral("1.")}},
-         {QStringLiteral("В вопросе с номером 1 есть знак U+200B «\u200B», которого нет в "
-                         "кодировке Windows-1251. Удалите или замените его.\r\nТекст "
-                         "вопроса:\r\n1.Ре\u200Bка"),
-          NoQuestions},
-         false},
+         true},
         {"LetterOutsideCodePageRefused",
          QStringLiteral("1.Café"),
          QStringLiteral("1.Café"),

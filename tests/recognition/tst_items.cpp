@@ -1,5 +1,6 @@
-// The text rules shared by both recognitions: skipping to the first digit, trimming, finding
-// item starts, cutting into items and the walk over an item's number.
+// The text rules shared by both recognitions: the text as the editors take it in, skipping to
+// the first digit, trimming, finding item starts, cutting into items, the walk over an item's
+// number, and an item's text as it is stored.
 #include "TableRows.h"
 
 #include "logic/recognition/ClueText.h"
@@ -129,3 +130,137 @@ TEST(NumberValue, FitsA32BitSignedIntegerOrNothing) {
     EXPECT_EQ(numberValue(u""), std::nullopt);
     EXPECT_EQ(numberValue(u"1a"), std::nullopt);
 }
+
+TEST(EnteredText, WhatIsInvisibleGoesAndEverySpaceIsABlank) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QString(), QString()},
+        {QStringLiteral("1.Река 2.Нил"), QStringLiteral("1.Река 2.Нил")},
+        // Soft hyphen, zero-width space and joiners, word joiner, byte-order mark, direction
+        // marks and embeddings.
+        {QStringLiteral("пев\u00ADче\u200Bский\u200C\u200D\u2060\uFEFF\u200E\u202Aхор"),
+         QStringLiteral("певческийхор")},
+        // A format character beyond the first plane (a language tag).
+        {QStringLiteral("1.Да") + QString::fromUcs4(U"\U000E0041"), QStringLiteral("1.Да")},
+        // No-break, thin, figure, narrow no-break, ideographic spaces and the tab.
+        {QStringLiteral("5\u00A0км\u2009в\u2007час\u202Fи\u3000\tещё"),
+         QStringLiteral("5 км в час и  ещё")},
+        {QStringLiteral("Ил\u201196 Ту\u2010154 \u2212 5"), QStringLiteral("Ил-96 Ту-154 - 5")},
+        {QStringLiteral("1.Река\v2.Нил\f3.Ока\u00854.Дон"),
+         QStringLiteral("1.Река\r\n2.Нил\r\n3.Ока\r\n4.Дон")},
+        // What the code page holds stays, and so do the characters it lacks, which recognition
+        // names: taking text in never hides a character.
+        {QStringLiteral("«Ёлка» — „ну“… №5 😀 é"), QStringLiteral("«Ёлка» — „ну“… №5 😀 é")},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(enteredText(text), expected) << text.toStdString();
+}
+
+struct StoredCase {
+    const char* name;
+    QString item;
+    QString question;
+    QString answer;
+    std::vector<TextSpan> comments;
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoredTextTest : public ::testing::TestWithParam<StoredCase> {};
+
+// Each stored character points back at the character of the item it stands for; a wrap's blank
+// at the line break.
+TEST_P(StoredTextTest, WrapsBecomeBlanksAndAnswersLoseTheirComments) {
+    const StoredCase& c = GetParam();
+    const StoredText q = storedQuestion(c.item);
+    const StoredText a = storedAnswer(c.item);
+    EXPECT_EQ(q.text, c.question);
+    EXPECT_EQ(a.text, c.answer);
+    EXPECT_EQ(answerComments(c.item), c.comments);
+    for (const StoredText* t : {&q, &a}) {
+        ASSERT_EQ(t->sources.size(), std::size_t(t->text.size()));
+        for (qsizetype i = 0; i < t->text.size(); ++i) {
+            const QChar from = c.item[t->sources[std::size_t(i)]];
+            EXPECT_TRUE(from == t->text[i] ||
+                        (t->text[i] == u' ' && (from == u'\r' || from == u'\n')))
+                << i;
+            if (i > 0) {
+                EXPECT_LT(t->sources[std::size_t(i - 1)], t->sources[std::size_t(i)]);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredTextTest,
+    ::testing::Values(
+        StoredCase{"Plain",
+                   QStringLiteral("1.Река "),
+                   QStringLiteral("1.Река "),
+                   QStringLiteral("1.Река "),
+                   {}},
+        StoredCase{"WrapIsABlank",
+                   QStringLiteral("7. Горная цепь,\r\nнапример"),
+                   QStringLiteral("7. Горная цепь, например"),
+                   QStringLiteral("7. Горная цепь например"),
+                   {}},
+        StoredCase{"BlankBesideTheWrapStaysAlone",
+                   QStringLiteral("12. Правый \r\nприток\r\n Волги"),
+                   QStringLiteral("12. Правый приток Волги"),
+                   QStringLiteral("12. Правый приток Волги"),
+                   {}},
+        // A word with a hyphen wraps at it; a dash between words keeps its blank.
+        StoredCase{"WrapAtTheWordsHyphen",
+                   QStringLiteral("5.Санкт-\r\nПетербург -\r\nгород"),
+                   QStringLiteral("5.Санкт-Петербург - город"),
+                   QStringLiteral("5.Санкт-Петербург - город"),
+                   {}},
+        StoredCase{"EmptyLinesAreOneWrap",
+                   QStringLiteral("3.Река\r\n\r\n\r\nв Африке"),
+                   QStringLiteral("3.Река в Африке"),
+                   QStringLiteral("3.Река в Африке"),
+                   {}},
+        // Line breaks at the item's end go; its blanks stay, as before the next number.
+        StoredCase{"BreaksAtTheEndGo",
+                   QStringLiteral("2.Нил, Волга?\r\n \r\n"),
+                   QStringLiteral("2.Нил, Волга? "),
+                   QStringLiteral("2.Нил Волга "),
+                   {}},
+        StoredCase{"AnswerPunctuationBeforeAWrap",
+                   QStringLiteral("1.Да!\r\nНет"),
+                   QStringLiteral("1.Да! Нет"),
+                   QStringLiteral("1.Да Нет"),
+                   {}},
+        StoredCase{"CommentAfterTheWord",
+                   QStringLiteral("5. Неврев (русский художник, 1830–1904) "),
+                   QStringLiteral("5. Неврев (русский художник, 1830–1904) "),
+                   QStringLiteral("5. Неврев "),
+                   {{10, 39}}},
+        StoredCase{"SquareBracketsAndNesting",
+                   QStringLiteral("8.Гаусс [нем. (Германия)]. "),
+                   QStringLiteral("8.Гаусс [нем. (Германия)]. "),
+                   QStringLiteral("8.Гаусс. "),
+                   {{8, 25}}},
+        StoredCase{"CommentWrapped",
+                   QStringLiteral("3.Нева (река,\r\nСанкт-Петербург)\r\n"),
+                   QStringLiteral("3.Нева (река, Санкт-Петербург)"),
+                   QStringLiteral("3.Нева"),
+                   {{7, 31}}},
+        StoredCase{"UnclosedCommentRunsToTheEnd",
+                   QStringLiteral("4.Ока (приток Волги \r\n"),
+                   QStringLiteral("4.Ока (приток Волги "),
+                   QStringLiteral("4.Ока "),
+                   {{6, 19}}},
+        // Brackets before any letter hold the answer itself.
+        StoredCase{"BracketsAroundTheWord",
+                   QStringLiteral("6.(Дон) "),
+                   QStringLiteral("6.(Дон) "),
+                   QStringLiteral("6.(Дон) "),
+                   {}},
+        StoredCase{"TwoComments",
+                   QStringLiteral("9.Рим (Италия) и Париж [Франция]"),
+                   QStringLiteral("9.Рим (Италия) и Париж [Франция]"),
+                   QStringLiteral("9.Рим и Париж"),
+                   {{6, 14}, {23, 32}}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -77,9 +77,10 @@ TEST(QuestionRecognition, RunOfManyDigitsWithoutPointIsNoStart) {
 }
 
 // The part of an item that its field does not hold, as offsets into the text afterwards. What
-// recognition removes anyway (line breaks; in answers also "!", "," and "?") is skipped when
-// the kept characters are counted, and the cut begins at the first character that would have
-// been stored next; blanks and line breaks at the ends of a cut are not shown as lost.
+// recognition removes anyway (line breaks at an item's end; in answers also "!", "," and "?")
+// is skipped when the kept characters are counted, a line break inside an item counts as its
+// blank, and the cut begins at the first character that would have been stored next; blanks
+// and line breaks at the ends of a cut are not shown as lost.
 TEST(Recognition, CutsAreWhatTheFieldsDoNotHold) {
     struct Case {
         const char* name;
@@ -93,6 +94,10 @@ TEST(Recognition, CutsAreWhatTheFieldsDoNotHold) {
         {"one more", zh98 + QStringLiteral("ж 2.Нил"), false, {{100, 1}}},
         {"only the blank before the next", zh98 + QStringLiteral(" \r\n 2.Нил"), false, {}},
         {"after a line break", zh98 + QStringLiteral("\r\nab\r\n2.Нил"), false, {{102, 2}}},
+        {"a wrap's blank is kept",
+         QStringLiteral("1.") + QString(97, u'ж') + QStringLiteral("\r\nab 2.Нил"),
+         false,
+         {{101, 2}}},
         {"after a blank", zh98 + QStringLiteral(" ab 2.Нил"), false, {{101, 2}}},
         {"last item", QStringLiteral("2.Нил ") + zh98 + QStringLiteral("abc"), false, {{106, 3}}},
         // The field keeps no half of a character made of two.

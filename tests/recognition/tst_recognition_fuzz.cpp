@@ -60,7 +60,8 @@ private:
 
     QChar single() {
         static const QString alphabet = QStringLiteral(
-            "0123456789..... \r\n\r\n!,?абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВЯ\"'-«»");
+            "0123456789..... \r\n\r\n!,?абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВЯ\"'-«»()[]\t"
+            "\u00A0\u00AD\u200B\u2011");
         return alphabet[pick(0, int(alphabet.size()) - 1)];
     }
 
@@ -186,6 +187,8 @@ TEST_F(RecognitionFuzzGui, EditorTextAndHighlightsAgreeWithTheRecognition) {
     for (int i = 0; i < 400; ++i) {
         const QString text = gen.generate();
         form->reTextQ_G->setText(text);
+        // A text numbered "1)" throughout is offered the wizard's numbering: kept as it is.
+        dialogs.answer(Answer::No);
         MainWindowTest::click(form->btCheck);
         const QString shown = form->reTextQ_G->text();
         std::unique_ptr<MemTable> table(newClueTable(nullptr));

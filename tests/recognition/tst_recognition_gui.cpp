@@ -527,8 +527,8 @@ TEST_F(RecognitionGui, EditsInTheFocusedEditorClearTheFlag) {
 }
 
 // An item longer than its field is stored cut; the editor shows the part that does not reach
-// the file grey and struck out. Line breaks inside the text count two characters in the
-// editor's text and none in the stored item, before and inside the cut.
+// the file grey and struck out. A line break inside an item counts two characters in the
+// editor's text and one, its blank, in the stored item, before and inside the cut.
 TEST_F(RecognitionGui, WhatTheCutDropsIsStruckOut) {
     const QString q1Line1 = QStringLiteral("1.") + QString(60, u'а');
     const QString q1Line2 = QString(60, u'б') + QStringLiteral(" ");
@@ -542,14 +542,15 @@ TEST_F(RecognitionGui, WhatTheCutDropsIsStruckOut) {
     ASSERT_TRUE(form->ValidQ_G) << dialogs.errors().join(u'|').toStdString();
     ASSERT_EQ(form->reTextQ_G->text(), questions);
 
-    // 1: kept "1.", 60 а and 38 б; struck the other 22 б (the blank after them is no loss).
-    const qsizetype cut1 = q1Line1.size() + 2 + 38;
+    // 1: kept "1.", 60 а, the blank of the line break and 37 б; struck the other 23 б (the
+    // blank after them is no loss).
+    const qsizetype cut1 = q1Line1.size() + 2 + 37;
     // 3: kept "3." and 98 в; struck 2 в, the line break and the 20 г.
     const qsizetype start3 = questions.size() - q3.size();
     EXPECT_EQ(struckOutRuns(form->reTextQ_G),
-              (std::vector<Highlight>{{cut1, 22}, {start3 + 100, 2 + 2 + 20}}));
+              (std::vector<Highlight>{{cut1, 23}, {start3 + 100, 2 + 2 + 20}}));
     EXPECT_EQ(rowsOf(*form->mdText_G, columns::Question),
-              (examples::Rows{{1, q1Line1 + QString(38, u'б')},
+              (examples::Rows{{1, q1Line1 + QStringLiteral(" ") + QString(37, u'б')},
                               {2, q2},
                               {3, QStringLiteral("3.") + QString(98, u'в')}}));
     // The numbers are highlighted as ever.
@@ -584,4 +585,196 @@ TEST_F(RecognitionGui, WhatTheCutDropsIsStruckOut) {
     EXPECT_TRUE(struckOutRuns(form->reTextA_G).empty());
     EXPECT_TRUE(highlightedRuns(form->reTextA_G).empty());
     EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+// Text copied from Word or a PDF brings characters that cannot be seen: they go as the text
+// comes in, so the editor shows what will be stored.
+TEST_F(RecognitionGui, PastedTextLosesWhatCannotBeSeen) {
+    goToPage(1);
+    clickInto(form->reTextQ_G);
+    QApplication::clipboard()->setText(
+        QStringLiteral("1.Пев\u00ADчая\u00A0птица 2.Ил\u201196\u200B\tи Ту-154"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->reTextQ_G->text(), QStringLiteral("1.Певчая птица 2.Ил-96 и Ту-154"));
+    EXPECT_FALSE(form->ValidQ_G);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+// An answer key pasted on the answers page goes to both answer pages by its headings; the
+// questions stay.
+TEST_F(RecognitionGui, AnswerKeyPastedOnPageThreeFillsBothAnswerPages) {
+    recognizeQuestions(Across, QStringLiteral("1.Река 3.Озеро"));
+    recognizeQuestions(Down, QStringLiteral("1.Родник"));
+    goToPage(3);
+    clickInto(form->reTextA_G);
+    QApplication::clipboard()->setText(
+        QStringLiteral("Ответы на кроссворд № 7\r\nПо горизонтали: 1. Нил. 3. Ильмень.\r\nПо "
+                       "вертикали: 1. Ключ."));
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->reTextA_G->text(), QStringLiteral("1. Нил. 3. Ильмень."));
+    EXPECT_EQ(form->reTextA_V->text(), QStringLiteral("1. Ключ."));
+    EXPECT_EQ(form->reTextQ_G->text(), QStringLiteral("1.Река 3.Озеро"));
+    EXPECT_TRUE(form->ValidQ_G && form->ValidQ_V);
+    EXPECT_EQ(dialogs.informations(),
+              QList<QString>{QStringLiteral("Текст разделён по заголовкам между страницами "
+                                            "мастера:\r\n    «Ответы по горизонтали» — 2 "
+                                            "номера\r\n    «Ответы по вертикали» — 1 номер")});
+    next();
+    next();
+    EXPECT_EQ(page(), 5);
+    EXPECT_EQ(
+        rowsOf(*form->mdText_G, columns::Answer),
+        (examples::Rows{{1, QStringLiteral("1. Нил. ")}, {3, QStringLiteral("3. Ильмень.")}}));
+    EXPECT_EQ(rowsOf(*form->mdText_V, columns::Answer),
+              (examples::Rows{{1, QStringLiteral("1. Ключ.")}}));
+}
+
+// A heading of the editor's own kind goes with the title; the clues are pasted at the caret.
+TEST_F(RecognitionGui, OwnHeadingAloneIsPastedAtTheCaret) {
+    goToPage(1);
+    form->reTextQ_G->setText(QStringLiteral("1.Река "));
+    clickInto(form->reTextQ_G);
+    press(Qt::Key_End, Qt::ControlModifier);
+    QApplication::clipboard()->setText(
+        QStringLiteral("Кроссворд № 11.\r\nПо горизонтали:\r\n2.Нил"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->reTextQ_G->text(), QStringLiteral("1.Река 2.Нил"));
+    EXPECT_TRUE(form->reTextQ_V->isEmpty());
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+// Numbered "1)" throughout: one question, and Yes shows the wizard's numbering in the editor.
+TEST_F(RecognitionGui, OtherNumberingIsOfferedOnceBeforeRecognising) {
+    const QString text = QStringLiteral("1) Река в Африке\r\n2) Озеро");
+    const QString asked =
+        QStringLiteral("В тексте нет номеров вида «1.», но есть номера вида «1)». "
+                       "Заменить их на «1.», чтобы вопросы были распознаны?");
+    struct Case {
+        Answer answer;
+        int page;
+        QString editor;
+        examples::Rows rows;
+    };
+    const Case cases[] = {
+        {Answer::Cancel, 1, text, {}},
+        {Answer::Yes,
+         2,
+         QStringLiteral("1. Река в Африке\r\n2. Озеро"),
+         {{1, QStringLiteral("1. Река в Африке")}, {2, QStringLiteral("2. Озеро")}}},
+        // Recognised as it stands: one item.
+        {Answer::No, 2, text, {{1, QStringLiteral("1) Река в Африке 2) Озеро")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        dialogs.clear();
+        goToPage(1);
+        form->reTextQ_G->setText(text);
+        dialogs.answer(c.answer);
+        next();
+        EXPECT_EQ(page(), c.page);
+        EXPECT_EQ(dialogs.questions(), QList<QString>{asked});
+        EXPECT_EQ(form->reTextQ_G->text(), c.editor);
+        if (c.answer != Answer::Cancel) {
+            EXPECT_EQ(rowsOf(*form->mdText_G, columns::Question), c.rows);
+        }
+        EXPECT_TRUE(dialogs.errors().isEmpty());
+    }
+    // Kept as it was: not asked again for the same text.
+    dialogs.clear();
+    goToPage(1);
+    form->reTextQ_G->setText(text);
+    next();
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+    EXPECT_EQ(page(), 2);
+}
+
+// A number inside a clue that starts an item is orange after Check; leaving the page asks once,
+// naming it, and Yes keeps the clue whole.
+TEST_F(RecognitionGui, NumberInsideAClueIsShownAndAskedAboutOnLeaving) {
+    const QString text = QStringLiteral("4.Приток Оки 5.Российский самолёт Ил-96. 6.Река");
+    const QString asked = QStringLiteral(
+        "Номера, выделенные оранжевым, похожи на числа внутри вопросов, а не на их номера:\r\n"
+        "    96 в «5.Российский самолёт Ил-96.»\r\n\r\n"
+        "Оставить эти вопросы целыми? Число станет частью текста перед ним: точка после него "
+        "будет убрана, а в десятичной дроби заменена запятой. «Нет» — оставить, как распознано.");
+    struct Case {
+        Answer answer;
+        int page;
+        QString editor;
+        examples::Rows rows;
+    };
+    const examples::Rows asRecognised{{4, QStringLiteral("4.Приток Оки ")},
+                                      {5, QStringLiteral("5.Российский самолёт Ил-")},
+                                      {6, QStringLiteral("6.Река")},
+                                      {96, QStringLiteral("96. ")}};
+    const Case cases[] = {
+        {Answer::Cancel, 1, text, asRecognised},
+        {Answer::Yes,
+         2,
+         QStringLiteral("4.Приток Оки 5.Российский самолёт Ил-96 6.Река"),
+         {{4, QStringLiteral("4.Приток Оки ")},
+          {5, QStringLiteral("5.Российский самолёт Ил-96 ")},
+          {6, QStringLiteral("6.Река")}}},
+        {Answer::No, 2, text, asRecognised},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        dialogs.clear();
+        goToPage(1);
+        form->reTextQ_G->setText(text);
+        check();
+        ASSERT_TRUE(form->ValidQ_G);
+        EXPECT_EQ(doubtfulRuns(form->reTextQ_G), (std::vector<Highlight>{{37, 3}}));
+        EXPECT_EQ(highlightedRuns(form->reTextQ_G),
+                  (std::vector<Highlight>{{0, 2}, {13, 2}, {37, 3}, {41, 2}}));
+        EXPECT_TRUE(dialogs.calls().isEmpty()) << "Check only shows";
+
+        dialogs.answer(c.answer);
+        next();
+        EXPECT_EQ(page(), c.page);
+        EXPECT_EQ(dialogs.questions(), QList<QString>{asked});
+        EXPECT_EQ(form->reTextQ_G->text(), c.editor);
+        EXPECT_EQ(rowsOf(*form->mdText_G, columns::Question), c.rows);
+        if (c.answer == Answer::Yes) {
+            EXPECT_TRUE(doubtfulRuns(form->reTextQ_G).empty());
+        }
+    }
+    // Kept as recognised: coming back and leaving again asks nothing more.
+    dialogs.clear();
+    back();
+    next();
+    EXPECT_EQ(page(), 2);
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+}
+
+// An answer's comment in brackets is shown as the cuts are and is neither stored nor counted.
+TEST_F(RecognitionGui, AnswerCommentsAreStruckOut) {
+    recognizeQuestions(Across, QStringLiteral("5.Художник 8.Математик"));
+    goToPage(3);
+    const QString text =
+        QStringLiteral("5. Неврев (русский художник, 1830–1904). 8. Гаусс [немец]");
+    form->reTextA_G->setText(text);
+    check();
+    ASSERT_TRUE(form->ValidA_G) << dialogs.errors().join(u'|').toStdString();
+    EXPECT_EQ(form->reTextA_G->text(), text);
+    EXPECT_EQ(struckOutRuns(form->reTextA_G), (std::vector<Highlight>{{10, 29}, {50, 7}}));
+    EXPECT_EQ(
+        rowsOf(*form->mdText_G, columns::Answer),
+        (examples::Rows{{5, QStringLiteral("5. Неврев. ")}, {8, QStringLiteral("8. Гаусс")}}));
+}
+
+// A sheet dropped onto an editor is split as a pasted one is.
+TEST_F(RecognitionGui, DroppedSheetIsSplitToo) {
+    goToPage(2);
+    form->reTextQ_V->setText(QStringLiteral("1.Старое"));
+    dropText(form->reTextQ_V, 3,
+             QStringLiteral("По горизонтали: 1. Река\r\nПо вертикали: 1. Гора 2. Холм"));
+    EXPECT_EQ(form->reTextQ_G->text(), QStringLiteral("1. Река"));
+    EXPECT_EQ(form->reTextQ_V->text(), QStringLiteral("1. Гора 2. Холм"));
+    EXPECT_TRUE(form->reTextA_G->isEmpty());
+    EXPECT_EQ(dialogs.informations().size(), 1);
+    next();
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(rowsOf(*form->mdText_V, columns::Question),
+              (examples::Rows{{1, QStringLiteral("1. Гора ")}, {2, QStringLiteral("2. Холм")}}));
 }

@@ -4,6 +4,8 @@
 #include "logic/recognition/ClueText.h"
 #include "logic/recognition/Columns.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <optional>
 
@@ -50,6 +52,51 @@ void fillPlacements(MemTable& list, MemTable& clues, bool hasAnswers) {
     list.first();
     list.attachAfterScroll();
     list.resumeViews();
+}
+
+KeptMarks refillPlacements(MemTable& list, MemTable& clues, bool hasAnswers) {
+    QList<PlacedWord> before = placedWords(list);
+    // The old rows of each number, in list order, taken one by one.
+    QHash<int, QList<qsizetype>> rowsOf;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        rowsOf[before[i].number].append(i);
+    KeptMarks marks;
+    list.suspendViews();
+    list.detachAfterScroll();
+    list.emptyTable();
+    for (clues.first(); !clues.eof(); clues.next()) {
+        const qint32 number = clues.asInteger(columns::Number);
+        const int length = AnswerLength(clues.asString(columns::Answer));
+        list.append();
+        list.setInteger(columns::Number, number);
+        if (hasAnswers)
+            list.setInteger(columns::LWord, length);
+        QList<qsizetype>& waiting = rowsOf[number];
+        if (!waiting.isEmpty()) {
+            const qsizetype old = waiting.takeFirst();
+            PlacedWord& w = before[old];
+            const bool sameLength = hasAnswers ? w.lword == length : w.lword.has_value();
+            if (w.x && w.y && sameLength) {
+                list.setInteger(columns::X, *w.x);
+                list.setInteger(columns::Y, *w.y);
+                if (!hasAnswers)
+                    list.setInteger(columns::LWord, *w.lword);
+                ++marks.kept;
+                w.x.reset(); // kept, so not among the dropped below
+            }
+        }
+        list.post();
+    }
+    for (const PlacedWord& w : before) {
+        if (w.x)
+            marks.dropped.append(w.number);
+    }
+    list.first();
+    while (!list.eof() && !list.isNull(columns::X))
+        list.next();
+    list.attachAfterScroll();
+    list.resumeViews();
+    return marks;
 }
 
 void clearPlacements(MemTable& list, bool hasAnswers) {

@@ -15,6 +15,20 @@ class MemTable;
 // reaction follow the rebuilding; the list ends on its first row.
 void fillPlacements(MemTable& list, MemTable& clues, bool hasAnswers);
 
+// What a rebuilding kept of the marks made before it.
+struct KeptMarks {
+    int kept = 0;
+    QList<int> dropped; // the numbers of the words that lost their marks, in the old list's order
+    friend bool operator==(const KeptMarks&, const KeptMarks&) = default;
+};
+
+// Rebuilds the list as fillPlacements does, but a row whose clue keeps its number and, in answer
+// mode, its word's length keeps its mark: the start and, in marking mode, the length (the end).
+// Rows of equal numbers pair up in their order. The list ends on its first row without a start,
+// or at its end when every row has one; neither the views nor the after-scroll reaction follow
+// the rebuilding.
+KeptMarks refillPlacements(MemTable& list, MemTable& clues, bool hasAnswers);
+
 // Removes the starts, and in marking mode the lengths, of every row; the list ends on its first
 // row.
 void clearPlacements(MemTable& list, bool hasAnswers);

@@ -36,6 +36,38 @@ int AnswerLength(const QString& answer) {
 
 namespace recognition {
 
+namespace {
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+} // namespace
+
+QString enteredText(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        if (c == u'\t' || (c != u' ' && QChar::category(c) == QChar::Separator_Space))
+            out += u' ';
+        else if (c == u'\v' || c == u'\f' || c == 0x85)
+            out += QStringLiteral("\r\n");
+        else if (c == 0x2010 || c == 0x2011 || c == 0x2212)
+            out += u'-';
+        else if (QChar::category(c) != QChar::Other_Format)
+            out += text.mid(i, width);
+        i += width - 1;
+    }
+    return out;
+}
+
 QString trimControls(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -109,18 +141,104 @@ std::optional<qint32> numberValue(QStringView digits) {
     return qint32(value);
 }
 
-QString withoutCharacters(QStringView text, QStringView drop) {
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* to = out.data();
-    for (QChar c : text) {
-        bool keep = true;
-        for (QChar d : drop)
-            keep = keep && c != d;
-        if (keep)
-            *to++ = c;
+namespace {
+
+// The item's text from which the characters in `dropped` and the stretches in `skipped` go,
+// and a line break inside it becomes a blank where none stands beside it.
+StoredText shaped(QStringView item, QStringView dropped, const std::vector<TextSpan>& skipped) {
+    qsizetype contentEnd = item.size();
+    while (contentEnd > 0 && item[contentEnd - 1].unicode() <= 0x20)
+        --contentEnd;
+    StoredText out;
+    out.text.reserve(item.size());
+    out.sources.reserve(std::size_t(item.size()));
+    const auto put = [&out](QChar c, qsizetype source) {
+        out.text += c;
+        out.sources.push_back(source);
+    };
+    auto skip = skipped.cbegin();
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        while (skip != skipped.cend() && skip->end <= i)
+            ++skip;
+        if (skip != skipped.cend() && skip->begin <= i) {
+            i = skip->end - 1;
+            continue;
+        }
+        const QChar c = item[i];
+        if (isLineBreak(c)) {
+            qsizetype j = i;
+            while (j < item.size() && isLineBreak(item[j]))
+                ++j;
+            const bool blankBefore = !out.text.isEmpty() && isBlank(out.text.back());
+            const bool blankAfter = j < item.size() && isBlank(item[j]);
+            // "Санкт-⏎Петербург" wraps at its own hyphen.
+            const qsizetype n = out.text.size();
+            const bool hyphenBefore =
+                n >= 2 && out.text[n - 1] == u'-' && out.text[n - 2].isLetter();
+            if (i < contentEnd && !blankBefore && !blankAfter && !hyphenBefore)
+                put(u' ', i);
+            i = j - 1;
+            continue;
+        }
+        if (!dropped.contains(c))
+            put(c, i);
     }
-    out.truncate(to - out.constData());
     return out;
+}
+
+bool isOpening(QChar c) {
+    return c == u'(' || c == u'[';
+}
+bool isClosing(QChar c) {
+    return c == u')' || c == u']';
+}
+
+} // namespace
+
+StoredText storedQuestion(QStringView item) {
+    return shaped(item, {}, {});
+}
+
+std::vector<TextSpan> answerComments(QStringView item) {
+    qsizetype contentEnd = item.size();
+    while (contentEnd > 0 && item[contentEnd - 1].unicode() <= 0x20)
+        --contentEnd;
+    std::vector<TextSpan> comments;
+    bool seenLetter = false;
+    for (qsizetype i = 0; i < contentEnd; ++i) {
+        const QChar c = item[i];
+        if (c.isLetter()) {
+            seenLetter = true;
+            continue;
+        }
+        if (!seenLetter || !isOpening(c))
+            continue;
+        // Brackets inside the comment pair up; an unclosed one runs to the item's end.
+        QString open;
+        qsizetype end = i;
+        for (; end < contentEnd; ++end) {
+            if (isOpening(item[end])) {
+                open += item[end] == u'(' ? u')' : u']';
+            } else if (isClosing(item[end]) && !open.isEmpty() && open.back() == item[end]) {
+                open.chop(1);
+                if (open.isEmpty())
+                    break;
+            }
+        }
+        end = std::min(end + 1, contentEnd);
+        comments.push_back({i, end});
+        i = end - 1;
+    }
+    return comments;
+}
+
+StoredText storedAnswer(QStringView item) {
+    std::vector<TextSpan> skipped = answerComments(item);
+    for (TextSpan& s : skipped) {
+        while (s.begin > 0 && isBlank(item[s.begin - 1]))
+            --s.begin;
+    }
+    return shaped(item, u"!,?", skipped);
 }
 
 } // namespace recognition

@@ -20,6 +20,13 @@ int AnswerLength(const QString& answer);
 
 namespace recognition {
 
+// The text as the clue editors take it in, so that what the user sees is what is stored:
+// invisible format characters (soft hyphens, zero-width characters, direction marks) go, every
+// other kind of space (no-break, thin, tab) becomes a blank, the typographic hyphens and the
+// minus sign become "-", and the rarer line breaks (vertical tab, form feed, next line) become
+// CR LF.
+QString enteredText(QStringView text);
+
 // Removes from both ends every character whose code is 0x20 or below.
 QString trimControls(const QString& text);
 
@@ -54,7 +61,32 @@ NumberWalk walkNumber(QStringView s, ItemSpan item);
 // The value of a number text, or nothing when it is empty or exceeds 2147483647.
 std::optional<qint32> numberValue(QStringView digits);
 
-// A copy of `text` without any of the characters in `drop`.
-QString withoutCharacters(QStringView text, QStringView drop);
+// A stretch [begin, end) of a text.
+struct TextSpan {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    friend bool operator==(const TextSpan&, const TextSpan&) = default;
+};
+
+// An item's text as it goes into the clue table, with the place in the item of each of its
+// characters.
+struct StoredText {
+    QString text;
+    std::vector<qsizetype> sources;
+};
+
+// A question item as stored: a line break inside the item, where a clue wraps, becomes one
+// blank (none when a blank stands beside it already, or a hyphen after a letter, as in
+// "Санкт-⏎Петербург"); the line breaks among the blanks at the item's end go.
+StoredText storedQuestion(QStringView item);
+
+// The comments of an answer item: a stretch in round or square brackets that follows a letter
+// of the answer, to its closing bracket, or to the item's last visible character when it is
+// never closed.
+std::vector<TextSpan> answerComments(QStringView item);
+
+// An answer item as stored: as a question, without "!", "," and "?", and without its comments
+// and the blanks directly before them.
+StoredText storedAnswer(QStringView item);
 
 } // namespace recognition

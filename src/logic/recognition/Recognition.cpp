@@ -12,10 +12,6 @@ const QString FailurePrefix =
 const QString NoQuestions = QStringLiteral("Не обнаружено ни одного вопроса");
 const QString NoSuchQuestion = QStringLiteral("Нет вопроса с номером .");
 const QString NoAnswer = QStringLiteral("Нет ответа на вопрос с номером ");
-// What an item loses on its way into the clue table.
-constexpr QStringView QuestionDropped = u"\n\r";
-constexpr QStringView AnswerDropped = u"\n\r!,?";
-
 const QString NoAnswerNumber = QStringLiteral("Текст ответов не содержит ни одного номера ответа.");
 
 QString numberTooLarge(const QString& digits, const QString& item) {
@@ -53,24 +49,18 @@ NumberWalk ClueRun::highlight(ItemSpan item) {
     return walk;
 }
 
-void ClueRun::noteCut(ItemSpan item, QStringView dropped, qsizetype kept) {
-    qsizetype seen = 0;
-    for (qsizetype i = item.start; i < item.limit; ++i) {
-        if (dropped.contains(s_[i]))
-            continue;
-        if (seen == kept) {
-            // Blanks and line breaks at the cut's ends lose nothing worth showing.
-            qsizetype end = item.limit;
-            while (end > i && s_[end - 1].unicode() <= 0x20)
-                --end;
-            while (i < end && s_[i].unicode() <= 0x20)
-                ++i;
-            if (end > i)
-                outcome_.cuts.push_back({i, end - i});
-            return;
-        }
-        ++seen;
-    }
+void ClueRun::noteCut(ItemSpan item, const StoredText& shaped, qsizetype kept) {
+    if (kept >= shaped.text.size())
+        return;
+    qsizetype i = item.start + shaped.sources[std::size_t(kept)];
+    // Blanks and line breaks at the cut's ends lose nothing worth showing.
+    qsizetype end = item.limit;
+    while (end > i && s_[end - 1].unicode() <= 0x20)
+        --end;
+    while (i < end && s_[i].unicode() <= 0x20)
+        ++i;
+    if (end > i)
+        outcome_.cuts.push_back({i, end - i});
 }
 
 bool ClueRun::refuseUnencodable(const QString& stored, const QString& itemName, const QString& what,
@@ -90,7 +80,8 @@ bool ClueRun::refuseUnencodable(const QString& stored, const QString& itemName, 
 
 bool ClueRun::RecognizeQuestion(ItemSpan item) {
     const NumberWalk walk = highlight(item);
-    const QString text = withoutCharacters(itemText(s_, item), QuestionDropped);
+    const StoredText shaped = storedQuestion(itemText(s_, item));
+    const QString& text = shaped.text;
     const std::optional<qint32> number = numberValue(walk.digits);
     table_.append();
     if (!number) {
@@ -108,13 +99,14 @@ bool ClueRun::RecognizeQuestion(ItemSpan item) {
         return false;
     }
     table_.post();
-    noteCut(item, QuestionDropped, stored.size());
+    noteCut(item, shaped, stored.size());
     return true;
 }
 
 bool ClueRun::RecognizeAnswer(ItemSpan item) {
     const NumberWalk walk = highlight(item);
-    const QString text = withoutCharacters(itemText(s_, item), AnswerDropped);
+    const StoredText shaped = storedAnswer(itemText(s_, item));
+    const QString& text = shaped.text;
     const std::optional<qint32> number = numberValue(walk.digits);
     if (!number) {
         outcome_.errors.append(walk.digits.isEmpty() ? NoAnswerNumber
@@ -134,7 +126,9 @@ bool ClueRun::RecognizeAnswer(ItemSpan item) {
         return false;
     }
     table_.post();
-    noteCut(item, AnswerDropped, stored.size());
+    for (const TextSpan& c : answerComments(itemText(s_, item)))
+        outcome_.comments.push_back({item.start + c.begin, c.end - c.begin});
+    noteCut(item, shaped, stored.size());
     return true;
 }
 
@@ -149,16 +143,25 @@ bool ClueRun::AllAnswered() {
 }
 
 bool ClueRun::storeItems(bool (ClueRun::*step)(ItemSpan)) {
-    for (const ItemSpan& item : cutIntoItems(s_.size(), findItemStarts(s_))) {
-        if (!(this->*step)(item))
-            return false;
+    const std::vector<qsizetype> starts = findItemStarts(s_);
+    bool stored = true;
+    for (const ItemSpan& item : cutIntoItems(s_.size(), starts)) {
+        stored = (this->*step)(item);
+        if (!stored)
+            break;
     }
-    return true;
+    // Only the starts the run reached are shown.
+    const qsizetype reached = outcome_.highlights.empty() ? -1 : outcome_.highlights.back().offset;
+    for (DoubtfulStart& d : doubtfulStarts(s_, starts)) {
+        if (d.offset <= reached)
+            outcome_.doubtful.push_back(std::move(d));
+    }
+    return stored;
 }
 
 Outcome checkQuestions(const QString& editorText, MemTable& table) {
     table.emptyTable();
-    const QString fromDigit = SkipToFirstDigit(editorText);
+    const QString fromDigit = SkipToFirstDigit(enteredText(editorText));
     bool stored = true;
     Outcome outcome;
     if (!fromDigit.isEmpty()) {
@@ -181,7 +184,7 @@ Outcome checkAnswers(const QString& editorText, MemTable& table, EmptyAnswers em
         none.valid = true;
         return none;
     }
-    const QString fromDigit = SkipToFirstDigit(editorText);
+    const QString fromDigit = SkipToFirstDigit(enteredText(editorText));
     if (empty == EmptyAnswers::Refused && fromDigit.isEmpty()) {
         Outcome none;
         none.text = QString();

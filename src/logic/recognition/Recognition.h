@@ -2,6 +2,7 @@
 
 #include "logic/recognition/ClueText.h"
 #include "logic/recognition/Columns.h"
+#include "logic/recognition/DoubtfulStarts.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,10 @@ struct Outcome {
     // than its field: from the first character beyond the cut to the item's end, without
     // blanks and line breaks at either end.
     std::vector<Highlight> cuts;
+    // The comments after answers, in round or square brackets: not stored either.
+    std::vector<Highlight> comments;
+    // The highlighted starts that may be numbers inside the item before them.
+    std::vector<DoubtfulStart> doubtful;
     // Error boxes, in the order they are shown.
     QStringList errors;
     // The page flag.
@@ -68,9 +73,9 @@ public:
 private:
     // The number text and the highlight of an item.
     NumberWalk highlight(ItemSpan item);
-    // Records the part of the item beyond the `kept` characters that stay once the characters
-    // in `dropped` are removed, if any is left.
-    void noteCut(ItemSpan item, QStringView dropped, qsizetype kept);
+    // Records the part of the item beyond the `kept` characters of its stored text, if any is
+    // left.
+    void noteCut(ItemSpan item, const StoredText& shaped, qsizetype kept);
     // Refuses a text holding a character that the crossword file cannot hold.
     bool refuseUnencodable(const QString& stored, const QString& itemName, const QString& what,
                            const QString& item);
@@ -82,7 +87,8 @@ private:
     Outcome outcome_;
 };
 
-// Question recognition of one direction: the table is rebuilt from the editor's text.
+// Question recognition of one direction: the table is rebuilt from the editor's text, taken in
+// as the editors take it (enteredText).
 Outcome checkQuestions(const QString& editorText, MemTable& table);
 
 // How an empty answer text is taken: across it means "no answers" and passes; down it keeps

@@ -3,6 +3,7 @@
 #include "logic/field/Placement.h"
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/GridReading.h"
+#include "logic/platform/Plural.h"
 
 #include <QString>
 #include <QStringList>
@@ -149,9 +150,11 @@ inline QString directionLines(const DirectionReport& report, const QString& titl
     if (!report.lengths.isEmpty()) {
         QStringList words;
         for (const LengthDisagreement& d : report.lengths)
-            words.append(QStringLiteral("%1 (ответ %2, слово %3)")
+            words.append(QStringLiteral("%1 (ответ — %2 %3, в сетке — %4)")
                              .arg(d.number)
                              .arg(d.answerLength)
+                             .arg(russianPlural(d.answerLength, QStringLiteral("буква"),
+                                                QStringLiteral("буквы"), QStringLiteral("букв")))
                              .arg(d.wordLength));
         lines.append(QStringLiteral("  длина ответа не совпадает со словом: %1")
                          .arg(words.join(QStringLiteral(", "))));
@@ -193,7 +196,24 @@ inline QString planReport(const WordPlan& plan) {
         parts.append(across);
     if (!down.isEmpty())
         parts.append(down);
-    if (!plan.across.empty() || !plan.down.empty())
+    const auto byHand = [](const DirectionReport& r) {
+        return !r.cluesWithoutWord.isEmpty() || !r.wordsWithoutClue.isEmpty() ||
+               !r.undecided.isEmpty() || !r.disagreeing.isEmpty();
+    };
+    if (byHand(plan.across) || byHand(plan.down))
         parts.append(QStringLiteral("Отметьте эти слова вручную."));
+    // In answer mode the answer gives the word's length, so a click cannot mend it.
+    QStringList pages;
+    if (!plan.across.lengths.isEmpty())
+        pages.append(QStringLiteral("«Ответы по горизонтали»"));
+    if (!plan.down.lengths.isEmpty())
+        pages.append(QStringLiteral("«Ответы по вертикали»"));
+    if (!pages.isEmpty())
+        parts.append(QStringLiteral("Длину слова задаёт его ответ, поэтому отметка вручную не "
+                                    "поможет: исправьте ответ на %1 и снова нажмите "
+                                    "«Разметить».")
+                         .arg(pages.size() == 1 ? QStringLiteral("странице ") + pages[0]
+                                                : QStringLiteral("страницах ") +
+                                                      pages.join(QStringLiteral(" и "))));
     return parts.join(QStringLiteral("\n\n"));
 }

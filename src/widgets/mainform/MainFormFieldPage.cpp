@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 const QString SubtitleWithAnswers = QStringLiteral(
@@ -34,6 +36,27 @@ const QString SubtitleEnds = QStringLiteral(", а также клетки, гд�
 
 using pagecontrols::instruction;
 using pagecontrols::label;
+
+QString numbers(const QList<int>& list) {
+    QStringList parts;
+    for (const int n : list)
+        parts.append(QString::number(n));
+    return parts.join(QStringLiteral(", "));
+}
+
+// Told when coming back to the field page cost marks: which, and how many stayed.
+QString droppedMarksMessage(const KeptMarks& across, const KeptMarks& down) {
+    QStringList where;
+    if (!across.dropped.isEmpty())
+        where.append(QStringLiteral("по горизонтали — ") + numbers(across.dropped));
+    if (!down.dropped.isEmpty())
+        where.append(QStringLiteral("по вертикали — ") + numbers(down.dropped));
+    return QStringLiteral("Вопросы или ответы изменились, и отметки этих слов сброшены: ") +
+           where.join(QStringLiteral("; ")) +
+           QStringLiteral(".\r\nОтметок сохранено: %1, сброшено: %2.")
+               .arg(across.kept + down.kept)
+               .arg(across.dropped.size() + down.dropped.size());
+}
 
 } // namespace
 
@@ -210,11 +233,22 @@ void TMainForm::KWizardInteriorPage5EnterPage(QObject*, TKWizardPage*) {
         Label9->move(Label9->x(), 84);
         KWizardInteriorPage5->setSubtitle(SubtitleWithAnswers + SubtitleEnds);
     }
-    FillCoordinates();
+    // Back and Next again keep what still holds; any other entry starts from nothing.
+    std::optional<QString> dropped;
+    if (std::exchange(keepMarksOnEntry_, false)) {
+        const KeptMarks across = refillPlacements(*mdCoor_G, *mdText_G, HasAnswers);
+        const KeptMarks down = refillPlacements(*mdCoor_V, *mdText_V, HasAnswers);
+        if (!across.dropped.isEmpty() || !down.dropped.isEmpty())
+            dropped = droppedMarksMessage(across, down);
+    } else {
+        FillCoordinates();
+    }
     field().chooseDirection(Direction::Across);
     WordTypeClick(nullptr);
     mdCoor_GAfterScroll(mdCoor_G);
     loadPendingPicture();
+    if (dropped)
+        dialogs().information(*dropped);
 }
 
 void TMainForm::FillCoordinates() {

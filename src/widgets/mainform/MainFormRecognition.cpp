@@ -4,6 +4,9 @@
 #include "widgets/mainform/uMain.h"
 
 #include "logic/platform/MemTable.h"
+#include "logic/platform/Plural.h"
+#include "logic/recognition/ClueSheet.h"
+#include "logic/recognition/OtherNumbering.h"
 #include "logic/recognition/Recognition.h"
 #include "widgets/mainform/PageControls.h"
 #include "widgets/platform/FocusTracker.h"
@@ -64,10 +67,15 @@ struct ClueObjects {
     TRichEdit* editor;
     MemTable& table;
     bool& flag;
+    ClueDoubts& doubts;
+    bool answers;
 };
 
 const QColor HighlightColour(0, 0, 255);
-// What an item loses to the size of its field is shown grey and struck out.
+// A number that may stand inside the item before it rather than start an item of its own.
+const QColor DoubtColour(230, 110, 0);
+// What an item loses to the size of its field, and an answer's comment, are shown grey and
+// struck out.
 const QColor CutColour(128, 128, 128);
 
 std::vector<TextRange> textRanges(const std::vector<recognition::Highlight>& highlights) {
@@ -78,29 +86,139 @@ std::vector<TextRange> textRanges(const std::vector<recognition::Highlight>& hig
     return ranges;
 }
 
+// The highlights of the doubtful starts.
+std::vector<TextRange> doubtRanges(const recognition::Outcome& outcome) {
+    std::vector<TextRange> ranges;
+    auto h = outcome.highlights.cbegin();
+    for (const recognition::DoubtfulStart& d : outcome.doubtful) {
+        while (h != outcome.highlights.cend() && h->offset < d.offset)
+            ++h;
+        if (h != outcome.highlights.cend() && h->offset == d.offset)
+            ranges.push_back({h->offset, h->length});
+    }
+    return ranges;
+}
+
 void apply(Dialogs& dialogs, ClueObjects d, const recognition::Outcome& outcome) {
     if (outcome.text)
         d.editor->setText(*outcome.text);
     d.editor->setRangeLooks(textRanges(outcome.highlights), HighlightColour, true);
+    d.editor->recolourRanges(doubtRanges(outcome), DoubtColour);
     d.editor->strikeOutRanges(textRanges(outcome.cuts), CutColour);
+    d.editor->strikeOutRanges(textRanges(outcome.comments), CutColour);
     d.flag = outcome.valid;
+    d.doubts.starts = outcome.doubtful;
     for (const QString& message : outcome.errors)
         dialogs.error(message);
 }
 
+// The text as recognition would begin to read it.
+QString fromFirstNumber(const QString& text) {
+    return recognition::trimControls(SkipToFirstDigit(recognition::enteredText(text)));
+}
+
+QString numberingQuestion(recognition::NumberingStyle style, bool answers) {
+    return QStringLiteral("В тексте нет номеров вида «1.», но есть номера вида ") +
+           recognition::styleExample(style) + QStringLiteral(". Заменить их на «1.», чтобы ") +
+           (answers ? QStringLiteral("ответы") : QStringLiteral("вопросы")) +
+           QStringLiteral(" были распознаны?");
+}
+
+// A text numbered "1)", "1 -" or "1:" throughout is offered the wizard's numbering first. False
+// when the user cancels: nothing is recognised then.
+bool offerPointNumbering(Dialogs& dialogs, ClueObjects d) {
+    const QString text = recognition::enteredText(d.editor->text());
+    const std::optional<recognition::OtherNumbering> other = recognition::otherNumbering(text);
+    if (!other || fromFirstNumber(text) == d.doubts.numberingKept)
+        return true;
+    switch (dialogs.question(numberingQuestion(other->style, d.answers))) {
+    case Answer::Yes:
+        d.editor->setText(recognition::withPointNumbering(text, *other));
+        return true;
+    case Answer::No:
+        d.doubts.numberingKept = fromFirstNumber(text);
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void checkQuestions(Dialogs& dialogs, ClueObjects d) {
+    if (!offerPointNumbering(dialogs, d)) {
+        d.flag = false;
+        return;
+    }
     apply(dialogs, d, recognition::checkQuestions(d.editor->text(), d.table));
 }
 
 void checkAnswers(Dialogs& dialogs, ClueObjects d, recognition::EmptyAnswers empty) {
+    if (!offerPointNumbering(dialogs, d)) {
+        d.flag = false;
+        return;
+    }
     apply(dialogs, d, recognition::checkAnswers(d.editor->text(), d.table, empty));
 }
 
-// Next on a clue page: recognise unless the text is known good, and stay unless it is.
-void gate(TMainForm& form, bool& flag, void (TMainForm::*check)(), bool& Stop) {
-    if (!flag)
+QString doubtQuestion(const std::vector<recognition::DoubtfulStart>& starts, bool answers) {
+    QString text = QStringLiteral("Номера, выделенные оранжевым, похожи на числа внутри ") +
+                   (answers ? QStringLiteral("ответов") : QStringLiteral("вопросов")) +
+                   QStringLiteral(", а не на их номера:");
+    for (const recognition::DoubtfulStart& d : starts)
+        text += QStringLiteral("\r\n    ") + d.digits + QStringLiteral(" в «") + d.context +
+                QStringLiteral("»");
+    text += QStringLiteral("\r\n\r\nОставить эти ") +
+            (answers ? QStringLiteral("ответы") : QStringLiteral("вопросы")) +
+            QStringLiteral(" целыми? Число станет частью текста перед ним: точка после него "
+                           "будет убрана, а в десятичной дроби заменена запятой. «Нет» — "
+                           "оставить, как распознано.");
+    return text;
+}
+
+// Next on a clue page: recognise unless the text is known good, ask once about the doubtful
+// starts, and stay unless the text is good.
+void gate(TMainForm& form, ClueObjects d, void (TMainForm::*check)(), bool& Stop) {
+    if (!d.flag)
         (form.*check)();
-    Stop = !flag;
+    if (d.flag && !d.doubts.starts.empty() && d.editor->text() != d.doubts.keptAsIs) {
+        switch (form.dialogs().question(doubtQuestion(d.doubts.starts, d.answers))) {
+        case Answer::Yes:
+            d.editor->setText(recognition::keepWhole(d.editor->text(), d.doubts.starts));
+            (form.*check)();
+            // Whatever doubt is left now, the user has seen the text.
+            d.doubts.keptAsIs = d.editor->text();
+            break;
+        case Answer::No:
+            d.doubts.keptAsIs = d.editor->text();
+            break;
+        case Answer::Cancel:
+            Stop = true;
+            return;
+        }
+    }
+    Stop = !d.flag;
+}
+
+const QString EditorTitles[recognition::ClueEditorCount] = {
+    QStringLiteral("Вопросы по горизонтали"), QStringLiteral("Вопросы по вертикали"),
+    QStringLiteral("Ответы по горизонтали"), QStringLiteral("Ответы по вертикали")};
+
+// What went where when a sheet was split.
+QString sheetReport(const recognition::SheetTexts& texts) {
+    QString report = QStringLiteral("Текст разделён по заголовкам между страницами мастера:");
+    for (std::size_t e = 0; e < recognition::ClueEditorCount; ++e) {
+        if (!texts[e])
+            continue;
+        const std::size_t numbers = recognition::findItemStarts(*texts[e]).size();
+        report += QStringLiteral("\r\n    «") + EditorTitles[e] + QStringLiteral("» — ");
+        if (texts[e]->isEmpty())
+            report += QStringLiteral("текста нет");
+        else
+            report += QString::number(numbers) + u' ' +
+                      russianPlural(qint64(numbers), QStringLiteral("номер"),
+                                    QStringLiteral("номера"), QStringLiteral("номеров"));
+    }
+    return report;
 }
 
 } // namespace
@@ -171,6 +289,13 @@ void TMainForm::bindRecognitionHandlers() {
     Focus->onEnter(reTextQ_V, [this] { reTextQ_VEnter(reTextQ_V); });
     Focus->onEnter(reTextA_G, [this] { reTextA_GEnter(reTextA_G); });
     Focus->onEnter(reTextA_V, [this] { reTextA_VEnter(reTextA_V); });
+    for (const auto& [editor, which] :
+         {std::pair{reTextQ_G, recognition::ClueEditor::QuestionsAcross},
+          {reTextQ_V, recognition::ClueEditor::QuestionsDown},
+          {reTextA_G, recognition::ClueEditor::AnswersAcross},
+          {reTextA_V, recognition::ClueEditor::AnswersDown}})
+        editor->setIncomingFilter(
+            [this, which = which](const QString& text) { return incomingClueText(which, text); });
     // A text that recognition did not write is not recognised, however it came in: typed,
     // pasted, undone, or dropped onto an editor that never received the focus.
     for (const auto& [editor, flag] : {std::pair<TRichEdit*, bool*>{reTextQ_G, &ValidQ_G},
@@ -214,33 +339,79 @@ void TMainForm::reTextA_VEnter(QObject*) {
     enterClueEditor(reTextA_V, ValidA_V);
 }
 
+std::optional<QString> TMainForm::incomingClueText(recognition::ClueEditor into,
+                                                   const QString& text) {
+    const QString entered = recognition::enteredText(text);
+    const std::optional<recognition::SheetTexts> sheet = recognition::splitSheet(entered, into);
+    if (!sheet)
+        return entered;
+    // Only this editor's own part: it is pasted where the caret stands, without its heading.
+    bool elsewhere = false;
+    for (std::size_t e = 0; e < recognition::ClueEditorCount; ++e)
+        elsewhere = elsewhere || (e != std::size_t(into) && (*sheet)[e]);
+    if (!elsewhere)
+        return (*sheet)[std::size_t(into)];
+    TRichEdit* const editors[] = {reTextQ_G, reTextQ_V, reTextA_G, reTextA_V};
+    bool* const flags[] = {&ValidQ_G, &ValidQ_V, &ValidA_G, &ValidA_V};
+    for (std::size_t e = 0; e < recognition::ClueEditorCount; ++e) {
+        if (!(*sheet)[e])
+            continue;
+        editors[e]->setText(*(*sheet)[e]);
+        *flags[e] = false;
+        Doubts[e] = {};
+    }
+    dialogs().information(sheetReport(*sheet));
+    return std::nullopt;
+}
+
 QString TMainForm::SkipToFirstDigit(const QString& text) {
     return ::SkipToFirstDigit(text);
 }
 
+namespace {
+using recognition::ClueEditor;
+
+ClueObjects objectsOf(TMainForm& f, ClueEditor e) {
+    ClueDoubts& doubts = f.Doubts[std::size_t(e)];
+    switch (e) {
+    case ClueEditor::QuestionsAcross:
+        return {f.reTextQ_G, *f.mdText_G, f.ValidQ_G, doubts, false};
+    case ClueEditor::QuestionsDown:
+        return {f.reTextQ_V, *f.mdText_V, f.ValidQ_V, doubts, false};
+    case ClueEditor::AnswersAcross:
+        return {f.reTextA_G, *f.mdText_G, f.ValidA_G, doubts, true};
+    case ClueEditor::AnswersDown:
+        break;
+    }
+    return {f.reTextA_V, *f.mdText_V, f.ValidA_V, doubts, true};
+}
+} // namespace
+
 void TMainForm::CheckQuestions_G() {
-    checkQuestions(dialogs(), {reTextQ_G, *mdText_G, ValidQ_G});
+    checkQuestions(dialogs(), objectsOf(*this, ClueEditor::QuestionsAcross));
 }
 void TMainForm::CheckQuestions_V() {
-    checkQuestions(dialogs(), {reTextQ_V, *mdText_V, ValidQ_V});
+    checkQuestions(dialogs(), objectsOf(*this, ClueEditor::QuestionsDown));
 }
 
 void TMainForm::CheckAnswers_G() {
-    checkAnswers(dialogs(), {reTextA_G, *mdText_G, ValidA_G}, recognition::EmptyAnswers::Accepted);
+    checkAnswers(dialogs(), objectsOf(*this, ClueEditor::AnswersAcross),
+                 recognition::EmptyAnswers::Accepted);
 }
 void TMainForm::CheckAnswers_V() {
-    checkAnswers(dialogs(), {reTextA_V, *mdText_V, ValidA_V}, recognition::EmptyAnswers::Refused);
+    checkAnswers(dialogs(), objectsOf(*this, ClueEditor::AnswersDown),
+                 recognition::EmptyAnswers::Refused);
 }
 
 void TMainForm::KWizardInteriorPage1NextButtonClick(QObject*, bool& Stop) {
-    gate(*this, ValidQ_G, &TMainForm::CheckQuestions_G, Stop);
+    gate(*this, objectsOf(*this, ClueEditor::QuestionsAcross), &TMainForm::CheckQuestions_G, Stop);
 }
 void TMainForm::KWizardInteriorPage2NextButtonClick(QObject*, bool& Stop) {
-    gate(*this, ValidQ_V, &TMainForm::CheckQuestions_V, Stop);
+    gate(*this, objectsOf(*this, ClueEditor::QuestionsDown), &TMainForm::CheckQuestions_V, Stop);
 }
 
 void TMainForm::KWizardInteriorPage3NextButtonClick(QObject*, bool& Stop) {
-    gate(*this, ValidA_G, &TMainForm::CheckAnswers_G, Stop);
+    gate(*this, objectsOf(*this, ClueEditor::AnswersAcross), &TMainForm::CheckAnswers_G, Stop);
     // Without answers across there are no answers down either: straight to the field.
     if (ValidA_G && reTextA_G->isEmpty()) {
         Stop = true;
@@ -248,10 +419,12 @@ void TMainForm::KWizardInteriorPage3NextButtonClick(QObject*, bool& Stop) {
     }
 }
 void TMainForm::KWizardInteriorPage4NextButtonClick(QObject*, bool& Stop) {
-    gate(*this, ValidA_V, &TMainForm::CheckAnswers_V, Stop);
+    gate(*this, objectsOf(*this, ClueEditor::AnswersDown), &TMainForm::CheckAnswers_V, Stop);
 }
 
 void TMainForm::KWizardInteriorPage5BackButtonClick(QObject*, bool& Stop) {
+    // Coming back after mending a clue, the marks of the others are still good.
+    keepMarksOnEntry_ = true;
     // Page 4 was skipped on the way here, so Back skips it too.
     if (reTextA_G->isEmpty()) {
         Stop = true;

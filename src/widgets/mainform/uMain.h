@@ -1,10 +1,16 @@
 #pragma once
 
 #include "logic/picture/PictureLoader.h"
+#include "logic/recognition/ClueSheet.h"
+#include "logic/recognition/DoubtfulStarts.h"
 #include "widgets/field/FieldWindowHost.h"
 #include "widgets/platform/Dialogs.h"
 
 #include <QWidget>
+
+#include <array>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -27,6 +33,16 @@ class TMemo;
 class TRichEdit;
 class TStatusText;
 class SettingsStore;
+
+// What the last recognition of a clue editor found doubtful, and the texts the user has been
+// asked about already, so that each question comes once.
+struct ClueDoubts {
+    std::vector<recognition::DoubtfulStart> starts;
+    // The text (as recognition leaves it) whose doubtful starts the user chose to keep.
+    QString keptAsIs;
+    // The text (from its first digit, trimmed) whose other numbering the user chose to keep.
+    QString numberingKept;
+};
 
 // The main window: the six-page wizard, the clue editors and every operation of the wizard's
 // steps. The pages of recognition and of the field, with their operations and those of the
@@ -154,12 +170,18 @@ public:
     void KWizardInteriorPage4NextButtonClick(QObject* Sender, bool& Stop);
     void KWizardInteriorPage5BackButtonClick(QObject* Sender, bool& Stop);
 
+    // One for each clue editor, in the order of recognition::ClueEditor.
+    std::array<ClueDoubts, recognition::ClueEditorCount> Doubts;
+
 private:
     void createCluePages();
     void createTables();
     void bindRecognitionHandlers();
     // The enter rule shared by the four clue editors.
     void enterClueEditor(TRichEdit* editor, bool& flag);
+    // Text pasted or dropped into a clue editor, as the editors take text in; a whole clue
+    // sheet goes to the editors its headings name instead, and nothing is inserted.
+    std::optional<QString> incomingClueText(recognition::ClueEditor into, const QString& text);
     // ---- end of recognition ----
 
 public:
@@ -208,6 +230,8 @@ private:
     void showNextWord(MemTable& list);
     void loadPendingPicture();
     QString pendingPicture_; // named on the command line, waiting for the field page
+    // Back from the field page: the next entry keeps the marks of the clues that stay the same.
+    bool keepMarksOnEntry_ = false;
     // The placement list of a direction: mdCoor_G or mdCoor_V.
     MemTable& coordinates(Direction direction) const;
     // The after-scroll handler of a direction's list: the hint and the grid follow that list.

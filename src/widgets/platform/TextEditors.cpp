@@ -160,6 +160,12 @@ void TRichEdit::strikeOutRanges(const std::vector<TextRange>& ranges, const QCol
     mergeIntoRanges(ranges, f);
 }
 
+void TRichEdit::recolourRanges(const std::vector<TextRange>& ranges, const QColor& colour) {
+    QTextCharFormat f;
+    f.setForeground(colour);
+    mergeIntoRanges(ranges, f);
+}
+
 std::pair<int, int> TRichEdit::mergeIntoRanges(const std::vector<TextRange>& ranges,
                                                const QTextCharFormat& format) {
     if (ranges.empty())
@@ -224,11 +230,16 @@ bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const {
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
         return;
+    std::optional<QString> text = source->text();
+    if (incoming_)
+        text = incoming_(*text);
+    if (!text)
+        return;
     QTextCursor c = textCursor();
     QTextCharFormat plain;
     plain.setForeground(palette().color(QPalette::Text));
     plain.setFontWeight(QFont::Normal);
-    c.insertText(toDocumentText(source->text()), plain);
+    c.insertText(toDocumentText(*text), plain);
     setTextCursor(c);
 }
 

@@ -5,6 +5,8 @@
 #include <QTextEdit>
 #include <QValidator>
 
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,8 +55,15 @@ public:
     void setRangeLooks(const std::vector<TextRange>& ranges, const QColor& colour, bool bold);
     // Gives every range the colour and the struck-out style; the selection stays as it is.
     void strikeOutRanges(const std::vector<TextRange>& ranges, const QColor& colour);
+    // Gives every range the colour alone; the selection stays as it is.
+    void recolourRanges(const std::vector<TextRange>& ranges, const QColor& colour);
     // The neutral look: the whole text in the window-text colour and plain, caret at the start.
     void resetLook();
+
+    // Text that comes in by pasting or dropping passes through the filter first: what it
+    // returns is inserted, and nothing means that the text was taken care of otherwise.
+    using IncomingFilter = std::function<std::optional<QString>(const QString&)>;
+    void setIncomingFilter(IncomingFilter filter) { incoming_ = std::move(filter); }
 
 signals:
     // The text changed by any way but this class's own setters: typing, pasting, dropping,
@@ -77,6 +86,7 @@ private:
     QString seen_;
     // Above zero while this class itself changes the document.
     int ownChange_ = 0;
+    IncomingFilter incoming_;
 };
 
 // The multi-line memo: plain text, both scroll bars, no word wrap; Tab and Shift+Tab move to the
