@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QTransform>
+
+#include <array>
+#include <optional>
+
+// Photos of a page: the camera looks at the grid at a slant, so that its frame is a
+// quadrilateral, not a rectangle turned a little. Its four corners are found, and the picture
+// rectified by the perspective transform that makes them a rectangle again, before the lines
+// and cells are looked for as in a scan.
+namespace gridreading {
+
+// The corners of the grid's outer frame in the picture as given: top left, top right, bottom
+// right, bottom left.
+using Corners = std::array<QPointF, 4>;
+
+// The largest ruled region of the picture whose outline is a quadrilateral: a grid is one piece
+// of ink (its lines all meet) holding many cells of paper. Nothing when no such region is seen,
+// or when it is a rectangle straight enough for the plain reading.
+std::optional<Corners> gridCorners(const QImage& image);
+
+// The picture rectified: the corners made a rectangle of about their size, with some paper
+// around it so that the frame stays whole.
+struct Rectified {
+    QImage picture;
+    QTransform transform; // from the picture as given to `picture`
+};
+
+Rectified rectified(const QImage& image, const Corners& corners);
+
+// The part of `image` that `transform` maps onto a picture of `size`, warped so.
+QImage warped(const QImage& image, const QTransform& transform, QSize size);
+
+} // namespace gridreading
