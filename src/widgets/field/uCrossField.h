@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/gridreading/GridReading.h"
 #include "widgets/field/FieldView.h"
 
 #include <QWidget>
@@ -98,7 +99,7 @@ private:
     void countChanged(TSpinEdit* spin, int& count, double& cellSize, int pictureSize);
     void paintMarks(QPainter& painter) const;
     // The grid found does not fill the picture: whether the user has it cut down to the grid.
-    bool cropAccepted();
+    bool cropAccepted(const std::optional<GridGeometry>& grid);
     // The starts recorded are about to go: true when there are none or the user agrees.
     bool startsMayGo();
     // From now on the window shows and measures the grid cut out of the picture.
