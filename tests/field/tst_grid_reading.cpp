@@ -703,6 +703,46 @@ TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
     EXPECT_GE(exact, 23);
 }
 
+// Shaped grids with blocks, as Russian classic crosswords print them: blocks inside a stepped
+// outline, blank paper with no lines outside it. The cells outside are absent, the blocks
+// blocks, and every clue is placed; a grid is never read with a cell of another kind.
+TEST(GridReading, ReadsShapedGridsWithBlocks) {
+    GridRandom random(20261225);
+    const int count = 30;
+    int exact = 0;
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) {
+        const int across = random.pick(9, 17);
+        const int down = random.pick(9, 17);
+        const GridCells cells = shapedLayout(random, across, down, random.pick(8, 20) / 100.0);
+        CrosswordStyle s;
+        s.cell = random.pick(18, 34) + random.pick(0, 9) / 10.0;
+        s.lineWidth = random.pick(1, 3);
+        s.numbering = random.chance(0.5) ? Numbering::Shared : Numbering::Separate;
+        s.margin = random.chance(0.5) ? random.pick(10, 30) : 0;
+        s.scale = random.chance(0.3) ? random.pick(80, 120) / 100.0 : 1;
+        s.jpegQuality = random.chance(0.5) ? random.pick(60, 90) : -1;
+        const QImage picture = renderCrossword(cells, s);
+        const CutReading<GridReading> read = readOfferingCut(
+            picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
+        if (read.reading.ok() && read.reading.cells != cells)
+            ++wrong;
+        const Outcome outcome = placeAll(picture, cells, s.numbering, i % 2 == 1);
+        wrong += outcome.wrong;
+        if (outcome.exact)
+            ++exact;
+        else
+            std::printf("missed shaped %d: %s\n  %s\n", i, qPrintable(describeCrossword(cells, s)),
+                        qPrintable(outcome.why));
+    }
+    std::printf("shaped grids: every clue placed in %d of %d pictures, %d wrong\n", exact, count,
+                wrong);
+    // The two misses are refused: grids flush with the picture, where the picture's edge takes
+    // the outline of a few outer cells away and they cannot be told from the paper outside.
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(exact, 28);
+}
+
 // A grid flush with the picture's bottom edge, a little turned: the edge cuts off the bottom
 // line under some cells of the last row and leaves it under others. Their words are placed
 // exactly or the reading is refused, never read short. (A freeform grid turned too little to be

@@ -385,6 +385,22 @@ GridCells classicLayout(GridRandom& random, int across, int down, double blocks)
     return cells;
 }
 
+GridCells shapedLayout(GridRandom& random, int across, int down, double blocks) {
+    GridCells cells = classicLayout(random, across, down, blocks);
+    // Each corner cut in a staircase, or left whole; the middle of every side stays.
+    const int deepest = std::min(across, down) / 2 - 1;
+    for (const auto& [right, bottom] : {std::pair(false, false), std::pair(true, false),
+                                        std::pair(false, true), std::pair(true, true)}) {
+        const int depth = deepest >= 2 && random.chance(0.75) ? random.pick(2, deepest) : 0;
+        for (int i = 0; i < depth; ++i) {
+            const int r = bottom ? down - 1 - i : i;
+            for (int k = 0; k < depth - i; ++k)
+                cells.kinds.at(right ? across - 1 - k : k, r) = CellKind::Absent;
+        }
+    }
+    return cells;
+}
+
 GridCells freeformLayout(GridRandom& random, int across, int down) {
     GridCells cells{CellGrid<CellKind>(across, down, CellKind::Absent)};
     const auto set = [&](int c, int r) {

@@ -97,6 +97,10 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s);
 // A classic grid: blocks at random, fewest in the middle of nowhere in particular.
 GridCells classicLayout(GridRandom& random, int across, int down, double blocks);
 
+// A shaped grid, as Russian classic crosswords print them: a classic grid whose corners are cut
+// away in steps of two cells or more, blank paper outside its outline.
+GridCells shapedLayout(GridRandom& random, int across, int down, double blocks);
+
 // A freeform grid: words laid across and down through each other on blank paper. No blank cell
 // is left with letter cells on all four sides, which would look like a letter cell itself.
 GridCells freeformLayout(GridRandom& random, int across, int down);
