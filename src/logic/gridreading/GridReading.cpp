@@ -210,17 +210,19 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
 }
 
 // A grid that the plain reading does not find, or reads with uncertain cells, may be a photo's,
-// which reads right rectified; the plain reading stands otherwise.
+// which reads right rectified; the plain reading stands otherwise. A photo's counts are taken
+// only with its cells all read: a page curled a little can still show its lines as a grid of
+// other counts.
 std::optional<GridGeometry> findGrid(const QImage& image) {
     if (std::optional<GridGeometry> plain = findUpright(image))
         return plain;
     const std::optional<Rectified> photo = rectifiedPhoto(image);
     if (!photo)
         return std::nullopt;
-    const std::optional<GridGeometry> found = findUpright(photo->picture);
-    if (!found)
+    const GridReading reading = readUpright(photo->picture);
+    if (!reading.ok())
         return std::nullopt;
-    return throughPerspective(*found, image.size(), photo->transform);
+    return throughPerspective(*reading.geometry, image.size(), photo->transform);
 }
 
 GridReading readGrid(const QImage& image) {

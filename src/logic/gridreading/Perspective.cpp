@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace gridreading {
@@ -17,6 +18,9 @@ namespace {
 // The corners are looked for on a picture of about this size: a grid that fills a good part of a
 // photo keeps cells of tens of pixels there, and its lines stay joined.
 constexpr int CornerSize = 1000;
+// The rectified grid's longer side at most, in pixels: its cells stay tens of pixels wide on the
+// grids that photos show, and the reading and the cut out picture cost less.
+constexpr double RectifiedSize = 1100;
 // Paper kept around the rectified grid, as a share of its longer side.
 constexpr double RectifiedMargin = 0.04;
 
@@ -103,7 +107,7 @@ bool straightEnough(const Corners& c) {
     const double sides[] = {slant(c[0], c[1], true), slant(c[3], c[2], true),
                             slant(c[0], c[3], false), slant(c[1], c[2], false)};
     const auto [low, high] = std::minmax_element(std::begin(sides), std::end(sides));
-    return *high - *low < 0.4 && std::abs(sides[0]) < 2.5;
+    return *high - *low < 1.0 && std::abs(sides[0]) < 2.5;
 }
 
 } // namespace
@@ -148,9 +152,8 @@ std::optional<Corners> gridCorners(const QImage& image) {
 Rectified rectified(const QImage& image, const Corners& c) {
     const double width = std::max(QLineF(c[0], c[1]).length(), QLineF(c[3], c[2]).length());
     const double height = std::max(QLineF(c[0], c[3]).length(), QLineF(c[1], c[2]).length());
-    // The plain reading works at most at its working size: larger brings nothing.
     const double longer = std::max(width, height);
-    const double scale = std::min(1.0, WorkingSize / (1 + 2 * RectifiedMargin) / longer);
+    const double scale = std::min(1.0, RectifiedSize / longer);
     const double w = width * scale;
     const double h = height * scale;
     const double m = RectifiedMargin * longer * scale;
@@ -195,7 +198,39 @@ QImage warped(const QImage& image, const QTransform& transform, QSize size) {
                         t.m33());
     cv::warpPerspective(from, to, m, to.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                         cv::Scalar(255, 255, 255, 255));
-    return out;
+    return evenlyLit(std::move(out));
+}
+
+QImage evenlyLit(QImage image) {
+    if (image.isNull() ||
+        (image.format() != QImage::Format_Grayscale8 && image.format() != QImage::Format_RGB32))
+        return image;
+    image.bits(); // its own pixels, written below
+    cv::Mat pixels = matOf(image);
+    cv::Mat grey;
+    if (pixels.channels() == 1)
+        grey = pixels;
+    else
+        cv::cvtColor(pixels, grey, cv::COLOR_BGRA2GRAY);
+    // The paper's brightness, found on a picture of about 128 pixels across.
+    const int shrink = std::max(1, std::min(image.width(), image.height()) / 128);
+    cv::Mat small;
+    cv::resize(grey, small,
+               cv::Size(std::max(1, grey.cols / shrink), std::max(1, grey.rows / shrink)), 0, 0,
+               cv::INTER_AREA);
+    const int reach = std::max(3, std::min(small.cols, small.rows) / 4) | 1;
+    cv::dilate(small, small, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, reach)));
+    cv::blur(small, small, cv::Size(reach, reach));
+    cv::Mat paper;
+    cv::resize(small, paper, grey.size(), 0, 0, cv::INTER_LINEAR);
+    if (pixels.channels() == 1) {
+        cv::divide(pixels, paper, pixels, 255.0);
+    } else {
+        cv::Mat paperPixels;
+        cv::merge(std::vector<cv::Mat>(4, paper), paperPixels);
+        cv::divide(pixels, paperPixels, pixels, 255.0);
+    }
+    return image;
 }
 
 } // namespace gridreading

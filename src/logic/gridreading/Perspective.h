@@ -31,7 +31,13 @@ struct Rectified {
 
 Rectified rectified(const QImage& image, const Corners& corners);
 
-// The part of `image` that `transform` maps onto a picture of `size`, warped so.
+// The part of `image` that `transform` maps onto a picture of `size`, warped so, and its light
+// made even (see evenlyLit).
 QImage warped(const QImage& image, const QTransform& transform, QSize size);
+
+// A photo's light falls off across the page: every pixel divided by the paper's brightness
+// about it (the brightest over a quarter of the picture, smoothed), so that the paper is white
+// all over and the blocks and lines keep their ink. Nothing printed in a grid is that large.
+QImage evenlyLit(QImage image);
 
 } // namespace gridreading
