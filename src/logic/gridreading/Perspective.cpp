@@ -3,6 +3,7 @@
 #include "logic/gridreading/Darkness.h"
 
 #include <QLineF>
+#include <QPainter>
 #include <QPolygonF>
 
 #include <opencv2/imgproc.hpp>
@@ -172,8 +173,15 @@ QImage warped(const QImage& image, const QTransform& transform, QSize size) {
     if (image.isNull() || size.isEmpty())
         return {};
     QImage source = image;
-    if (source.format() != QImage::Format_Grayscale8 && source.format() != QImage::Format_RGB32)
+    if (source.hasAlphaChannel()) {
+        // Transparency as the picture looks on paper.
+        source = QImage(image.size(), QImage::Format_RGB32);
+        source.fill(Qt::white);
+        QPainter(&source).drawImage(0, 0, image);
+    } else if (source.format() != QImage::Format_Grayscale8 &&
+               source.format() != QImage::Format_RGB32) {
         source = source.convertToFormat(QImage::Format_RGB32);
+    }
     QTransform t = transform;
     // Much smaller than the picture: its pixels are averaged first, so that thin lines are not
     // lost between the samples of the warp.
