@@ -1,7 +1,11 @@
 // Reading the grid of a 4,000 by 4,000 scan (a 40 by 40 classic grid with grey and black blocks,
 // printed numbers, JPEG damage) against decoding the same picture from its JPEG bytes: the
-// reading should cost no more than the decoding again.
+// reading should cost no more than the decoding again. And "Разметить" as a whole (the reading,
+// the grid rectified, cut out and read again, the words planned) on a 12-megapixel phone photo
+// of a printed page against decoding that photo: within twice the decoding.
 #include "logic/field/WordNumbering.h"
+#include "logic/field/WordPlan.h"
+#include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
 
 #include "GridPictures.h"
@@ -64,6 +68,74 @@ void readLarge(benchmark::State& state) {
     }
 }
 BENCHMARK(readLarge)->Unit(benchmark::kMillisecond);
+
+// A 15 by 15 grid on a printed page, photographed at 4,000 by 3,000 at a slant, turned, with
+// uneven light and a shadow.
+const Scan& photo() {
+    static const Scan scan = [] {
+        Scan s;
+        GridRandom random(12);
+        s.cells = classicLayout(random, 15, 15, 0.16);
+        CrosswordStyle page;
+        page.cell = 110;
+        page.lineWidth = 4;
+        page.borderWidth = 8;
+        page.margin = 120;
+        page.titleBand = 150;
+        page.clueBand = 300;
+        PhotoStyle style;
+        style.size = QSize(4000, 3000);
+        style.tilt = 20;
+        style.turn = 6;
+        style.curl = 10;
+        style.jpegQuality = -1;
+        const QImage rendered = photographed(renderCrossword(s.cells, page), style);
+        QBuffer buffer(&s.jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        rendered.save(&buffer, "JPG", 85);
+        s.picture = QImage::fromData(s.jpeg, "JPG");
+        return s;
+    }();
+    return scan;
+}
+
+// What "Разметить" does: read, cut and straighten (always accepted here), read again, plan.
+std::optional<WordPlan> markGrid(const QImage& picture, const QList<ClueEntry>& across,
+                                 const QList<ClueEntry>& down) {
+    const CutReading<GridReading> read =
+        readOfferingCut(picture, &readGrid, [](const GridReading&) { return true; });
+    if (!read.reading.ok() || !read.fits())
+        return std::nullopt;
+    return planWords(read.reading.cells, across, down);
+}
+
+void decodePhoto(benchmark::State& state) {
+    const Scan& scan = photo();
+    for (auto _ : state) {
+        QImage picture = QImage::fromData(scan.jpeg, "JPG");
+        benchmark::DoNotOptimize(picture);
+    }
+    state.counters["pixels"] = scan.picture.width() * scan.picture.height();
+}
+BENCHMARK(decodePhoto)->Unit(benchmark::kMillisecond);
+
+void markPhoto(benchmark::State& state) {
+    const Scan& scan = photo();
+    QList<ClueEntry> across;
+    QList<ClueEntry> down;
+    for (const NumberedWord& n : numberWords(gridWords(scan.cells), Numbering::Shared))
+        (n.word.direction == Direction::Across ? across : down).append({n.number, std::nullopt});
+    const std::optional<WordPlan> check = markGrid(scan.picture, across, down);
+    if (!check || !check->complete()) {
+        state.SkipWithError("the photo's grid was not read");
+        return;
+    }
+    for (auto _ : state) {
+        std::optional<WordPlan> plan = markGrid(scan.picture, across, down);
+        benchmark::DoNotOptimize(plan);
+    }
+}
+BENCHMARK(markPhoto)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -703,6 +703,157 @@ TEST(GridReading, PlacesEveryClueInPicturesDrawnByOtherHands) {
     EXPECT_GE(exact, 23);
 }
 
+// Shaped grids with blocks, as Russian classic crosswords print them: blocks inside a stepped
+// outline, blank paper with no lines outside it. The cells outside are absent, the blocks
+// blocks, and every clue is placed; a grid is never read with a cell of another kind.
+TEST(GridReading, ReadsShapedGridsWithBlocks) {
+    GridRandom random(20261225);
+    const int count = 30;
+    int exact = 0;
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) {
+        const int across = random.pick(9, 17);
+        const int down = random.pick(9, 17);
+        const GridCells cells = shapedLayout(random, across, down, random.pick(8, 20) / 100.0);
+        CrosswordStyle s;
+        s.cell = random.pick(18, 34) + random.pick(0, 9) / 10.0;
+        s.lineWidth = random.pick(1, 3);
+        s.numbering = random.chance(0.5) ? Numbering::Shared : Numbering::Separate;
+        s.margin = random.chance(0.5) ? random.pick(10, 30) : 0;
+        s.scale = random.chance(0.3) ? random.pick(80, 120) / 100.0 : 1;
+        s.jpegQuality = random.chance(0.5) ? random.pick(60, 90) : -1;
+        const QImage picture = renderCrossword(cells, s);
+        const CutReading<GridReading> read = readOfferingCut(
+            picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
+        if (read.reading.ok() && read.reading.cells != cells)
+            ++wrong;
+        const Outcome outcome = placeAll(picture, cells, s.numbering, i % 2 == 1);
+        wrong += outcome.wrong;
+        if (outcome.exact)
+            ++exact;
+        else
+            std::printf("missed shaped %d: %s\n  %s\n", i, qPrintable(describeCrossword(cells, s)),
+                        qPrintable(outcome.why));
+    }
+    std::printf("shaped grids: every clue placed in %d of %d pictures, %d wrong\n", exact, count,
+                wrong);
+    // The two misses are refused: grids flush with the picture, where the picture's edge takes
+    // the outline of a few outer cells away and they cannot be told from the paper outside.
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(exact, 28);
+}
+
+// Phone photos of a printed page: the grid is found by its corners and rectified, the cut
+// offered straightens it, and every clue is placed on the grid cut out.
+struct PhotoCase {
+    const char* name;
+    PhotoStyle photo;
+};
+
+PhotoStyle photo(const std::function<void(PhotoStyle&)>& change) {
+    PhotoStyle s;
+    change(s);
+    return s;
+}
+
+const PhotoCase photoCases[] = {
+    {"Tilted10", photo([](PhotoStyle& s) { s.tilt = 10; })},
+    {"Tilted20Turned8", photo([](PhotoStyle& s) { s.turn = 8; })},
+    {"Tilted30", photo([](PhotoStyle& s) { s.tilt = 30; })},
+    {"TiltedAsideTurnedBack", photo([](PhotoStyle& s) {
+         s.tilt = 12;
+         s.sideTilt = 15;
+         s.turn = -12;
+     })},
+    {"Curled", photo([](PhotoStyle& s) { s.curl = 5; })},
+    {"DarkCornerNoShadow", photo([](PhotoStyle& s) {
+         s.falloff = 0.5;
+         s.shadow = false;
+     })},
+    {"Jpeg50Small", photo([](PhotoStyle& s) {
+         s.size = QSize(1000, 750);
+         s.jpegQuality = 50;
+     })},
+};
+
+void PrintTo(const PhotoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Photos : public ::testing::TestWithParam<PhotoCase> {};
+
+TEST_P(Photos, AreReadRectified) {
+    const GridCells cells = gridCellsFromRows(classicRows);
+    const QImage page = renderCrossword(cells, style([](CrosswordStyle& s) {
+                                            s.cell = 40;
+                                            s.lineWidth = 2;
+                                            s.margin = 40;
+                                            s.titleBand = 50;
+                                            s.clueBand = 80;
+                                        }));
+    const QImage picture = photographed(page, GetParam().photo);
+    const CutReading<GridReading> read =
+        readOfferingCut(picture, &readGrid, [](const GridReading& uncut) {
+            EXPECT_TRUE(uncut.geometry && uncut.geometry->perspective);
+            return uncut.ok();
+        });
+    ASSERT_TRUE(read.cut) << gridReadingMessage(read.reading).toStdString();
+    ASSERT_TRUE(read.reading.ok()) << gridReadingMessage(read.reading).toStdString();
+    EXPECT_TRUE(read.fits());
+    EXPECT_EQ(read.reading.cells, cells);
+    const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
+    EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Photos, ::testing::ValuesIn(photoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A set of photos at random: classic grids on a printed page with its title and clues, the
+// camera at a slant of up to 30 degrees, the page turned, curled, in uneven light and JPEG.
+TEST(GridReading, PlacesEveryClueInGeneratedPhotos) {
+    GridRandom random(20261224);
+    const int count = 16;
+    int exact = 0;
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) {
+        const int across = random.pick(7, 15);
+        const int down = random.chance(0.5) ? across : random.pick(7, 15);
+        const GridCells cells = classicLayout(random, across, down, random.pick(8, 20) / 100.0);
+        CrosswordStyle page;
+        page.cell = random.pick(30, 44);
+        page.lineWidth = random.pick(1, 3);
+        page.borderWidth = page.lineWidth + random.pick(0, 3);
+        page.numbering = random.chance(0.5) ? Numbering::Shared : Numbering::Separate;
+        page.margin = random.pick(30, 60);
+        page.titleBand = random.pick(0, 60);
+        page.clueBand = random.pick(40, 120);
+        PhotoStyle photo;
+        photo.tilt = random.pick(0, 30);
+        photo.sideTilt = random.pick(-10, 10);
+        photo.turn = random.pick(-15, 15);
+        photo.curl = random.pick(0, 6);
+        photo.falloff = random.pick(0, 40) / 100.0;
+        photo.shadow = random.chance(0.5);
+        photo.jpegQuality = random.pick(60, 90);
+        const QImage picture = photographed(renderCrossword(cells, page), photo);
+        const CutReading<GridReading> read = readOfferingCut(
+            picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
+        if (read.reading.ok() && read.reading.cells != cells)
+            ++wrong;
+        const Outcome outcome = placeAll(picture, cells, page.numbering, i % 2 == 1);
+        wrong += outcome.wrong;
+        if (outcome.exact)
+            ++exact;
+        else
+            std::printf("missed photo %d: %s\n  %s\n  %s\n", i,
+                        qPrintable(describeCrossword(cells, page)),
+                        qPrintable(describePhoto(photo)), qPrintable(outcome.why));
+    }
+    std::printf("photos: every clue placed in %d of %d pictures, %d wrong\n", exact, count, wrong);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(exact, count);
+}
+
 // A grid flush with the picture's bottom edge, a little turned: the edge cuts off the bottom
 // line under some cells of the last row and leaves it under others. Their words are placed
 // exactly or the reading is refused, never read short. (A freeform grid turned too little to be

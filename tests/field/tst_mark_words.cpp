@@ -384,6 +384,36 @@ TEST_F(MarkWords, TheCropQuestionCutsThePictureShownDownToTheGrid) {
     }
 }
 
+// A phone photo of the page, taken at a slant: the question says that the grid is also
+// straightened, and after Yes the window shows the grid rectified and places every word.
+TEST_F(MarkWords, APhotoTakenAtASlantIsCutAndStraightened) {
+    CrosswordStyle style;
+    style.cell = 40;
+    style.margin = 40;
+    style.titleBand = 40;
+    style.clueBand = 60;
+    PhotoStyle photo;
+    photo.size = QSize(1000, 750);
+    photo.tilt = 20;
+    photo.turn = 5;
+    const QImage picture = photographed(renderCrossword(sixByFive(), style), photo);
+    enterMarking();
+    loadClean(save(picture, "photo.bmp"));
+
+    dialogs.answer(Answer::Yes);
+    click(CrossFieldForm->btMark);
+    EXPECT_EQ(dialogs.questions(), QList<QString>{GridStraightenQuestion});
+    EXPECT_EQ(dialogs.calls().size(), 1) << dialogs.calls().value(1).text.toStdString();
+    const QSize shown = CrossFieldForm->iCrossWord->size();
+    EXPECT_LT(shown.width(), picture.width() / 2);
+    // Straightened: the cells are as wide as they are high again.
+    EXPECT_NEAR(shown.width() * 5.0 / (shown.height() * 6.0), 1.0, 0.05);
+    expectCounts(6, 5);
+    EXPECT_EQ(across(), SharedAcross);
+    EXPECT_EQ(down(), SharedDown);
+    EXPECT_EQ(hint(), AllDone);
+}
+
 // "Определить" on a picture with margins never offers the counts of the whole picture.
 TEST_F(MarkWords, DetectOnAPictureWithMarginsAsksToCrop) {
     // The grid of 15 x 15 cells of 30 px with a title band of two cells above it.

@@ -276,14 +276,52 @@ INSTANTIATE_TEST_SUITE_P(GridStages, FollowsThePaper,
 
 // --- The rules of a drawn grid ---------------------------------------------------------------
 
-// A grid with blocks draws all its cells, so blank paper in it is not told; a freeform grid
-// keeps its blank paper.
-TEST(GridStages, BlankPaperInAGridWithBlocksIsNotTold) {
-    EXPECT_EQ(withLostCellsUncertain(gridCellsFromRows({"#.#", "# #", "###"})),
-              gridCellsFromRows({"#.#", "#?#", "###"}));
-    EXPECT_EQ(withLostCellsUncertain(gridCellsFromRows({"## ", " ##"})),
-              gridCellsFromRows({"## ", " ##"}));
+// The sides of cells as a printed grid draws them: a line around every drawn cell, or along
+// every side at all.
+CellSides printedSides(const GridCells& cells, bool everywhere = false) {
+    const auto drawn = [&](int c, int r) {
+        return everywhere ||
+               (cells.kinds.contains(c, r) && cells.kinds.at(c, r) != CellKind::Absent);
+    };
+    CellSides sides{CellGrid<double>(cells.across() + 1, cells.down()),
+                    CellGrid<double>(cells.across(), cells.down() + 1), 1.0};
+    for (int r = 0; r < cells.down(); ++r)
+        for (int k = 0; k <= cells.across(); ++k)
+            sides.vertical.at(k, r) = drawn(k - 1, r) || drawn(k, r) ? 1.0 : 0.0;
+    for (int k = 0; k <= cells.down(); ++k)
+        for (int c = 0; c < cells.across(); ++c)
+            sides.horizontal.at(c, k) = drawn(c, k - 1) || drawn(c, k) ? 1.0 : 0.0;
+    return sides;
 }
+
+// A grid with blocks draws all its cells within its outline, so blank paper in it is not told;
+// outside a stepped outline, blank paper with no lines reaching the edge is absent. A freeform
+// grid keeps its blank paper.
+struct LostCellsCase {
+    const char* name;
+    QStringList rows;
+    bool linesEverywhere;
+    QStringList told;
+};
+
+const LostCellsCase lostCellsCases[] = {
+    {"BlankCellInside", {"#.#", "# #", "###"}, false, {"#.#", "#?#", "###"}},
+    {"SteppedOutline", {"  ##", " #.#", "####", "##  "}, false, {"  ##", " #.#", "####", "##  "}},
+    {"LinesBetweenTheBlankCells", {"  ##", " #.#", "####"}, true, {"??##", "?#.#", "####"}},
+    {"OneBlankCellAtTheCorner", {" .#", "###"}, false, {"?.#", "###"}},
+    {"FreeformKeepsItsPaper", {"## ", " ##"}, true, {"## ", " ##"}},
+};
+
+class LostCells : public ::testing::TestWithParam<LostCellsCase> {};
+
+TEST_P(LostCells, AreToldOnlyOutsideTheOutline) {
+    const GridCells cells = gridCellsFromRows(GetParam().rows);
+    EXPECT_EQ(withLostCellsUncertain(cells, printedSides(cells, GetParam().linesEverywhere)),
+              gridCellsFromRows(GetParam().told));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, LostCells, ::testing::ValuesIn(lostCellsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GridStages, ARowOrColumnOfBlankPaperIsNoPartOfTheGrid) {
     EXPECT_TRUE(hasBlankLine(gridCellsFromRows({"###", "   ", "###"})));

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
@@ -377,11 +378,110 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
     return image;
 }
 
+QString describePhoto(const PhotoStyle& s) {
+    return QStringLiteral("photo %1x%2 fill %3 tilt %4,%5 turn %6 curl %7 falloff %8 shadow %9 "
+                          "jpeg %10")
+        .arg(s.size.width())
+        .arg(s.size.height())
+        .arg(s.fill)
+        .arg(s.tilt)
+        .arg(s.sideTilt)
+        .arg(s.turn)
+        .arg(s.curl)
+        .arg(s.falloff)
+        .arg(s.shadow)
+        .arg(s.jpegQuality);
+}
+
+QImage photographed(const QImage& source, const PhotoStyle& s) {
+    const QImage page = source.convertToFormat(QImage::Format_RGB32);
+    const double W = s.size.width();
+    const double H = s.size.height();
+    // The page centred and turned, then seen at a slant: the side away from the camera shorter.
+    const double k = s.fill * std::min(W, H) / std::max(page.width(), page.height());
+    const double pw = page.width() * k;
+    const double ph = page.height() * k;
+    QTransform turn;
+    turn.translate(W / 2, H / 2);
+    turn.rotate(s.turn);
+    QPolygonF quad;
+    const double top = std::tan(s.tilt * 3.14159265358979 / 180) * 0.5;
+    const double right = std::tan(s.sideTilt * 3.14159265358979 / 180) * 0.5;
+    for (const QPointF& c :
+         {QPointF(-0.5, -0.5), QPointF(0.5, -0.5), QPointF(0.5, 0.5), QPointF(-0.5, 0.5)}) {
+        // Shrunk towards the middle by how far the camera is from that corner.
+        const double far = 1 - top * (0.5 - c.y()) - right * (0.5 + c.x());
+        quad << turn.map(QPointF(c.x() * pw * far, c.y() * ph * far));
+    }
+    QTransform toPhoto;
+    const QPolygonF corners{QPointF(0, 0), QPointF(page.width(), 0),
+                            QPointF(page.width(), page.height()), QPointF(0, page.height())};
+    QTransform::quadToQuad(corners, quad, toPhoto);
+    const QTransform toPage = toPhoto.inverted();
+    const QPointF bowAxis = turn.map(QPointF(0, 0));
+    QImage photo(s.size, QImage::Format_RGB32);
+    const QRgb* pixels = reinterpret_cast<const QRgb*>(page.constBits());
+    const int stride = page.bytesPerLine() / 4;
+    for (int y = 0; y < photo.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            // The page's middle bows towards the top of the photo, its sides not.
+            const double across = (x - bowAxis.x()) / (0.5 * pw);
+            const double bow = s.curl * std::max(0.0, 1 - across * across);
+            const QPointF at = toPage.map(QPointF(x + 0.5, y + 0.5 + bow)) - QPointF(0.5, 0.5);
+            double light = 1 - s.falloff * (double(x) / W + double(y) / H) / 2;
+            // A soft shadow over the lower left, its edge fading over a good part of the photo.
+            if (s.shadow) {
+                const double edge = (x - 0.35 * W) + (0.55 * H - y);
+                light *= 1 - 0.25 / (1 + std::exp(edge / (0.08 * W)));
+            }
+            double r = 70, g = 55, b = 45; // the table
+            if (at.x() >= 0 && at.y() >= 0 && at.x() < page.width() - 1 &&
+                at.y() < page.height() - 1) {
+                const int px = static_cast<int>(at.x());
+                const int py = static_cast<int>(at.y());
+                const double fx = at.x() - px;
+                const double fy = at.y() - py;
+                const auto get = [&](int dx, int dy) {
+                    return pixels[(py + dy) * stride + px + dx];
+                };
+                const auto mix = [&](auto channel) {
+                    return (channel(get(0, 0)) * (1 - fx) + channel(get(1, 0)) * fx) * (1 - fy) +
+                           (channel(get(0, 1)) * (1 - fx) + channel(get(1, 1)) * fx) * fy;
+                };
+                // Paper is never quite white in a photo.
+                r = mix([](QRgb c) { return qRed(c); }) * 0.93;
+                g = mix([](QRgb c) { return qGreen(c); }) * 0.91;
+                b = mix([](QRgb c) { return qBlue(c); }) * 0.86;
+            }
+            line[x] = qRgb(static_cast<int>(r * light), static_cast<int>(g * light),
+                           static_cast<int>(b * light));
+        }
+    }
+    return s.jpegQuality >= 0 ? throughJpeg(photo, s.jpegQuality) : photo;
+}
+
 GridCells classicLayout(GridRandom& random, int across, int down, double blocks) {
     GridCells cells{CellGrid<CellKind>(across, down)};
     for (int r = 0; r < down; ++r)
         for (int c = 0; c < across; ++c)
             cells.kinds.at(c, r) = random.chance(blocks) ? CellKind::Block : CellKind::Letter;
+    return cells;
+}
+
+GridCells shapedLayout(GridRandom& random, int across, int down, double blocks) {
+    GridCells cells = classicLayout(random, across, down, blocks);
+    // Each corner cut in a staircase, or left whole; the middle of every side stays.
+    const int deepest = std::min(across, down) / 2 - 1;
+    for (const auto& [right, bottom] : {std::pair(false, false), std::pair(true, false),
+                                        std::pair(false, true), std::pair(true, true)}) {
+        const int depth = deepest >= 2 && random.chance(0.75) ? random.pick(2, deepest) : 0;
+        for (int i = 0; i < depth; ++i) {
+            const int r = bottom ? down - 1 - i : i;
+            for (int k = 0; k < depth - i; ++k)
+                cells.kinds.at(right ? across - 1 - k : k, r) = CellKind::Absent;
+        }
+    }
     return cells;
 }
 

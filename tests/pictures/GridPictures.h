@@ -97,6 +97,10 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s);
 // A classic grid: blocks at random, fewest in the middle of nowhere in particular.
 GridCells classicLayout(GridRandom& random, int across, int down, double blocks);
 
+// A shaped grid, as Russian classic crosswords print them: a classic grid whose corners are cut
+// away in steps of two cells or more, blank paper outside its outline.
+GridCells shapedLayout(GridRandom& random, int across, int down, double blocks);
+
 // A freeform grid: words laid across and down through each other on blank paper. No blank cell
 // is left with letter cells on all four sides, which would look like a letter cell itself.
 GridCells freeformLayout(GridRandom& random, int across, int down);
@@ -104,6 +108,24 @@ GridCells freeformLayout(GridRandom& random, int across, int down);
 // The cells from the first to the last row and column holding a letter cell: what a picture of
 // a freeform grid shows as its grid.
 GridCells trimmed(const GridCells& cells);
+
+// A printed page photographed with a phone: the camera at a slant (a perspective), the page
+// turned and curled a little on a dark table, light falling off to one side, a soft shadow
+// across part of it, and JPEG.
+struct PhotoStyle {
+    QSize size{1600, 1200}; // the photo
+    double fill = 0.75;     // share of the photo's shorter side that the page's longer one takes
+    double tilt = 20;       // degrees the camera leans from looking straight down, towards the top
+    double sideTilt = 0;    // and towards the right
+    double turn = 0;        // degrees the page lies turned, clockwise
+    double curl = 0;        // pixels the page's middle bows, as a book's page does
+    double falloff = 0.3;   // how much darker the far corner is than the near one
+    bool shadow = true;     // the shadow of the phone or a hand over a part of the page
+    int jpegQuality = 80;
+};
+
+QString describePhoto(const PhotoStyle& s);
+QImage photographed(const QImage& page, const PhotoStyle& s);
 
 struct GeneratedCrossword {
     GridCells cells;

@@ -28,10 +28,13 @@ bool hasBlankLine(const GridCells& cells);
 GridCells withOuterCellsChecked(GridCells cells, const SideMeter& meter, double line,
                                 EdgeFlags edgeCut);
 
-// A grid with blocks draws all its cells: a cell of it that reads as blank paper lost its lines
-// to something (the picture's edge cut them off, a cut out picture filled the part beyond it
-// with white), and a word read short of it would be placed wrong. Such cells are not told.
-GridCells withLostCellsUncertain(GridCells cells);
+// A grid with blocks draws all its cells within its outline: a cell of it that reads as blank
+// paper lost its lines to something (the picture's edge cut them off, a cut out picture filled
+// the part beyond it with white), and a word read short of it would be placed wrong. Such cells
+// are not told. Only outside the outline of a shaped grid (as Russian classic crosswords print
+// them: blocks inside, blank paper around a stepped outline) are cells absent: pieces of two or
+// more blank cells reaching the grid's edge, with no line between them nor along that edge.
+GridCells withLostCellsUncertain(GridCells cells, const CellSides& sides);
 
 // The cells not told, 1-based, row by row as a message names the first.
 QList<Cell> uncertainCells(const GridCells& cells);

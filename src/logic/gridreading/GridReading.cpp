@@ -4,6 +4,7 @@
 #include "logic/gridreading/CountDetection.h"
 #include "logic/gridreading/LineProfiles.h"
 #include "logic/gridreading/LocateGrid.h"
+#include "logic/gridreading/Perspective.h"
 #include "logic/gridreading/ReadCells.h"
 
 #include <QImage>
@@ -95,10 +96,39 @@ bool holdsWord(const GridCells& cells) {
     return false;
 }
 
+// Turning about the picture's centre, as the plain reading straightens it.
+QTransform turnAbout(QSizeF picture, double degrees) {
+    const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);
+    QTransform transform;
+    transform.translate(centre.x(), centre.y());
+    transform.rotate(degrees);
+    transform.translate(-centre.x(), -centre.y());
+    return transform;
+}
+
+// The geometry found in the rectified picture, for the picture as given.
+GridGeometry throughPerspective(GridGeometry geometry, QSize picture, const QTransform& transform) {
+    geometry.perspective = transform * turnAbout(geometry.pictureSize, -geometry.angle);
+    geometry.angle = 0;
+    geometry.pictureSize = picture;
+    return geometry;
+}
+
+// The picture rectified by the corners of a photo's grid, when it has them.
+std::optional<Rectified> rectifiedPhoto(const QImage& image) {
+    const std::optional<Corners> corners = gridCorners(image);
+    if (!corners)
+        return std::nullopt;
+    Rectified r = rectified(image, *corners);
+    if (r.picture.isNull())
+        return std::nullopt;
+    return r;
+}
+
 } // namespace
 
 bool GridGeometry::fillsPicture() const {
-    if (counts.across < 1 || counts.down < 1)
+    if (counts.across < 1 || counts.down < 1 || perspective)
         return false;
     const double cw = cellWidth();
     const double ch = cellHeight();
@@ -114,7 +144,9 @@ bool GridGeometry::fillsPicture() const {
            drift <= 0.25 * std::min(cw, ch);
 }
 
-std::optional<GridGeometry> findGrid(const QImage& image) {
+namespace {
+
+std::optional<GridGeometry> findUpright(const QImage& image) {
     const std::optional<LocatedGrid> found = locateGrid(image);
     if (!found)
         return std::nullopt;
@@ -136,6 +168,20 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
     return geometryOf(image, g);
 }
 
+GridReading readUpright(const QImage& image) {
+    const std::optional<LocatedGrid> found = locateGrid(image);
+    if (!found)
+        return {};
+    auto [g, reading] = settled(image, *found);
+    if (reading.ok() && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
+        return {};
+    if (reading.ok() && !holdsWord(reading.cells))
+        reading.error = GridReadError::NoWords;
+    return reading;
+}
+
+} // namespace
+
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
     if (image.isNull())
         return {};
@@ -144,6 +190,10 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
         geometry.rect.adjusted(-0.1 * geometry.cellWidth(), -0.1 * geometry.cellHeight(),
                                0.1 * geometry.cellWidth(), 0.1 * geometry.cellHeight());
     const QRect target = area.toAlignedRect();
+    if (geometry.perspective)
+        return warped(
+            image, *geometry.perspective * QTransform::fromTranslate(-target.left(), -target.top()),
+            target.size());
     QImage grid(target.size(), QImage::Format_RGB32);
     grid.fill(Qt::white);
     QPainter painter(&grid);
@@ -159,14 +209,32 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
     return grid;
 }
 
+// A grid that the plain reading does not find, or reads with uncertain cells, may be a photo's,
+// which reads right rectified; the plain reading stands otherwise. A photo's counts are taken
+// only with its cells all read: a page curled a little can still show its lines as a grid of
+// other counts.
+std::optional<GridGeometry> findGrid(const QImage& image) {
+    if (std::optional<GridGeometry> plain = findUpright(image))
+        return plain;
+    const std::optional<Rectified> photo = rectifiedPhoto(image);
+    if (!photo)
+        return std::nullopt;
+    const GridReading reading = readUpright(photo->picture);
+    if (!reading.ok())
+        return std::nullopt;
+    return throughPerspective(*reading.geometry, image.size(), photo->transform);
+}
+
 GridReading readGrid(const QImage& image) {
-    const std::optional<LocatedGrid> found = locateGrid(image);
-    if (!found)
-        return {};
-    auto [g, reading] = settled(image, *found);
-    if (reading.ok() && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
-        return {};
-    if (reading.ok() && !holdsWord(reading.cells))
-        reading.error = GridReadError::NoWords;
+    GridReading plain = readUpright(image);
+    if (plain.ok())
+        return plain;
+    const std::optional<Rectified> photo = rectifiedPhoto(image);
+    if (!photo)
+        return plain;
+    GridReading reading = readUpright(photo->picture);
+    if (!reading.ok())
+        return plain;
+    reading.geometry = throughPerspective(*reading.geometry, image.size(), photo->transform);
     return reading;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRectF>
 #include <QSize>
+#include <QTransform>
 
 #include <optional>
 
@@ -29,6 +30,9 @@ struct GridGeometry {
     double angle = 0;  // degrees the grid is turned by (clockwise on the screen); up to about 2
     QRectF rect;       // the grid in the straightened picture
     GridCounts counts; // its cells
+    // A photo taken at a slant is read rectified: this maps the picture as given onto the plane
+    // where `rect` lies (and `angle` is 0 then). Such a grid never fills its picture.
+    std::optional<QTransform> perspective;
 
     double cellWidth() const { return rect.width() / counts.across; }
     double cellHeight() const { return rect.height() / counts.down; }
@@ -41,9 +45,9 @@ struct GridGeometry {
 // The grid of the picture, or nothing when no regular grid is seen (then the reading says so).
 std::optional<GridGeometry> findGrid(const QImage& image);
 
-// The grid alone, straightened and cut out of the picture with a tenth of a cell of paper around
-// it (so that its outer lines stay whole): the picture that the field window can measure with its
-// cell geometry. A null picture for a null one.
+// The grid alone, straightened (rectified, for a photo) and cut out of the picture with a tenth of
+// a cell of paper around it (so that its outer lines stay whole): the picture that the field window
+// can measure with its cell geometry. A null picture for a null one.
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry);
 
 enum class GridReadError {

@@ -27,7 +27,7 @@ CellReading readCells(const LocatedGrid& g) {
     cells = withOuterCellsChecked(std::move(cells), meter, m.sides.line, edgeCut);
     if (hasBlankLine(cells))
         return {false, std::move(cells)};
-    cells = withLostCellsUncertain(std::move(cells));
+    cells = withLostCellsUncertain(std::move(cells), m.sides);
     cells = withTintedLettersUncertain(std::move(cells), m.middles.lighter);
     return {true, std::move(cells)};
 }

@@ -19,6 +19,10 @@
 // what "Определить" tells when the answer is No.
 inline const QString GridCropQuestion =
     QStringLiteral("Сетка занимает не всё изображение. Обрезать изображение по границам сетки?");
+// The same question for a grid photographed at a slant: cut out, it is also straightened.
+inline const QString GridStraightenQuestion =
+    QStringLiteral("Сетка снята под углом и занимает не всё изображение. Вырезать сетку по её "
+                   "границам и выпрямить?");
 inline const QString GridMarginsMessage =
     QStringLiteral("Сетка занимает не всё изображение: вокруг неё есть поля, или изображение "
                    "повёрнуто. Количество клеток можно определить только по изображению, "

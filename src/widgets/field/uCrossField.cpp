@@ -430,8 +430,9 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
     marksChanged();
 }
 
-bool TCrossFieldForm::cropAccepted() {
-    return dialogs_.question(GridCropQuestion) == Answer::Yes;
+bool TCrossFieldForm::cropAccepted(const std::optional<GridGeometry>& grid) {
+    const bool rectified = grid && grid->perspective;
+    return dialogs_.question(rectified ? GridStraightenQuestion : GridCropQuestion) == Answer::Yes;
 }
 
 bool TCrossFieldForm::startsMayGo() {
@@ -462,8 +463,9 @@ void TCrossFieldForm::btDetectClick(QObject*) {
     }
     // The cell geometry measures from the picture's edges: counts of a picture with margins
     // would put every click in the wrong cell.
-    const CutReading<std::optional<GridGeometry>> found = readOfferingCut(
-        iCrossWord->picture(), &findGrid, [this](const auto&) { return cropAccepted(); });
+    const CutReading<std::optional<GridGeometry>> found =
+        readOfferingCut(iCrossWord->picture(), &findGrid,
+                        [this](const auto& r) { return cropAccepted(geometryOf(r)); });
     if (found.declined) {
         dialogs_.information(GridMarginsMessage);
         return;
@@ -488,8 +490,9 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    const CutReading<GridReading> read = readOfferingCut(
-        iCrossWord->picture(), &readGrid, [this](const auto&) { return cropAccepted(); });
+    const CutReading<GridReading> read =
+        readOfferingCut(iCrossWord->picture(), &readGrid,
+                        [this](const auto& r) { return cropAccepted(geometryOf(r)); });
     if (read.declined) {
         dialogs_.information(MarkingNeedsCropMessage);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/gridreading/GridReading.h"
 #include "widgets/field/FieldView.h"
 
 #include <QWidget>
@@ -121,7 +122,7 @@ private:
     void describeCursor();
     void showCell(Cell cell);
     // The grid found does not fill the picture: whether the user has it cut down to the grid.
-    bool cropAccepted();
+    bool cropAccepted(const std::optional<GridGeometry>& grid);
     // The starts recorded are about to go: true when there are none or the user agrees.
     bool startsMayGo();
     // From now on the window shows and measures the grid cut out of the picture.
