@@ -4,6 +4,7 @@
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
+#include "logic/gridreading/Marking.h"
 #include "widgets/field/FieldTexts.h"
 
 #include "GridPictures.h"
@@ -48,24 +49,29 @@ Clues cluesOf(const GridCells& cells, Numbering numbering, bool answers) {
     return clues;
 }
 
-// What the field window does: read, straighten and cut out when the grid does not fill the
-// picture, read again, and plan. The cut is taken for a reading without error only.
+// What "Разметить" does, as a user who accepts the cut whenever it is offered: read, cut out
+// and straighten the grid when it does not fill the picture, read again, and plan with the
+// numbers printed in the cells.
 Outcome placeAll(const QImage& picture, const GridCells& cells, Numbering numbering, bool answers) {
     Outcome outcome;
-    const CutReading<GridReading> read =
-        readOfferingCut(picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
-    const GridReading& reading = read.reading;
-    if (!reading.ok()) {
-        outcome.why = gridReadingMessage(reading);
+    const Clues clues = cluesOf(cells, numbering, answers);
+    const Marking marking =
+        markPicture(picture, clues.across, clues.down, [](const GridReading&) { return true; });
+    switch (marking.refusal) {
+    case MarkingRefusal::None:
+        break;
+    case MarkingRefusal::CutDeclined:
+        outcome.why = MarkingNeedsCropMessage;
         return outcome;
-    }
-    if (!read.fits()) {
-        outcome.why = QStringLiteral("the cut out grid does not fill its picture");
+    case MarkingRefusal::Reading:
+        outcome.why = gridReadingMessage(marking.reading);
+        return outcome;
+    case MarkingRefusal::CutFailed:
+        outcome.why = CutFailedMessage;
         return outcome;
     }
     outcome.read = true;
-    const Clues clues = cluesOf(cells, numbering, answers);
-    const WordPlan plan = planWords(reading.cells, clues.across, clues.down);
+    const WordPlan& plan = marking.plan;
     for (const PlannedWord& placed : plan.placements) {
         const auto it = clues.truth.find({placed.direction, placed.number});
         if (it == clues.truth.end() || it->second != placed)

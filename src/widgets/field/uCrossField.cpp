@@ -5,7 +5,7 @@
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
-#include "logic/gridreading/PicturePlan.h"
+#include "logic/gridreading/Marking.h"
 #include "widgets/field/FieldTexts.h"
 #include "widgets/field/FieldWindowHost.h"
 #include "widgets/platform/FileDrop.h"
@@ -332,38 +332,33 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    const CutReading<GridReading> read = readOfferingCut(
-        iCrossWord->picture(), &readGrid, [this](const auto&) { return cropAccepted(); });
-    if (read.declined) {
+    const Marking marking = markPicture(iCrossWord->picture(), host_.clueEntries(Direction::Across),
+                                        host_.clueEntries(Direction::Down),
+                                        [this](const GridReading&) { return cropAccepted(); });
+    switch (marking.refusal) {
+    case MarkingRefusal::None:
+        break;
+    case MarkingRefusal::CutDeclined:
         dialogs_.information(MarkingNeedsCropMessage);
         return;
-    }
-    if (!read.reading.ok()) {
-        dialogs_.error(gridReadingMessage(read.reading));
+    case MarkingRefusal::Reading:
+        dialogs_.error(gridReadingMessage(marking.reading));
         return;
-    }
-    // The cut grid is measured from its own edges; one that still does not fill its picture
-    // would place every word in the wrong cells.
-    if (!read.fits()) {
+    case MarkingRefusal::CutFailed:
         dialogs_.error(CutFailedMessage);
         return;
     }
-    const GridCounts counts = read.reading.geometry->counts;
-    // The numbers printed in the cells must confirm every start the plan makes.
-    const WordPlan plan =
-        planFromPicture(read.picture, read.reading, host_.clueEntries(Direction::Across),
-                        host_.clueEntries(Direction::Down));
     if (!startsMayGo())
         return;
     // Agreed to: the count change that follows finds no start to ask about.
     host_.ClearCoordinates(2);
-    if (read.cut)
-        showGridOnly(read.picture);
-    if (!setCounts(counts))
+    if (marking.cut)
+        showGridOnly(marking.picture);
+    if (!setCounts(marking.counts))
         return;
-    host_.placePlannedWords(plan.placements);
-    if (!plan.complete())
-        dialogs_.information(planReport(plan));
+    host_.placePlannedWords(marking.plan.placements);
+    if (!marking.plan.complete())
+        dialogs_.information(planReport(marking.plan));
 }
 
 std::optional<Direction> TCrossFieldForm::chosenDirection() const {
