@@ -54,6 +54,14 @@ inline QString gridReadingMessage(const GridReading& reading) {
             .arg(first.column)
             .arg(first.row);
     }
+    case GridReadError::PastTheEdge: {
+        const Cell first = reading.uncertain.value(0);
+        return QStringLiteral("Сетка выходит за край изображения: клетки у края (первая — "
+                              "столбец %1, строка %2) видны не целиком. Загрузите изображение "
+                              "всей сетки или отметьте слова вручную.")
+            .arg(first.column)
+            .arg(first.row);
+    }
     case GridReadError::NoWords:
         return QStringLiteral("В сетке на изображении не найдено ни одного слова. "
                               "Отметьте слова вручную.");
