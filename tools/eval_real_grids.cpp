@@ -15,7 +15,6 @@
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/GridReading.h"
 #include "logic/gridreading/Marking.h"
-#include "logic/gridreading/PicturePlan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -216,7 +215,7 @@ Words placedWords(const std::optional<Marking>& marking, const GridCells& truth,
         return words;
     }
     // As the button plans: with the numbers printed in the cells.
-    const WordPlan plan = planFromPicture(marking->picture, marking->reading, across, down);
+    const WordPlan plan = planMarked(marking->picture, marking->reading, across, down);
     for (const PlannedWord& p : plan.placements) {
         const GridWord truthWord = expected.value({int(p.direction), p.number});
         if (truthWord.start == p.start && truthWord.length == p.length)

@@ -28,6 +28,7 @@ struct Outcome {
     bool read = false;  // the grid was read with confidence
     bool exact = false; // every clue placed exactly right, nothing to report
     int wrong = 0;      // placements on a word other than the clue's
+    int uncertain = 0;  // cells the reading left unclear, the words planned around them
     QString why;
 };
 
@@ -77,9 +78,13 @@ Outcome placeAll(const QImage& picture, const GridCells& cells, Numbering number
         if (it == clues.truth.end() || it->second != placed)
             ++outcome.wrong;
     }
-    outcome.exact = plan.complete() && outcome.wrong == 0 &&
+    // Every clue placed right: cells left unclear that decide no word are only told of.
+    WordPlan told = plan;
+    outcome.uncertain = static_cast<int>(told.uncertain.size());
+    told.uncertain.clear();
+    outcome.exact = told.complete() && outcome.wrong == 0 &&
                     plan.placements.size() == static_cast<qsizetype>(clues.truth.size());
-    if (!outcome.exact)
+    if (!plan.complete())
         outcome.why = planReport(plan);
     return outcome;
 }
@@ -732,8 +737,15 @@ TEST_P(FlushWithTheEdge, IsNeverReadShort) {
     const QImage picture = page.copy(0, 0, page.width(), bottom);
     const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
     EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
-    if (outcome.read) {
+    // Cells of the last row that lost their line to the edge may be left unclear: the words
+    // they decide are left, each named with its cell; every other word is placed.
+    if (outcome.read && outcome.uncertain == 0) {
         EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+    }
+    if (outcome.read && !outcome.exact) {
+        EXPECT_GT(outcome.uncertain, 0) << outcome.why.toStdString();
+        EXPECT_TRUE(outcome.why.contains(QStringLiteral("слово зависит от неясной клетки")))
+            << outcome.why.toStdString();
     }
 }
 
@@ -837,8 +849,30 @@ TEST(GridReading, TellsOfCellsNeitherLetterNorBlock) {
     EXPECT_EQ(reading.uncertain, QList<Cell>{(Cell{3, 5})});
     EXPECT_EQ(gridReadingMessage(reading),
               QStringLiteral("Не удалось уверенно определить, какие клетки сетки предназначены "
-                             "для букв (неясных клеток: 1, первая — столбец 3, строка 5). "
+                             "для букв (неясных клеток: 1, среди них — столбец 3, строка 5). "
                              "Отметьте слова вручную."));
+}
+
+// A few unclear cells do not lose the read: the words are placed that are the same whatever
+// those cells are. Here the clues decide: taken for a block, the cell would start one more word
+// than there are clues.
+TEST(GridReading, PlacesTheWordsAroundAnUnclearCell) {
+    const GridCells cells = gridCellsFromRows(classicRows);
+    QImage picture = renderCrossword(cells, {});
+    {
+        QPainter p(&picture);
+        p.fillRect(QRectF(2 * 26 + 3, 4 * 26 + 3, 20, 20), QColor(228, 228, 228));
+    }
+    ASSERT_EQ(readGrid(picture).uncertain, QList<Cell>{(Cell{3, 5})});
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers);
+        const Outcome outcome = placeAll(picture, cells, Numbering::Shared, answers);
+        EXPECT_EQ(outcome.wrong, 0);
+        EXPECT_EQ(outcome.uncertain, 1);
+        EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+        EXPECT_TRUE(outcome.why.contains(QStringLiteral("X = 3, Y = 5")))
+            << outcome.why.toStdString();
+    }
 }
 
 // Lone cells make no word: such a picture is never a reading to place words from.

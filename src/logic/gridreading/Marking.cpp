@@ -2,11 +2,15 @@
 
 #include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/PicturePlan.h"
+#include "logic/gridreading/PrintedNumbers.h"
 
 #include <QLineF>
 #include <QRectF>
 #include <QTransform>
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -64,7 +68,105 @@ QList<Cell> cellsPastTheEdge(const GridReading& cut, const GridGeometry& uncut) 
     return cells;
 }
 
+// The most unclear cells that are weighed every way: each way is a reading planned on its own,
+// so the work doubles with every cell. Beyond it the reading is refused.
+constexpr qsizetype MostUncertain = 6;
+
+// How far a plan is from the clues and the printed numbers.
+qsizetype misfits(const WordPlan& plan) {
+    qsizetype n = plan.disagreements.size();
+    for (const DirectionReport* r : {&plan.across, &plan.down})
+        n += r->cluesWithoutWord.size() + r->wordsWithoutClue.size() + r->lengths.size();
+    return n;
+}
+
+Cell step(Cell c, Direction direction, int by) {
+    return direction == Direction::Across ? Cell{c.column + by, c.row} : Cell{c.column, c.row + by};
+}
+
+// The unclear cell nearest to a word's cells and the cells at its ends: the one that stopped it.
+Cell nearestTo(const PlannedWord& w, const QList<Cell>& uncertain) {
+    Cell nearest = uncertain.first();
+    int best = std::numeric_limits<int>::max();
+    for (const Cell& u : uncertain) {
+        for (int k = -1; k <= w.length; ++k) {
+            const Cell c = step(w.start, w.direction, k);
+            const int d = std::abs(c.column - u.column) + std::abs(c.row - u.row);
+            if (d < best) {
+                best = d;
+                nearest = u;
+            }
+        }
+    }
+    return nearest;
+}
+
+// The plan of a reading with a few unclear cells: every way of taking them (a letter cell, or
+// blank: a block in a grid with blocks, paper in a freeform one) is planned with the printed
+// numbers, and the ways that fit the clues and the numbers best are kept. The words they all
+// place alike are placed; the others are left, each with the unclear cell that stopped it.
+WordPlan planAroundUncertain(const QImage& picture, const GridReading& reading,
+                             const QList<ClueEntry>& across, const QList<ClueEntry>& down) {
+    const CellGrid<NumberMark> marks = readPrintedNumbers(picture, reading).forPlan();
+    const CellKind blank =
+        reading.cells.holds(CellKind::Block) ? CellKind::Block : CellKind::Absent;
+    const QList<Cell>& uncertain = reading.uncertain;
+    QList<WordPlan> kept;
+    qsizetype fewest = std::numeric_limits<qsizetype>::max();
+    for (int way = 0; way < (1 << uncertain.size()); ++way) {
+        GridCells cells = reading.cells;
+        for (qsizetype i = 0; i < uncertain.size(); ++i)
+            cells.kinds.at(uncertain[i].column - 1, uncertain[i].row - 1) =
+                (way >> i) & 1 ? CellKind::Letter : blank;
+        WordPlan plan = planWords(cells, across, down, marks);
+        const qsizetype n = misfits(plan);
+        if (n < fewest) {
+            fewest = n;
+            kept.clear();
+        }
+        if (n == fewest)
+            kept.append(std::move(plan));
+    }
+    WordPlan plan = kept.first();
+    plan.uncertain = uncertain;
+    const auto inAll = [&](const PlannedWord& w) {
+        return std::all_of(kept.begin(), kept.end(),
+                           [&](const WordPlan& p) { return p.placements.contains(w); });
+    };
+    for (const WordPlan& p : kept) {
+        for (const PlannedWord& w : p.placements) {
+            DirectionReport& report = w.direction == Direction::Across ? plan.across : plan.down;
+            if (inAll(w) || std::any_of(report.stopped.begin(), report.stopped.end(),
+                                        [&](const StoppedWord& s) { return s.number == w.number; }))
+                continue;
+            report.cluesWithoutWord.removeAll(w.number);
+            report.disagreeing.removeAll(w.number);
+            report.undecided.removeAll(w.number);
+            report.lengths.removeIf(
+                [&](const LengthDisagreement& d) { return d.number == w.number; });
+            report.stopped.append({w.number, nearestTo(w, uncertain)});
+        }
+    }
+    plan.placements.removeIf([&](const PlannedWord& w) { return !inAll(w); });
+    for (DirectionReport* report : {&plan.across, &plan.down})
+        std::sort(report->stopped.begin(), report->stopped.end(),
+                  [](const StoppedWord& a, const StoppedWord& b) { return a.number < b.number; });
+    return plan;
+}
+
+// Whether the reading may still be planned: a few unclear cells, the rest read.
+bool partlyClear(const GridReading& reading) {
+    return reading.error == GridReadError::UncertainCells && reading.geometry &&
+           !reading.uncertain.isEmpty() && reading.uncertain.size() <= MostUncertain;
+}
+
 } // namespace
+
+WordPlan planMarked(const QImage& picture, const GridReading& reading,
+                    const QList<ClueEntry>& across, const QList<ClueEntry>& down) {
+    return reading.ok() ? planFromPicture(picture, reading, across, down)
+                        : planAroundUncertain(picture, reading, across, down);
+}
 
 Marking markPicture(const QImage& picture, const QList<ClueEntry>& across,
                     const QList<ClueEntry>& down,
@@ -83,14 +185,14 @@ Marking markPicture(const QImage& picture, const QList<ClueEntry>& across,
         marking.refusal = MarkingRefusal::CutDeclined;
         return marking;
     }
-    if (read.cut && uncut && marking.reading.ok()) {
+    if (read.cut && uncut && (marking.reading.ok() || partlyClear(marking.reading))) {
         const QList<Cell> unseen = cellsPastTheEdge(marking.reading, *uncut);
         if (!unseen.isEmpty()) {
             marking.reading.error = GridReadError::PastTheEdge;
             marking.reading.uncertain = unseen;
         }
     }
-    if (!marking.reading.ok()) {
+    if (!marking.reading.ok() && !partlyClear(marking.reading)) {
         marking.refusal = MarkingRefusal::Reading;
         return marking;
     }
@@ -102,7 +204,7 @@ Marking markPicture(const QImage& picture, const QList<ClueEntry>& across,
     }
     marking.counts = marking.reading.geometry->counts;
     // The numbers printed in the cells must confirm every start the plan makes.
-    marking.plan = planFromPicture(marking.picture, marking.reading, across, down);
+    marking.plan = planMarked(marking.picture, marking.reading, across, down);
     marking.refusal = MarkingRefusal::None;
     return marking;
 }

@@ -27,6 +27,8 @@ struct Marking {
     GridReading reading; // what was read from `picture`
     GridCounts counts;   // the grid's cells, when not refused
     WordPlan plan;       // when not refused
+    // The reading may leave a few cells unclear (`reading.uncertain`, at most a handful): the
+    // plan then places only the words that are the same whatever they are.
     bool refused() const { return refusal != MarkingRefusal::None; }
 };
 
@@ -35,3 +37,7 @@ struct Marking {
 Marking markPicture(const QImage& picture, const QList<ClueEntry>& across,
                     const QList<ClueEntry>& down,
                     const std::function<bool(const GridReading&)>& acceptCut);
+
+// The plan step of markPicture for a reading it did not refuse, for other clue lists.
+WordPlan planMarked(const QImage& picture, const GridReading& reading,
+                    const QList<ClueEntry>& across, const QList<ClueEntry>& down);
