@@ -285,6 +285,7 @@ bool TCrossFieldForm::startsMayGo() {
 
 void TCrossFieldForm::showGridOnly(const QImage& grid) {
     // Only what is shown changes: the file and its path stay as they were.
+    unclear_.clear();
     iCrossWord->setPicture(grid);
     Geometry.CellWidth = double(iCrossWord->width()) / Geometry.CountG;
     Geometry.CellHeight = double(iCrossWord->height()) / Geometry.CountV;
@@ -357,6 +358,10 @@ void TCrossFieldForm::btMarkClick(QObject*) {
     if (!setCounts(marking.counts))
         return;
     host_.placePlannedWords(marking.plan.placements);
+    unclear_ = marking.plan.uncertain;
+    unclearCountG_ = marking.counts.across;
+    unclearCountV_ = marking.counts.down;
+    marksChanged();
     if (!marking.plan.complete())
         dialogs_.information(planReport(marking.plan));
 }
@@ -391,6 +396,8 @@ OverlayInput TCrossFieldForm::marksInput() const {
     in.pendingStart = marks.pendingStart;
     // Answer mode: the cells where the across and the down letters disagree, in red.
     in.conflicts = std::move(marks.conflicts);
+    if (Geometry.CountG == unclearCountG_ && Geometry.CountV == unclearCountV_)
+        in.unclear = unclear_;
     return in;
 }
 
@@ -401,6 +408,7 @@ void TCrossFieldForm::paintMarks(QPainter& painter) const {
 }
 
 void TCrossFieldForm::showPicture(const QImage& picture, const CellSizeAdjustment& storedCellSize) {
+    unclear_.clear();
     iCrossWord->setPicture(picture);
     Geometry.CellWidth = picture.width();
     Geometry.CellHeight = picture.height();
@@ -423,6 +431,7 @@ void TCrossFieldForm::pictureLoaded() {
 
 void TCrossFieldForm::startOver() {
     ImageLoaded = false;
+    unclear_.clear();
     Geometry.CountG = 1;
     Geometry.CountV = 1;
 }
