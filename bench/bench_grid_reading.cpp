@@ -1,8 +1,10 @@
 // Reading the grid of a 4,000 by 4,000 scan (a 40 by 40 classic grid with grey and black blocks,
 // printed numbers, JPEG damage) against decoding the same picture from its JPEG bytes: the
-// reading should cost no more than the decoding again.
+// reading should cost no more than the decoding again. And the whole of "Разметить" on a grid
+// with as many unclear cells as it weighs every way, against the same grid without them.
 #include "logic/field/WordNumbering.h"
 #include "logic/gridreading/GridReading.h"
+#include "logic/gridreading/Marking.h"
 
 #include "GridPictures.h"
 #include "RunBenchmarks.h"
@@ -10,6 +12,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +67,62 @@ void readLarge(benchmark::State& state) {
     }
 }
 BENCHMARK(readLarge)->Unit(benchmark::kMillisecond);
+
+// A 15 by 15 classic grid of 26-px cells, and the same with letter cells spread over it shaded
+// so lightly that the reading leaves them unclear.
+struct Unclear {
+    GridCells cells;
+    QImage clean;
+    QImage shaded;
+    QList<ClueEntry> across;
+    QList<ClueEntry> down;
+};
+
+const Unclear& unclearGrid() {
+    static const Unclear grid = [] {
+        Unclear u;
+        GridRandom random(15);
+        u.cells = classicLayout(random, 15, 15, 0.18);
+        u.clean = renderCrossword(u.cells, {});
+        u.shaded = u.clean;
+        QPainter p(&u.shaded);
+        int shaded = 0;
+        for (int k = 0; k < 15 * 15 && shaded < 6; k += 37) {
+            const Cell c{k % 15 + 1, k / 15 + 1};
+            if (!u.cells.isLetter(c))
+                continue;
+            p.fillRect(QRectF((c.column - 1) * 26 + 3, (c.row - 1) * 26 + 3, 20, 20),
+                       QColor(228, 228, 228));
+            ++shaded;
+        }
+        for (const NumberedWord& n : numberWords(gridWords(u.cells), Numbering::Shared))
+            (n.word.direction == Direction::Across ? u.across : u.down)
+                .append(ClueEntry{n.number, {}});
+        return u;
+    }();
+    return grid;
+}
+
+void markUnclear(benchmark::State& state) {
+    const Unclear& u = unclearGrid();
+    const QImage& picture = state.range(0) ? u.shaded : u.clean;
+    const auto yes = [](const GridReading&) {
+        return true;
+    };
+    const Marking check = markPicture(picture, u.across, u.down, yes);
+    if (check.refused()) {
+        state.SkipWithError("the grid was not read");
+        return;
+    }
+    for (auto _ : state) {
+        Marking marking = markPicture(picture, u.across, u.down, yes);
+        benchmark::DoNotOptimize(marking);
+    }
+    state.counters["unclear"] = static_cast<double>(check.plan.uncertain.size());
+    state.counters["placed"] = static_cast<double>(check.plan.placements.size());
+    state.counters["words"] = static_cast<double>(u.across.size() + u.down.size());
+}
+BENCHMARK(markUnclear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

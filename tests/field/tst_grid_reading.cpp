@@ -742,6 +742,11 @@ TEST_P(FlushWithTheEdge, IsNeverReadShort) {
     if (outcome.read && outcome.uncertain == 0) {
         EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
     }
+    // A refusal says that the edge cuts the grid.
+    if (!outcome.read) {
+        EXPECT_TRUE(outcome.why.startsWith(QStringLiteral("Сетка выходит за край изображения")))
+            << outcome.why.toStdString();
+    }
     if (outcome.read && !outcome.exact) {
         EXPECT_GT(outcome.uncertain, 0) << outcome.why.toStdString();
         EXPECT_TRUE(outcome.why.contains(QStringLiteral("слово зависит от неясной клетки")))
