@@ -859,25 +859,60 @@ TEST(GridReading, TellsOfCellsNeitherLetterNorBlock) {
 }
 
 // A few unclear cells do not lose the read: the words are placed that are the same whatever
-// those cells are. Here the clues decide: taken for a block, the cell would start one more word
-// than there are clues.
-TEST(GridReading, PlacesTheWordsAroundAnUnclearCell) {
-    const GridCells cells = gridCellsFromRows(classicRows);
-    QImage picture = renderCrossword(cells, {});
+// those cells are. In these grids the clues decide: taken for blank, a letter cell stained so
+// lightly that it is neither a letter cell nor a block would start one more word than there are
+// clues.
+struct UnclearCase {
+    const char* name;
+    QStringList rows;
+    QList<Cell> stained;
+};
+
+const UnclearCase unclearCases[] = {
+    {"ClassicStain", classicRows, {{3, 5}}},
+    {"ClassicTwoStains", classicRows, {{3, 5}, {7, 1}}},
+    {"FreeformStain", freeformRows, {{5, 2}}},
+    {"FreeformTwoStains", freeformRows, {{5, 2}, {2, 2}}},
+};
+
+class UnclearCells : public ::testing::TestWithParam<UnclearCase> {};
+
+TEST_P(UnclearCells, LeaveEveryWordTheyDoNotDecidePlaced) {
+    const GridCells cells = gridCellsFromRows(GetParam().rows);
+    QImage picture = renderCrossword(cells, style([](CrosswordStyle& s) { s.cell = 26; }));
     {
         QPainter p(&picture);
-        p.fillRect(QRectF(2 * 26 + 3, 4 * 26 + 3, 20, 20), QColor(228, 228, 228));
+        for (const Cell& c : GetParam().stained)
+            p.fillRect(QRectF((c.column - 1) * 26 + 3, (c.row - 1) * 26 + 3, 20, 20),
+                       QColor(228, 228, 228));
     }
-    ASSERT_EQ(readGrid(picture).uncertain, QList<Cell>{(Cell{3, 5})});
     for (const bool answers : {false, true}) {
         SCOPED_TRACE(answers);
         const Outcome outcome = placeAll(picture, cells, Numbering::Shared, answers);
-        EXPECT_EQ(outcome.wrong, 0);
-        EXPECT_EQ(outcome.uncertain, 1);
+        EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
+        EXPECT_TRUE(outcome.read) << outcome.why.toStdString();
         EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
-        EXPECT_TRUE(outcome.why.contains(QStringLiteral("X = 3, Y = 5")))
-            << outcome.why.toStdString();
+        EXPECT_GE(outcome.uncertain, 1);
+        for (const Cell& c : GetParam().stained)
+            EXPECT_TRUE(
+                outcome.why.contains(QStringLiteral("X = %1, Y = %2").arg(c.column).arg(c.row)))
+                << outcome.why.toStdString();
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnclearCells, ::testing::ValuesIn(unclearCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal for unclear cells points at one inside the grid drawn, beside a letter cell, not at
+// the paper around a shaped outline that comes first row by row.
+TEST(GridReading, PointsAtAnUnclearCellInsideTheGrid) {
+    GridReading reading;
+    reading.error = GridReadError::UncertainCells;
+    reading.cells = gridCellsFromRows({"?    ", "  ###", "  #?#", "  ###"});
+    reading.uncertain = {Cell{1, 1}, Cell{4, 3}};
+    EXPECT_TRUE(gridReadingMessage(reading).contains(
+        QStringLiteral("неясных клеток: 2, среди них — столбец 4, строка 3")))
+        << gridReadingMessage(reading).toStdString();
 }
 
 // Lone cells make no word: such a picture is never a reading to place words from.
