@@ -68,8 +68,8 @@ void readLarge(benchmark::State& state) {
 }
 BENCHMARK(readLarge)->Unit(benchmark::kMillisecond);
 
-// A 15 by 15 classic grid of 26-px cells, and the same with letter cells spread over it shaded
-// so lightly that the reading leaves them unclear.
+// A 15 by 15 classic grid (or a 17 by 15 freeform one) of 26-px cells, and the same with six
+// letter cells spread over it shaded so lightly that the reading leaves them unclear.
 struct Unclear {
     GridCells cells;
     QImage clean;
@@ -78,34 +78,34 @@ struct Unclear {
     QList<ClueEntry> down;
 };
 
-const Unclear& unclearGrid() {
-    static const Unclear grid = [] {
-        Unclear u;
-        GridRandom random(15);
-        u.cells = classicLayout(random, 15, 15, 0.18);
-        u.clean = renderCrossword(u.cells, {});
-        u.shaded = u.clean;
-        QPainter p(&u.shaded);
-        int shaded = 0;
-        for (int k = 0; k < 15 * 15 && shaded < 6; k += 37) {
-            const Cell c{k % 15 + 1, k / 15 + 1};
-            if (!u.cells.isLetter(c))
-                continue;
-            p.fillRect(QRectF((c.column - 1) * 26 + 3, (c.row - 1) * 26 + 3, 20, 20),
-                       QColor(228, 228, 228));
-            ++shaded;
-        }
-        for (const NumberedWord& n : numberWords(gridWords(u.cells), Numbering::Shared))
-            (n.word.direction == Direction::Across ? u.across : u.down)
-                .append(ClueEntry{n.number, {}});
-        return u;
-    }();
-    return grid;
+Unclear unclearGrid(bool freeform) {
+    Unclear u;
+    GridRandom random(15);
+    u.cells =
+        freeform ? trimmed(freeformLayout(random, 17, 15)) : classicLayout(random, 15, 15, 0.18);
+    u.clean = renderCrossword(u.cells, {});
+    u.shaded = u.clean;
+    QPainter p(&u.shaded);
+    const int cells = u.cells.across() * u.cells.down();
+    int shaded = 0;
+    for (int k = 0; shaded < 6 && k < 40 * cells; k += 37) {
+        const Cell c{k % cells % u.cells.across() + 1, k % cells / u.cells.across() + 1};
+        if (!u.cells.isLetter(c))
+            continue;
+        p.fillRect(QRectF((c.column - 1) * 26 + 3, (c.row - 1) * 26 + 3, 20, 20),
+                   QColor(228, 228, 228));
+        ++shaded;
+    }
+    for (const NumberedWord& n : numberWords(gridWords(u.cells), Numbering::Shared))
+        (n.word.direction == Direction::Across ? u.across : u.down).append(ClueEntry{n.number, {}});
+    return u;
 }
 
+// Arguments: freeform, shaded.
 void markUnclear(benchmark::State& state) {
-    const Unclear& u = unclearGrid();
-    const QImage& picture = state.range(0) ? u.shaded : u.clean;
+    static const Unclear grids[] = {unclearGrid(false), unclearGrid(true)};
+    const Unclear& u = grids[state.range(0)];
+    const QImage& picture = state.range(1) ? u.shaded : u.clean;
     const auto yes = [](const GridReading&) {
         return true;
     };
@@ -122,7 +122,10 @@ void markUnclear(benchmark::State& state) {
     state.counters["placed"] = static_cast<double>(check.plan.placements.size());
     state.counters["words"] = static_cast<double>(u.across.size() + u.down.size());
 }
-BENCHMARK(markUnclear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(markUnclear)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"freeform", "shaded"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
