@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,9 +32,10 @@ QTransform cutToPicture(const GridGeometry& uncut) {
     return transform;
 }
 
-// Cells read as blank paper beside a letter cell whose outer side lies on the edge of the
-// picture given or past it: the edge may have taken that side's line (the paper beyond it is
-// the cut's own white), so a letter cell there looks like blank paper. They are not seen.
+// Cells read as blank paper whose outer side lies on the edge of the picture given or past it,
+// beside a letter cell or another such cell: the edge may have taken that side's line (the paper
+// beyond it is the cut's own white), so a letter cell there looks like blank paper. They are not
+// seen. (A cell beside neither would join no word as a letter cell.) Row by row.
 QList<Cell> cellsPastTheEdge(const GridReading& cut, const GridGeometry& uncut) {
     QList<Cell> cells;
     if (!cut.geometry)
@@ -48,23 +50,44 @@ QList<Cell> cellsPastTheEdge(const GridReading& cut, const GridGeometry& uncut) 
     };
     const double cw = g.cellWidth();
     const double ch = g.cellHeight();
-    for (int r = 1; r <= cut.cells.down(); ++r) {
-        for (int c = 1; c <= cut.cells.across(); ++c) {
-            // Only a cell beside a letter cell would lengthen or join a word as a letter cell.
-            if (cut.cells.kind({c, r}) != CellKind::Absent ||
-                !(cut.cells.isLetter({c - 1, r}) || cut.cells.isLetter({c + 1, r}) ||
-                  cut.cells.isLetter({c, r - 1}) || cut.cells.isLetter({c, r + 1})))
+    const GridCells& kinds = cut.cells;
+    QList<Cell> unseen;
+    for (int r = 1; r <= kinds.down(); ++r) {
+        for (int c = 1; c <= kinds.across(); ++c) {
+            if (kinds.kind({c, r}) != CellKind::Absent)
                 continue;
             const QRectF cell(g.rect.left() + (c - 1) * cw, g.rect.top() + (r - 1) * ch, cw, ch);
             const bool seenWhole =
                 (r > 1 || sideSeen(cell.topLeft(), cell.topRight())) &&
-                (r < cut.cells.down() || sideSeen(cell.bottomLeft(), cell.bottomRight())) &&
+                (r < kinds.down() || sideSeen(cell.bottomLeft(), cell.bottomRight())) &&
                 (c > 1 || sideSeen(cell.topLeft(), cell.bottomLeft())) &&
-                (c < cut.cells.across() || sideSeen(cell.topRight(), cell.bottomRight()));
+                (c < kinds.across() || sideSeen(cell.topRight(), cell.bottomRight()));
             if (!seenWhole)
-                cells.append({c, r});
+                unseen.append({c, r});
         }
     }
+    const auto beside = [](const Cell& a, const Cell& b) {
+        return std::abs(a.column - b.column) + std::abs(a.row - b.row) == 1;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Cell& c : unseen) {
+            if (cells.contains(c))
+                continue;
+            const bool joins =
+                kinds.isLetter({c.column - 1, c.row}) || kinds.isLetter({c.column + 1, c.row}) ||
+                kinds.isLetter({c.column, c.row - 1}) || kinds.isLetter({c.column, c.row + 1}) ||
+                std::any_of(cells.begin(), cells.end(),
+                            [&](const Cell& o) { return beside(c, o); });
+            if (joins) {
+                cells.append(c);
+                grew = true;
+            }
+        }
+    }
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
     return cells;
 }
 
@@ -186,10 +209,22 @@ Marking markPicture(const QImage& picture, const QList<ClueEntry>& across,
         return marking;
     }
     if (read.cut && uncut && (marking.reading.ok() || partlyClear(marking.reading))) {
+        // Cells the edge may have taken the line of are unclear like any other: the words
+        // they do not decide are still placed. Too many, and the grid runs past the picture.
         const QList<Cell> unseen = cellsPastTheEdge(marking.reading, *uncut);
         if (!unseen.isEmpty()) {
-            marking.reading.error = GridReadError::PastTheEdge;
-            marking.reading.uncertain = unseen;
+            GridReading& r = marking.reading;
+            for (const Cell& c : unseen)
+                r.cells.kinds.at(c.column - 1, c.row - 1) = CellKind::Uncertain;
+            r.uncertain.append(unseen);
+            std::sort(r.uncertain.begin(), r.uncertain.end(), [](const Cell& a, const Cell& b) {
+                return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+            });
+            r.error = GridReadError::UncertainCells;
+            if (!partlyClear(r)) {
+                r.error = GridReadError::PastTheEdge;
+                r.uncertain = unseen;
+            }
         }
     }
     if (!marking.reading.ok() && !partlyClear(marking.reading)) {
