@@ -2,11 +2,13 @@
 // printed numbers, JPEG damage) against decoding the same picture from its JPEG bytes: the
 // reading should cost no more than the decoding again. And "Разметить" as a whole (the reading,
 // the grid rectified, cut out and read again, the words planned) on a 12-megapixel phone photo
-// of a printed page against decoding that photo: within twice the decoding.
+// of a printed page against decoding that photo: within twice the decoding. And the whole of "Разметить" on a grid with as many unclear
+// cells as it weighs every way, against the same grid without them.
 #include "logic/field/WordNumbering.h"
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
+#include "logic/gridreading/Marking.h"
 
 #include "GridPictures.h"
 #include "RunBenchmarks.h"
@@ -14,6 +16,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -102,11 +105,11 @@ const Scan& photo() {
 // What "Разметить" does: read, cut and straighten (always accepted here), read again, plan.
 std::optional<WordPlan> markGrid(const QImage& picture, const QList<ClueEntry>& across,
                                  const QList<ClueEntry>& down) {
-    const CutReading<GridReading> read =
-        readOfferingCut(picture, &readGrid, [](const GridReading&) { return true; });
-    if (!read.reading.ok() || !read.fits())
+    const Marking marking =
+        markPicture(picture, across, down, [](const GridReading&) { return true; });
+    if (marking.refused())
         return std::nullopt;
-    return planWords(read.reading.cells, across, down);
+    return marking.plan;
 }
 
 void decodePhoto(benchmark::State& state) {
@@ -136,6 +139,65 @@ void markPhoto(benchmark::State& state) {
     }
 }
 BENCHMARK(markPhoto)->Unit(benchmark::kMillisecond);
+
+// A 15 by 15 classic grid (or a 17 by 15 freeform one) of 26-px cells, and the same with six
+// letter cells spread over it shaded so lightly that the reading leaves them unclear.
+struct Unclear {
+    GridCells cells;
+    QImage clean;
+    QImage shaded;
+    QList<ClueEntry> across;
+    QList<ClueEntry> down;
+};
+
+Unclear unclearGrid(bool freeform) {
+    Unclear u;
+    GridRandom random(15);
+    u.cells =
+        freeform ? trimmed(freeformLayout(random, 17, 15)) : classicLayout(random, 15, 15, 0.18);
+    u.clean = renderCrossword(u.cells, {});
+    u.shaded = u.clean;
+    QPainter p(&u.shaded);
+    const int cells = u.cells.across() * u.cells.down();
+    int shaded = 0;
+    for (int k = 0; shaded < 6 && k < 40 * cells; k += 37) {
+        const Cell c{k % cells % u.cells.across() + 1, k % cells / u.cells.across() + 1};
+        if (!u.cells.isLetter(c))
+            continue;
+        p.fillRect(QRectF((c.column - 1) * 26 + 3, (c.row - 1) * 26 + 3, 20, 20),
+                   QColor(228, 228, 228));
+        ++shaded;
+    }
+    for (const NumberedWord& n : numberWords(gridWords(u.cells), Numbering::Shared))
+        (n.word.direction == Direction::Across ? u.across : u.down).append(ClueEntry{n.number, {}});
+    return u;
+}
+
+// Arguments: freeform, shaded.
+void markUnclear(benchmark::State& state) {
+    static const Unclear grids[] = {unclearGrid(false), unclearGrid(true)};
+    const Unclear& u = grids[state.range(0)];
+    const QImage& picture = state.range(1) ? u.shaded : u.clean;
+    const auto yes = [](const GridReading&) {
+        return true;
+    };
+    const Marking check = markPicture(picture, u.across, u.down, yes);
+    if (check.refused()) {
+        state.SkipWithError("the grid was not read");
+        return;
+    }
+    for (auto _ : state) {
+        Marking marking = markPicture(picture, u.across, u.down, yes);
+        benchmark::DoNotOptimize(marking);
+    }
+    state.counters["unclear"] = static_cast<double>(check.plan.uncertain.size());
+    state.counters["placed"] = static_cast<double>(check.plan.placements.size());
+    state.counters["words"] = static_cast<double>(u.across.size() + u.down.size());
+}
+BENCHMARK(markUnclear)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"freeform", "shaded"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

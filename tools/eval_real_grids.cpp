@@ -14,6 +14,7 @@
 #include "logic/field/WordNumbering.h"
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/GridReading.h"
+#include "logic/gridreading/Marking.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,14 +175,13 @@ std::optional<GridCounts> detectLikeTheButton(const QImage& picture) {
     return geometry->counts;
 }
 
-// "Разметить", the crop accepted: a reading that fills its picture, or nothing when it refuses.
-std::optional<GridReading> readLikeTheButton(const QImage& picture) {
-    GridReading reading = readGrid(picture);
-    if (reading.geometry && !reading.geometry->fillsPicture())
-        reading = readGrid(straightenedGrid(picture, *reading.geometry));
-    if (!reading.ok() || !reading.geometry || !reading.geometry->fillsPicture())
+// "Разметить", the crop accepted: the marking step read, or nothing when it refuses. The plan
+// is made per clue list below, from the same picture and reading.
+std::optional<Marking> readLikeTheButton(const QImage& picture) {
+    Marking marking = markPicture(picture, {}, {}, [](const GridReading&) { return true; });
+    if (marking.refused())
         return std::nullopt;
-    return reading;
+    return marking;
 }
 
 // Letter cells where the truth has none, or none where it has one; blocks and absent cells
@@ -195,7 +195,7 @@ int differingCells(const GridCells& read, const GridCells& truth) {
 }
 
 // The plan for one clue list against the words the truth's cells give those numbers.
-Words placedWords(const std::optional<GridReading>& reading, const GridCells& truth,
+Words placedWords(const std::optional<Marking>& marking, const GridCells& truth,
                   Numbering numbering, const QList<Clue>& clues, bool answerMode) {
     QHash<QPair<int, int>, GridWord> expected;
     for (const NumberedWord& w : numberWords(gridWords(truth), numbering))
@@ -210,11 +210,12 @@ Words placedWords(const std::optional<GridReading>& reading, const GridCells& tr
     }
     Words words;
     words.measured = true;
-    if (!reading) {
+    if (!marking) {
         words.left = int(clues.size());
         return words;
     }
-    const WordPlan plan = planWords(reading->cells, across, down);
+    // As the button plans: with the numbers printed in the cells.
+    const WordPlan plan = planMarked(marking->picture, marking->reading, across, down);
     for (const PlannedWord& p : plan.placements) {
         const GridWord truthWord = expected.value({int(p.direction), p.number});
         if (truthWord.start == p.start && truthWord.length == p.length)
@@ -288,7 +289,7 @@ int main(int argc, char** argv) {
 
         const std::optional<GridCounts> counted = detectLikeTheButton(picture);
         const qint64 detectMs = timer.restart();
-        const std::optional<GridReading> reading = readLikeTheButton(picture);
+        const std::optional<Marking> marked = readLikeTheButton(picture);
         Words marking, answer;
         if (t.cells) {
             for (const auto& [numbering, suffix] :
@@ -297,8 +298,8 @@ int main(int argc, char** argv) {
                     QStringLiteral("clues/%1.%2.txt").arg(t.id, QLatin1String(suffix))));
                 if (clues.isEmpty())
                     continue;
-                marking += placedWords(reading, *t.cells, numbering, clues, false);
-                answer += placedWords(reading, *t.cells, numbering, clues, true);
+                marking += placedWords(marked, *t.cells, numbering, clues, false);
+                answer += placedWords(marked, *t.cells, numbering, clues, true);
             }
         }
         const qint64 readMs = timer.elapsed();
@@ -312,14 +313,14 @@ int main(int argc, char** argv) {
 
         Verdict gridVerdict = Verdict::Refused;
         QString gridText;
-        if (reading) {
-            const GridCounts read = reading->geometry->counts;
+        if (marked) {
+            const GridCounts read = marked->counts;
             if (read != t.counts) {
                 gridVerdict = Verdict::Wrong;
                 gridText = QStringLiteral(" ") + countsText(read);
             } else if (!t.cells) {
                 gridVerdict = Verdict::Unchecked;
-            } else if (const int differing = differingCells(reading->cells, *t.cells)) {
+            } else if (const int differing = differingCells(marked->reading.cells, *t.cells)) {
                 gridVerdict = Verdict::Wrong;
                 gridText = QStringLiteral(": %1 cells").arg(differing);
             } else {

@@ -4,6 +4,7 @@
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
+#include "logic/gridreading/Marking.h"
 #include "widgets/field/FieldTexts.h"
 
 #include "GridPictures.h"
@@ -27,6 +28,7 @@ struct Outcome {
     bool read = false;  // the grid was read with confidence
     bool exact = false; // every clue placed exactly right, nothing to report
     int wrong = 0;      // placements on a word other than the clue's
+    int uncertain = 0;  // cells the reading left unclear, the words planned around them
     QString why;
 };
 
@@ -48,32 +50,41 @@ Clues cluesOf(const GridCells& cells, Numbering numbering, bool answers) {
     return clues;
 }
 
-// What the field window does: read, straighten and cut out when the grid does not fill the
-// picture, read again, and plan. The cut is taken for a reading without error only.
+// What "Разметить" does, as a user who accepts the cut whenever it is offered: read, cut out
+// and straighten the grid when it does not fill the picture, read again, and plan with the
+// numbers printed in the cells.
 Outcome placeAll(const QImage& picture, const GridCells& cells, Numbering numbering, bool answers) {
     Outcome outcome;
-    const CutReading<GridReading> read =
-        readOfferingCut(picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
-    const GridReading& reading = read.reading;
-    if (!reading.ok()) {
-        outcome.why = gridReadingMessage(reading);
+    const Clues clues = cluesOf(cells, numbering, answers);
+    const Marking marking =
+        markPicture(picture, clues.across, clues.down, [](const GridReading&) { return true; });
+    switch (marking.refusal) {
+    case MarkingRefusal::None:
+        break;
+    case MarkingRefusal::CutDeclined:
+        outcome.why = MarkingNeedsCropMessage;
         return outcome;
-    }
-    if (!read.fits()) {
-        outcome.why = QStringLiteral("the cut out grid does not fill its picture");
+    case MarkingRefusal::Reading:
+        outcome.why = gridReadingMessage(marking.reading);
+        return outcome;
+    case MarkingRefusal::CutFailed:
+        outcome.why = CutFailedMessage;
         return outcome;
     }
     outcome.read = true;
-    const Clues clues = cluesOf(cells, numbering, answers);
-    const WordPlan plan = planWords(reading.cells, clues.across, clues.down);
+    const WordPlan& plan = marking.plan;
     for (const PlannedWord& placed : plan.placements) {
         const auto it = clues.truth.find({placed.direction, placed.number});
         if (it == clues.truth.end() || it->second != placed)
             ++outcome.wrong;
     }
-    outcome.exact = plan.complete() && outcome.wrong == 0 &&
+    // Every clue placed right: cells left unclear that decide no word are only told of.
+    WordPlan told = plan;
+    outcome.uncertain = static_cast<int>(told.uncertain.size());
+    told.uncertain.clear();
+    outcome.exact = told.complete() && outcome.wrong == 0 &&
                     plan.placements.size() == static_cast<qsizetype>(clues.truth.size());
-    if (!outcome.exact)
+    if (!plan.complete())
         outcome.why = planReport(plan);
     return outcome;
 }
@@ -877,8 +888,20 @@ TEST_P(FlushWithTheEdge, IsNeverReadShort) {
     const QImage picture = page.copy(0, 0, page.width(), bottom);
     const Outcome outcome = placeAll(picture, cells, Numbering::Shared, false);
     EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
-    if (outcome.read) {
+    // Cells of the last row that lost their line to the edge may be left unclear: the words
+    // they decide are left, each named with its cell; every other word is placed.
+    if (outcome.read && outcome.uncertain == 0) {
         EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+    }
+    // A refusal says that the edge cuts the grid.
+    if (!outcome.read) {
+        EXPECT_TRUE(outcome.why.startsWith(QStringLiteral("Сетка выходит за край изображения")))
+            << outcome.why.toStdString();
+    }
+    if (outcome.read && !outcome.exact) {
+        EXPECT_GT(outcome.uncertain, 0) << outcome.why.toStdString();
+        EXPECT_TRUE(outcome.why.contains(QStringLiteral("слово зависит от неясной клетки")))
+            << outcome.why.toStdString();
     }
 }
 
@@ -982,8 +1005,65 @@ TEST(GridReading, TellsOfCellsNeitherLetterNorBlock) {
     EXPECT_EQ(reading.uncertain, QList<Cell>{(Cell{3, 5})});
     EXPECT_EQ(gridReadingMessage(reading),
               QStringLiteral("Не удалось уверенно определить, какие клетки сетки предназначены "
-                             "для букв (неясных клеток: 1, первая — столбец 3, строка 5). "
+                             "для букв (неясных клеток: 1, среди них — столбец 3, строка 5). "
                              "Отметьте слова вручную."));
+}
+
+// A few unclear cells do not lose the read: the words are placed that are the same whatever
+// those cells are. In these grids the clues decide: taken for blank, a letter cell stained so
+// lightly that it is neither a letter cell nor a block would start one more word than there are
+// clues.
+struct UnclearCase {
+    const char* name;
+    QStringList rows;
+    QList<Cell> stained;
+};
+
+const UnclearCase unclearCases[] = {
+    {"ClassicStain", classicRows, {{3, 5}}},
+    {"ClassicTwoStains", classicRows, {{3, 5}, {7, 1}}},
+    {"FreeformStain", freeformRows, {{5, 2}}},
+    {"FreeformTwoStains", freeformRows, {{5, 2}, {2, 2}}},
+};
+
+class UnclearCells : public ::testing::TestWithParam<UnclearCase> {};
+
+TEST_P(UnclearCells, LeaveEveryWordTheyDoNotDecidePlaced) {
+    const GridCells cells = gridCellsFromRows(GetParam().rows);
+    QImage picture = renderCrossword(cells, style([](CrosswordStyle& s) { s.cell = 26; }));
+    {
+        QPainter p(&picture);
+        for (const Cell& c : GetParam().stained)
+            p.fillRect(QRectF((c.column - 1) * 26 + 3, (c.row - 1) * 26 + 3, 20, 20),
+                       QColor(228, 228, 228));
+    }
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers);
+        const Outcome outcome = placeAll(picture, cells, Numbering::Shared, answers);
+        EXPECT_EQ(outcome.wrong, 0) << outcome.why.toStdString();
+        EXPECT_TRUE(outcome.read) << outcome.why.toStdString();
+        EXPECT_TRUE(outcome.exact) << outcome.why.toStdString();
+        EXPECT_GE(outcome.uncertain, 1);
+        for (const Cell& c : GetParam().stained)
+            EXPECT_TRUE(
+                outcome.why.contains(QStringLiteral("X = %1, Y = %2").arg(c.column).arg(c.row)))
+                << outcome.why.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnclearCells, ::testing::ValuesIn(unclearCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal for unclear cells points at one inside the grid drawn, beside a letter cell, not at
+// the paper around a shaped outline that comes first row by row.
+TEST(GridReading, PointsAtAnUnclearCellInsideTheGrid) {
+    GridReading reading;
+    reading.error = GridReadError::UncertainCells;
+    reading.cells = gridCellsFromRows({"?    ", "  ###", "  #?#", "  ###"});
+    reading.uncertain = {Cell{1, 1}, Cell{4, 3}};
+    EXPECT_TRUE(gridReadingMessage(reading).contains(
+        QStringLiteral("неясных клеток: 2, среди них — столбец 4, строка 3")))
+        << gridReadingMessage(reading).toStdString();
 }
 
 // Lone cells make no word: such a picture is never a reading to place words from.

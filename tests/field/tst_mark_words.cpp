@@ -8,6 +8,7 @@
 
 #include "GridPictures.h"
 
+#include "logic/field/Overlay.h"
 #include "logic/field/PlacementLists.h"
 #include "logic/platform/MemTable.h"
 #include "logic/recognition/Columns.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -242,6 +244,27 @@ TEST_F(MarkWords, TheReportBoxNamesWhatWasNotPlaced) {
         EXPECT_EQ(status(), c.status);
         expectCounts(6, 5);
     }
+}
+
+// A cell the picture leaves unclear (shaded so lightly that it is neither a block nor blank)
+// loses no word that it does not decide: every word is placed here, the box names the cell and
+// the picture frames it.
+TEST_F(MarkWords, AnUnclearCellIsFramedAndNamed) {
+    enterMarking();
+    QImage image = renderCrossword(sixByFive(), {});
+    {
+        QPainter p(&image);
+        p.fillRect(QRectF(2 * 26 + 3, 2 * 26 + 3, 20, 20), QColor(228, 228, 228));
+    }
+    loadClean(save(image, QStringLiteral("unclear.bmp")));
+    click(CrossFieldForm->btMark);
+    ASSERT_EQ(dialogs.informations().size(), 1);
+    EXPECT_TRUE(dialogs.informations()[0].contains(
+        QStringLiteral("Не удалось уверенно прочесть клетки: X = 3, Y = 3.")))
+        << dialogs.informations()[0].toStdString();
+    EXPECT_EQ(across(), SharedAcross);
+    EXPECT_EQ(down(), SharedDown);
+    EXPECT_EQ(CrossFieldForm->marksInput().unclear, QList<Cell>{(Cell{3, 3})});
 }
 
 TEST_F(MarkWords, WithoutPictureOrGridNothingChanges) {

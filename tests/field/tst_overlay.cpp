@@ -243,6 +243,21 @@ TEST(Overlay, PendingStartAndConflictsOverTheBands) {
     EXPECT_EQ(overlayItems(in).frames.size(), 1);
 }
 
+// The cells the reading left unclear are framed, under the pending start's frame.
+TEST(Overlay, UnclearCellsAreFramed) {
+    OverlayInput in = field();
+    in.unclear = {Cell{3, 5}, Cell{10, 8}};
+    in.pendingStart = Cell{6, 5};
+    const OverlayItems items = overlayItems(in);
+    ASSERT_EQ(items.frames.size(), 3);
+    EXPECT_EQ(items.frames[0], (OverlayFrame{QRectF(40, 40, 20, 10), overlay::UnclearColour,
+                                             overlay::OutlineWidth}));
+    EXPECT_EQ(items.frames[1], (OverlayFrame{QRectF(180, 70, 20, 10), overlay::UnclearColour,
+                                             overlay::OutlineWidth}));
+    EXPECT_EQ(items.frames[2].colour, overlay::PendingColour);
+    EXPECT_EQ(items.fills.size(), 1);
+}
+
 // SourceOver of a translucent colour onto white, as the painting blends a band.
 QColor overWhite(QColor c) {
     const double a = c.alphaF();

@@ -94,6 +94,9 @@ OverlayItems overlayItems(const OverlayInput& in) {
         items.fills.append({cellRect(cell, in.cellWidth, in.cellHeight),
                             withAlpha(overlay::ConflictColour, overlay::ConflictAlpha)});
     }
+    for (const Cell& cell : in.unclear)
+        items.frames.append({cellRect(cell, in.cellWidth, in.cellHeight), overlay::UnclearColour,
+                             overlay::OutlineWidth});
     if (in.pendingStart) {
         const QRectF rect = cellRect(*in.pendingStart, in.cellWidth, in.cellHeight);
         items.fills.append({rect, withAlpha(overlay::PendingColour, overlay::PendingAlpha)});

@@ -13,9 +13,9 @@
 class QPainter;
 
 // The marks drawn over the grid picture: the cell lines of the current counts, the placed words
-// of both directions, the selected word, the pending start of marking mode and the cells where
-// crossing words disagree. What is drawn is computed from plain data; the painting only follows
-// the items.
+// of both directions, the selected word, the pending start of marking mode, the cells where
+// crossing words disagree and the cells the picture's reading left unclear. What is drawn is
+// computed from plain data; the painting only follows the items.
 
 namespace overlay {
 // Light enough that the picture's own lines stay readable under them.
@@ -24,6 +24,7 @@ inline const QColor AcrossColour{30, 90, 230};
 inline const QColor DownColour{240, 130, 0};
 inline const QColor PendingColour{0, 170, 60};
 inline const QColor ConflictColour{230, 0, 0};
+inline const QColor UnclearColour{160, 0, 200};
 // The bands of the direction being worked on stand out from those of the other one.
 constexpr int ChosenAlpha = 120;
 constexpr int OtherAlpha = 60;
@@ -46,6 +47,9 @@ struct OverlayInput {
     // Cells where an across word and a down word hold different letters (answer mode), drawn
     // red.
     QList<Cell> conflicts;
+    // Cells the reading of the picture left unclear ("Разметить" placed the words around them),
+    // framed so that the user sees what stopped the words left to the clicks.
+    QList<Cell> unclear;
 };
 
 struct OverlayFill {

@@ -83,6 +83,13 @@ Scored bestNumbering(const GridCells& cells, const QList<ClueEntry>& across,
     return {plan, differences(shared)};
 }
 
+// A freeform grid: letter cells on blank paper and no blocks. Only there may a blank cell look
+// like a letter cell; a grid with blocks (a shaped one too, with blank paper outside its
+// outline) draws its blank cells inside as blocks.
+bool drawnOnBlankPaper(const GridCells& cells) {
+    return cells.holds(CellKind::Absent) && !cells.holds(CellKind::Block);
+}
+
 // Letter cells with a letter cell on each of their four sides: in a grid drawn as lines alone a
 // blank cell closed in like that shows every line of a letter cell.
 QList<Cell> closedInCells(const GridCells& cells) {
@@ -384,7 +391,7 @@ struct NumberedReading {
 QList<NumberedReading> readingsByNumbers(const GridCells& cells,
                                          const CellGrid<NumberMark>& marks) {
     QList<NumberedReading> readings{{cells, {}}};
-    if (!cells.kinds.values().contains(CellKind::Absent))
+    if (!drawnOnBlankPaper(cells))
         return readings;
     // Beyond this the clues cannot be tried against every way: the cells of a cluster the
     // numbers leave open are left in doubt instead.
@@ -653,7 +660,7 @@ WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
     // When the clues do not fit the grid as read, such cells are taken for blank paper: the
     // fewest that make every clue fit, else those that bring the clues closer. (A grid with
     // blocks draws its blank cells as blocks: nothing to take there.)
-    if (asRead.plan.complete() || !cells.holds(CellKind::Absent))
+    if (asRead.plan.complete() || !drawnOnBlankPaper(cells))
         return asRead.plan;
     if (std::optional<WordPlan> fit = fewestFittingBlanks(cells, across, down))
         return *fit;

@@ -31,6 +31,14 @@ struct LengthDisagreement {
     friend bool operator==(const LengthDisagreement&, const LengthDisagreement&) = default;
 };
 
+// A word not placed because a cell the picture leaves unclear decides its start or length (or
+// its number): the clue's number and that cell.
+struct StoppedWord {
+    int number = 0;
+    Cell cell;
+    friend bool operator==(const StoppedWord&, const StoppedWord&) = default;
+};
+
 // What could not be placed in one direction.
 struct DirectionReport {
     QList<int> cluesWithoutWord; // clue numbers with no word of that number in the picture
@@ -42,9 +50,11 @@ struct DirectionReport {
     // Not placed: the word's start or length depends on cells where the numbers printed in the
     // picture and the grid read disagree.
     QList<int> disagreeing;
+    // Not placed: the word differs with what the unclear cells of the picture are.
+    QList<StoppedWord> stopped;
     bool empty() const {
         return cluesWithoutWord.isEmpty() && wordsWithoutClue.isEmpty() && lengths.isEmpty() &&
-               undecided.isEmpty() && disagreeing.isEmpty();
+               undecided.isEmpty() && disagreeing.isEmpty() && stopped.isEmpty();
     }
     friend bool operator==(const DirectionReport&, const DirectionReport&) = default;
 };
@@ -66,9 +76,13 @@ struct WordPlan {
     DirectionReport across;
     DirectionReport down;
     QList<NumberDisagreement> disagreements; // row by row
+    // Cells the picture leaves unclear (a pencilled letter, a stain): the words placed are the
+    // same whatever they are. Row by row.
+    QList<Cell> uncertain;
     // Every clue placed, nothing to tell the user.
     bool complete() const {
-        return !ambiguous && across.empty() && down.empty() && disagreements.isEmpty();
+        return !ambiguous && across.empty() && down.empty() && disagreements.isEmpty() &&
+               uncertain.isEmpty();
     }
 };
 

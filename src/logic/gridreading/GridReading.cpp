@@ -173,9 +173,12 @@ GridReading readUpright(const QImage& image) {
     if (!found)
         return {};
     auto [g, reading] = settled(image, *found);
-    if (reading.ok() && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
+    // A reading with a few unclear cells may still place the words the others decide: it is
+    // checked alike.
+    const bool usable = reading.ok() || reading.error == GridReadError::UncertainCells;
+    if (usable && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
         return {};
-    if (reading.ok() && !holdsWord(reading.cells))
+    if (usable && !holdsWord(reading.cells))
         reading.error = GridReadError::NoWords;
     return reading;
 }

@@ -55,6 +55,7 @@ enum class GridReadError {
     NoGrid,         // no regular grid of lines was seen
     UncertainCells, // some cells are neither clearly letter cells nor clearly not
     NoWords,        // the grid holds no run of two letter cells
+    PastTheEdge,    // the picture's edge cuts the grid: the cells at `uncertain` are not seen
 };
 
 struct GridReading {

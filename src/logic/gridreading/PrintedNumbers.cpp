@@ -97,9 +97,10 @@ InkMasks inkApartFromLines(const CellLayout& layout) {
     cv::compare(darker, inkLimit, masks.ink, cv::CMP_GE);
     cv::compare(darker, faintLimit, masks.faint, cv::CMP_GE);
     masks.faintWithLines = masks.faint.clone();
-    // The lines: straight runs of faint ink longer than any stroke of a number, widened by a
+    // The lines: straight runs of faint ink longer than any number (the soft edges of bold
+    // digits join a two-digit number into one run nearly half a small cell wide), widened by a
     // pixel for their soft edges.
-    const int run = std::max(5, static_cast<int>(std::lround(0.45 * cell)));
+    const int run = std::max(5, static_cast<int>(std::lround(0.7 * cell)));
     cv::Mat across, down, lines;
     cv::morphologyEx(masks.faint, across, cv::MORPH_OPEN,
                      cv::getStructuringElement(cv::MORPH_RECT, {run, 1}));

@@ -107,11 +107,30 @@ inline QString gridReadingMessage(const GridReading& reading) {
         return QStringLiteral("На изображении не удалось найти правильную сетку клеток. "
                               "Отметьте слова вручную.");
     case GridReadError::UncertainCells: {
-        const Cell first = reading.uncertain.value(0);
+        // The cell pointed at is one beside a letter cell where there is one: inside the grid
+        // drawn, not in the paper around a shaped outline.
+        Cell first = reading.uncertain.value(0);
+        for (const Cell& c : reading.uncertain) {
+            if (reading.cells.isLetter({c.column - 1, c.row}) ||
+                reading.cells.isLetter({c.column + 1, c.row}) ||
+                reading.cells.isLetter({c.column, c.row - 1}) ||
+                reading.cells.isLetter({c.column, c.row + 1})) {
+                first = c;
+                break;
+            }
+        }
         return QStringLiteral("Не удалось уверенно определить, какие клетки сетки предназначены "
-                              "для букв (неясных клеток: %1, первая — столбец %2, строка %3). "
+                              "для букв (неясных клеток: %1, среди них — столбец %2, строка %3). "
                               "Отметьте слова вручную.")
             .arg(reading.uncertain.size())
+            .arg(first.column)
+            .arg(first.row);
+    }
+    case GridReadError::PastTheEdge: {
+        const Cell first = reading.uncertain.value(0);
+        return QStringLiteral("Сетка выходит за край изображения: клетки у края (первая — "
+                              "столбец %1, строка %2) видны не целиком. Загрузите изображение "
+                              "всей сетки или отметьте слова вручную.")
             .arg(first.column)
             .arg(first.row);
     }
@@ -169,6 +188,16 @@ inline QString directionLines(const DirectionReport& report, const QString& titl
     if (!report.disagreeing.isEmpty())
         lines.append(
             QStringLiteral("  слово зависит от этих клеток: %1").arg(numbers(report.disagreeing)));
+    if (!report.stopped.isEmpty()) {
+        QStringList words;
+        for (const StoppedWord& w : report.stopped)
+            words.append(QStringLiteral("%1 (неясная клетка X = %2, Y = %3)")
+                             .arg(w.number)
+                             .arg(w.cell.column)
+                             .arg(w.cell.row));
+        lines.append(QStringLiteral("  слово зависит от неясной клетки: %1")
+                         .arg(words.join(QStringLiteral(", "))));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -181,6 +210,14 @@ inline QString planReport(const WordPlan& plan) {
     if (plan.ambiguous)
         parts.append(QStringLiteral("Номера вопросов подходят к общей и к раздельной нумерации "
                                     "слов; слова размечены по общей нумерации, проверьте их."));
+    if (!plan.uncertain.isEmpty()) {
+        QStringList cells;
+        for (const Cell& c : plan.uncertain)
+            cells.append(QStringLiteral("X = %1, Y = %2").arg(c.column).arg(c.row));
+        parts.append(QStringLiteral("Не удалось уверенно прочесть клетки: %1. Слова, которые от "
+                                    "них не зависят, размечены.")
+                         .arg(cells.join(QStringLiteral("; "))));
+    }
     if (!plan.disagreements.isEmpty()) {
         QStringList cells;
         for (const NumberDisagreement& d : plan.disagreements)

@@ -5,7 +5,7 @@
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
-#include "logic/gridreading/PicturePlan.h"
+#include "logic/gridreading/Marking.h"
 #include "widgets/field/FieldTexts.h"
 #include "widgets/field/FieldWindowHost.h"
 #include "widgets/platform/FileDrop.h"
@@ -441,6 +441,7 @@ bool TCrossFieldForm::startsMayGo() {
 
 void TCrossFieldForm::showGridOnly(const QImage& grid) {
     // Only what is shown changes: the file and its path stay as they were.
+    unclear_.clear();
     iCrossWord->setPicture(grid);
     Geometry.CellWidth = double(iCrossWord->width()) / Geometry.CountG;
     Geometry.CellHeight = double(iCrossWord->height()) / Geometry.CountV;
@@ -490,37 +491,35 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    const CutReading<GridReading> read =
-        readOfferingCut(iCrossWord->picture(), &readGrid,
-                        [this](const auto& r) { return cropAccepted(geometryOf(r)); });
-    if (read.declined) {
+    const Marking marking = markPicture(iCrossWord->picture(), host_.clueEntries(Direction::Across),
+                                        host_.clueEntries(Direction::Down),
+                                        [this](const GridReading& r) { return cropAccepted(r.geometry); });
+    switch (marking.refusal) {
+    case MarkingRefusal::None:
+        break;
+    case MarkingRefusal::CutDeclined:
         dialogs_.information(MarkingNeedsCropMessage);
         return;
-    }
-    if (!read.reading.ok()) {
-        dialogs_.error(gridReadingMessage(read.reading));
+    case MarkingRefusal::Reading:
+        dialogs_.error(gridReadingMessage(marking.reading));
         return;
-    }
-    // The cut grid is measured from its own edges; one that still does not fill its picture
-    // would place every word in the wrong cells.
-    if (!read.fits()) {
+    case MarkingRefusal::CutFailed:
         dialogs_.error(CutFailedMessage);
         return;
     }
-    const GridCounts counts = read.reading.geometry->counts;
-    // The numbers printed in the cells must confirm every start the plan makes.
-    const WordPlan plan =
-        planFromPicture(read.picture, read.reading, host_.clueEntries(Direction::Across),
-                        host_.clueEntries(Direction::Down));
     if (!startsMayGo())
         return;
     // Agreed to: the count change that follows finds no start to ask about.
     host_.ClearCoordinates(2);
-    if (read.cut)
-        showGridOnly(read.picture);
-    if (!setCounts(counts))
+    if (marking.cut)
+        showGridOnly(marking.picture);
+    if (!setCounts(marking.counts))
         return;
-    host_.placePlannedWords(plan.placements);
+    host_.placePlannedWords(marking.plan.placements);
+    unclear_ = marking.plan.uncertain;
+    unclearCountG_ = marking.counts.across;
+    unclearCountV_ = marking.counts.down;
+    marksChanged();
     const FieldMarks marks = host_.fieldMarks();
     int marked = 0;
     for (const QList<PlacedWord>* list : {&marks.across, &marks.down}) {
@@ -529,8 +528,8 @@ void TCrossFieldForm::btMarkClick(QObject*) {
     }
     sbCrossFieldStatus->announce(
         markedWordsText(marked, int(marks.across.size() + marks.down.size())));
-    if (!plan.complete())
-        dialogs_.information(planReport(plan));
+    if (!marking.plan.complete())
+        dialogs_.information(planReport(marking.plan));
 }
 
 std::optional<Direction> TCrossFieldForm::chosenDirection() const {
@@ -563,6 +562,8 @@ OverlayInput TCrossFieldForm::marksInput() const {
     in.pendingStart = marks.pendingStart;
     // Answer mode: the cells where the across and the down letters disagree, in red.
     in.conflicts = std::move(marks.conflicts);
+    if (Geometry.CountG == unclearCountG_ && Geometry.CountV == unclearCountV_)
+        in.unclear = unclear_;
     return in;
 }
 
@@ -590,6 +591,7 @@ void TCrossFieldForm::paintCursor(QPainter& painter) const {
 }
 
 void TCrossFieldForm::showPicture(const QImage& picture, const CellSizeAdjustment& storedCellSize) {
+    unclear_.clear();
     iCrossWord->setPicture(picture);
     cursor_ = {1, 1};
     sbCrossFieldStatus->clear();
@@ -614,6 +616,7 @@ void TCrossFieldForm::pictureLoaded() {
 
 void TCrossFieldForm::startOver() {
     ImageLoaded = false;
+    unclear_.clear();
     Geometry.CountG = 1;
     Geometry.CountV = 1;
 }
