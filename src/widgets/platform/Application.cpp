@@ -10,6 +10,10 @@
 #include <QTranslator>
 #include <QWidget>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
 namespace {
 
 // Alt with a letter is meant for an access key ("&Далее"); when no control answers it, for
@@ -39,6 +43,11 @@ protected:
 } // namespace
 
 void platform::setUpApplication(QApplication& app) {
+#ifdef Q_OS_UNIX
+    // A write past the file size limit (ulimit -f) would end the program with the user's work;
+    // ignored, the write fails and the user reads the save error, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto* translator = new QTranslator(&app);
