@@ -42,19 +42,23 @@ protected:
 
 } // namespace
 
+void platform::useRussianTexts(QCoreApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"), dir))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 void platform::setUpApplication(QApplication& app) {
 #ifdef Q_OS_UNIX
     // A write past the file size limit (ulimit -f) would end the program with the user's work;
     // ignored, the write fails and the user reads the save error, as on a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_ru"), dir))
-        QApplication::installTranslator(translator);
-    else
-        delete translator;
+    useRussianTexts(app);
     fonts::installSubstitutions();
     app.installEventFilter(new AltTypesNothing(&app));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.svg")));
