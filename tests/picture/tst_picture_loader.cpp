@@ -22,7 +22,9 @@
 #include <iterator>
 #include <ostream>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "QtPrinters.h"
 
@@ -734,6 +736,29 @@ TEST_F(PictureLoaderTest, JpegWhoseDataEndsBeforeItsFrameIsCutOff) {
         SCOPED_TRACE(c.what);
         expectRefused(write("claims.jpg", c.bytes), Truncated);
     }
+}
+
+// Bytes that are no UTF-8 in a file's name (as a Latin-1 system or a copied archive leaves
+// them) reach Qt as U+FFFD, from the command line and the open dialog alike: the name, not the
+// file, is what cannot be had.
+TEST_F(PictureLoaderTest, NameThatIsNoTextIsSaidToBeUnreadable) {
+    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(255, 255, 255)};
+    const QByteArray gif = gifBytes(8, 8, palette, {halves(8, 8, 0, 1)});
+    for (const QByteArray& name : {QByteArray("\xFF\xFE.gif"), QByteArray("caf\xE9.gif")}) {
+        const QByteArray bytes = QFile::encodeName(dir.path()) + '/' + name;
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << bytes.toStdString();
+        ASSERT_EQ(::write(fd, gif.constData(), size_t(gif.size())), gif.size());
+        ::close(fd);
+        const QString path = QFile::decodeName(bytes); // as Qt hands it over
+        SCOPED_TRACE(path.toStdString());
+        expectRefused(path, QStringLiteral("Имя файла не удаётся прочитать: в нём есть байты, "
+                                           "которые не являются текстом в кодировке UTF-8 (на "
+                                           "их месте знак «\uFFFD»). Переименуйте файл."));
+    }
+    // A name that is text, the same sign among it, names its file as any other.
+    const PictureLoadResult plain = load(write(QStringLiteral("\uFFFD.gif"), gif));
+    EXPECT_TRUE(plain.ok()) << plain.error().toStdString();
 }
 
 TEST_F(PictureLoaderTest, MissingFileAndFolderAreRefused) {

@@ -89,6 +89,13 @@ QString unsupported() {
 QString notFound() {
     return QStringLiteral("Файл не найден.");
 }
+// Qt takes file names as UTF-8 text; bytes that are none (a Latin-1 "é", say) arrive as U+FFFD,
+// and the name no longer leads to the file.
+QString unreadableName() {
+    return QStringLiteral("Имя файла не удаётся прочитать: в нём есть байты, которые не "
+                          "являются текстом в кодировке UTF-8 (на их месте знак «\uFFFD»). "
+                          "Переименуйте файл.");
+}
 QString unreadable() {
     return QStringLiteral("Файл не удаётся прочитать.");
 }
@@ -199,7 +206,8 @@ void PictureLoading::start() {
             return reason::unsupported();
         const QFileInfo info(path_);
         if (!info.exists())
-            return reason::notFound();
+            return path_.contains(QChar::ReplacementCharacter) ? reason::unreadableName()
+                                                               : reason::notFound();
         QFile file(path_);
         if (!info.isFile() || !file.open(QIODevice::ReadOnly))
             return reason::unreadable();
