@@ -26,6 +26,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "QtPrinters.h"
 
 namespace {
@@ -957,6 +958,76 @@ exec "%1" "$1" "$2.pipe" "$3")sh")
         const QString file = write(
             name, QString(name).endsWith("emf") ? emfBytes(Emf()) : encoded(quarters(4, 4), "bmp"));
         expectRefused(file, helperCrashed(QString(name).endsWith("emf")), options);
+    }
+}
+
+// Whether the process has ended (a zombie nobody reaps counts as ended).
+bool processEnded(pid_t pid) {
+    if (::kill(pid, 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && stat.readAll().split(' ').value(2) == "Z";
+}
+
+// A helper that answers a good picture and leaves a child to change its memory afterwards, as
+// a compromised one might: the memory is sealed before the picture is taken, so the child's
+// change fails or the picture is refused; a child in the helper's process group ends with it.
+TEST_F(PictureLoaderTest, PictureMemoryCannotChangeOnceTaken) {
+    struct Case {
+        const char* mode;
+        bool loads;
+        bool childEnds; // with the helper
+    };
+    const Case cases[] = {
+        {"shrink", true, true},
+        {"escape-shrink", true, false},
+        {"escape-write", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const QString bmp =
+            write(QStringLiteral("grid-%1.bmp").arg(c.mode), encoded(quarters(4, 4), "bmp"));
+        PictureLoaderOptions options;
+        options.helper = fakeHelper(QStringLiteral("bad-%1.sh").arg(c.mode),
+                                    QStringLiteral("exec '%1' %2 \"$@\"")
+                                        .arg(QStringLiteral(VETROSLOV_FAKE_HELPER), c.mode));
+        const PictureLoadResult result = load(bmp, options);
+        QFile childFile(bmp + ".child"); // written before the helper answers
+        ASSERT_TRUE(childFile.open(QIODevice::ReadOnly));
+        const pid_t child = childFile.readAll().toInt();
+        ASSERT_GT(child, 0);
+        const QString resultFile = bmp + ".result";
+        if (c.childEnds) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(child); }));
+            QTest::qWait(700); // past the time of its change
+            EXPECT_FALSE(QFile::exists(resultFile));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(resultFile); }, 5000));
+        }
+        if (!c.loads) {
+            EXPECT_FALSE(result.ok());
+            EXPECT_EQ(result.error(), errorFor(bmp, helperBadOutput(false)));
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        if (!c.childEnds) {
+            QFile what(resultFile);
+            ASSERT_TRUE(what.open(QIODevice::ReadOnly));
+            EXPECT_EQ(what.readAll(), "refused");
+        }
+        // Every pixel is read in a child process, which a fault would end, not the test.
+        const QImage& picture = result.value();
+        ASSERT_EQ(picture.size(), QSize(1000, 1000));
+        const auto read = runInChild({}, [&] {
+            qint64 grey = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                const uchar* row = picture.constScanLine(y);
+                grey += std::count(row, row + picture.width() * 4, uchar(0x80));
+            }
+            return QByteArray::number(grey);
+        });
+        ASSERT_TRUE(read) << "reading the picture faulted";
+        EXPECT_EQ(read->toLongLong(), 4'000'000);
     }
 }
 
