@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -1028,6 +1030,51 @@ TEST_F(PictureLoaderTest, PictureMemoryCannotChangeOnceTaken) {
         });
         ASSERT_TRUE(read) << "reading the picture faulted";
         EXPECT_EQ(read->toLongLong(), 4'000'000);
+    }
+}
+
+// The picture's memory is a file to the system, which a file size limit counts: the helper
+// takes what the hard limit allows, and past it the user reads what is short. Neither process
+// dies of the limit, whether the program ignores its signal or not.
+TEST_F(PictureLoaderTest, FileSizeLimitLoadsThePictureOrSaysItIsShort) {
+    QImage scan(1000, 1000, QImage::Format_RGB32); // 4 MB of pixels
+    scan.fill(White);
+    QPainter(&scan).fillRect(0, 0, 500, 1000, Red);
+    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(255, 255, 255)};
+    const QStringList pictures = {
+        write("scan.bmp", encoded(scan, "bmp")),
+        write("scan.gif", gifBytes(1000, 1000, palette, {halves(1000, 1000, 0, 1)})),
+        write("drawing.emf", [] {
+            Emf emf; // 50 by 30 cm: 1,890 by 1,134 pixels
+            emf.frame[2] = 50000;
+            emf.frame[3] = 30000;
+            return emfBytes(emf);
+        }())};
+    constexpr rlim_t limit = 1 << 20;
+    const QString shortText =
+        QStringLiteral(
+            "Изображение не помещается в предел размера файла, заданный программе (ulimit -f): %1 "
+            "КБ. Увеличьте или снимите этот предел.")
+            .arg(QLocale(QLocale::Russian).toString(1024));
+    for (const bool hard : {false, true}) {
+        for (const bool ignored : {false, true}) {
+            for (const QString& path : pictures) {
+                SCOPED_TRACE(path.toStdString());
+                SCOPED_TRACE(hard ? "hard limit" : "soft limit");
+                SCOPED_TRACE(ignored ? "signal ignored" : "signal as the system has it");
+                const auto child = runInChild(
+                    {.fileSize = limit, .user = std::nullopt, .hardFileSize = hard}, [&] {
+                        std::signal(SIGXFSZ, ignored ? SIG_IGN : SIG_DFL);
+                        const PictureLoadResult result = load(path);
+                        return result.ok() ? QByteArray::number(result.value().width())
+                                           : result.error().toUtf8();
+                    });
+                ASSERT_TRUE(child) << "the child died";
+                const QString expected = !hard ? QString::number(path.endsWith("emf") ? 1890 : 1000)
+                                               : errorFor(path, shortText);
+                EXPECT_EQ(QString::fromUtf8(*child), expected);
+            }
+        }
     }
 }
 

@@ -23,6 +23,8 @@ struct ChildLimits {
     std::optional<rlim_t> fileSize;
     // Drops root's rights to this user and group id; ignored when not running as root.
     std::optional<uid_t> user;
+    // The file size limit as the hard one too, which the child cannot raise again.
+    bool hardFileSize = false;
 };
 
 // The user the children run as when the tests run as root.
@@ -56,6 +58,8 @@ inline std::optional<QByteArray> runInChild(const ChildLimits& limits,
             rlimit limit{};
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = *limits.fileSize;
+            if (limits.hardFileSize)
+                limit.rlim_max = *limits.fileSize;
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(3);
         }

@@ -10,6 +10,8 @@
 #include <QImageReader>
 #include <QLocale>
 
+#include <sys/resource.h>
+
 namespace {
 
 enum class Kind { Unknown, Gif, Jpeg, Bmp, Ico, Png, Webp, Tiff, Emf, Wmf };
@@ -118,6 +120,14 @@ QString tooLarge(qint64 width, qint64 height) {
     return QStringLiteral("Изображение слишком велико: %1 × %2 точек, больше 100 миллионов.")
         .arg(width)
         .arg(height);
+}
+// The picture's memory counts as a file against the limit; that limit is what is short.
+QString fileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    return QStringLiteral("Изображение не помещается в предел размера файла, заданный программе "
+                          "(ulimit -f): %1 КБ. Увеличьте или снимите этот предел.")
+        .arg(QLocale(QLocale::Russian).toString(qint64(limit.rlim_max / 1024)));
 }
 QString noMemory() {
     return QStringLiteral("Недостаточно памяти для изображения.");
@@ -290,6 +300,8 @@ void PictureLoading::helperFinished() {
         return complete(failure(path_, reason::noMemory()));
     case metafile::Truncated:
         return complete(failure(path_, reason::truncated()));
+    case metafile::FileSizeLimit:
+        return complete(failure(path_, reason::fileSizeLimit()));
     default:
         return complete(failure(path_, reason::helperBadOutput(metafile_)));
     }
