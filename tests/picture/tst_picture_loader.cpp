@@ -197,6 +197,55 @@ QByteArray withJpegSize(QByteArray jpeg, int width, int height) {
     return jpeg;
 }
 
+// The same JPEG with three bytes that belong to no segment before its frame header.
+QByteArray withStrayBytesBeforeFrame(QByteArray jpeg) {
+    qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0)
+        sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    EXPECT_GT(sof, 0);
+    return jpeg.insert(sof, QByteArray("\x01\x02\x03", 3));
+}
+
+// A JPEG up to the middle of its first scan's data: that scan (in a progressive one, the one of
+// every pixel's average) stops halfway through the frame.
+QByteArray cutInFirstScan(const QByteArray& jpeg) {
+    const qsizetype scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    EXPECT_GT(scan, 0);
+    qsizetype end = scan + 2;
+    while (end + 1 < jpeg.size() && !(uchar(jpeg[end]) == 0xFF && jpeg[end + 1] != 0 &&
+                                      (uchar(jpeg[end + 1]) & 0xF8) != 0xD0))
+        ++end;
+    return jpeg.left(scan + (end - scan) / 2);
+}
+
+// A run-length coded BMP (8 or 4 bits) of palette indices given top row first, stored bottom
+// up; each row is its runs and an end-of-row escape, the last the end-of-bitmap one. With
+// `rows`, the end-of-bitmap escape comes after that many rows.
+QByteArray rleBmp(int width, int height, bool rle4, const QList<QRgb>& palette,
+                  const QByteArray& indices, int rows = -1) {
+    QByteArray runs;
+    const int stored = rows < 0 ? height : rows;
+    for (int r = 0; r < stored; ++r) {
+        const char* row = indices.constData() + (height - 1 - r) * width;
+        for (int x = 0; x < width;) {
+            int count = 1;
+            while (x + count < width && count < 255 && row[x + count] == row[x])
+                ++count;
+            runs.append(char(count)).append(char(rle4 ? (row[x] << 4 | row[x]) : row[x]));
+            x += count;
+        }
+        runs.append('\0').append(r == stored - 1 ? '\1' : '\0');
+    }
+    const int offset = 14 + 40 + 4 * int(palette.size());
+    Bytes bmp;
+    bmp.raw("BM").u32(offset + runs.size()).u16(0).u16(0).u32(offset);
+    bmp.u32(40).u32(width).u32(height).u16(1).u16(rle4 ? 4 : 8).u32(rle4 ? 2 : 1);
+    bmp.u32(runs.size()).u32(2835).u32(2835).u32(palette.size()).u32(0);
+    for (const QRgb c : palette)
+        bmp.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)).u8(0);
+    return bmp.raw(runs).data();
+}
+
 // The headers of a 24-bit BMP of the given size, without its pixels.
 QByteArray bmpHeaderOnly(qint32 width, qint32 height) {
     Bytes bmp;
@@ -734,11 +783,63 @@ TEST_F(PictureLoaderTest, JpegWhoseDataEndsBeforeItsFrameIsCutOff) {
         {"120 by 90 of data, 240 by 180 declared", withJpegSize(baseline, 240, 180)},
         {"progressive, 10,000 by 10,000 declared", withJpegSize(progressive, 10000, 10000)},
         {"the scan cut, its end marker kept", baseline.left(baseline.size() * 6 / 10) + end},
+        // libjpeg's first warning, for the stray bytes, used to hide the second.
+        {"three stray bytes before the frame header, the scan cut",
+         withStrayBytesBeforeFrame(baseline.left(baseline.size() * 6 / 10) + end)},
+        {"progressive, three stray bytes, its first scan cut",
+         withStrayBytesBeforeFrame(cutInFirstScan(progressive) + end)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         expectRefused(write("claims.jpg", c.bytes), Truncated);
     }
+    // The stray bytes alone are harmless: that picture loads.
+    const PictureLoadResult stray = load(write("stray.jpg", withStrayBytesBeforeFrame(baseline)));
+    ASSERT_TRUE(stray.ok()) << stray.error().toStdString();
+    expectPixels(stray.value(), {{{10, 8}, Red}, {{110, 80}, White}}, 40);
+}
+
+// The decoder decides, not what Qt logs: with every warning of Qt's switched off the same.
+TEST_F(PictureLoaderTest, CutOffJpegIsRefusedWhateverQtLogs) {
+    const QByteArray baseline = encoded(quarters(120, 90), "jpeg");
+    const QByteArray saved = qgetenv("QT_LOGGING_RULES");
+    qputenv("QT_LOGGING_RULES", "*.warning=false");
+    expectRefused(write("claims.jpg", withJpegSize(baseline, 240, 180)), Truncated);
+    if (saved.isNull())
+        qunsetenv("QT_LOGGING_RULES");
+    else
+        qputenv("QT_LOGGING_RULES", saved);
+}
+
+// Run-length coded BMPs and GIF frames are filled by their compressed data alone; where it ends
+// before the picture is full, Qt would leave the rest black.
+TEST_F(PictureLoaderTest, RunLengthAndLzwDataThatEndsBeforeTheFrameIsCutOff) {
+    const QList<QRgb> palette = {Red.rgb(), Green.rgb(), Blue.rgb(), White.rgb()};
+    QByteArray indices; // the quarters, top row first
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            indices.append(char((y < 20 ? 0 : 2) + (x < 30 ? 0 : 1)));
+    const QList<Probe> probes = {
+        {{10, 8}, Red}, {{50, 8}, Green}, {{10, 32}, Blue}, {{50, 32}, White}};
+    for (const bool rle4 : {false, true}) {
+        SCOPED_TRACE(rle4 ? "RLE4" : "RLE8");
+        const QByteArray whole = rleBmp(60, 40, rle4, palette, indices);
+        const PictureLoadResult result = load(write("runs.bmp", whole));
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().size(), QSize(60, 40));
+        expectPixels(result.value(), probes);
+        expectRefused(write("half.bmp", whole.left(whole.size() / 2)), Truncated);
+        // Its end-of-bitmap escape halfway up.
+        expectRefused(write("ended.bmp", rleBmp(60, 40, rle4, palette, indices, 20)), Truncated);
+    }
+    const QByteArray gif = gifBytes(60, 40, palette, {indices});
+    ASSERT_TRUE(load(write("whole.gif", gif)).ok());
+    // The LZW data ends, its end code and every block in place, after half the frame.
+    expectRefused(write("half.gif", gifBytes(60, 40, palette, {indices.left(1200)})), Truncated);
+    // The blocks cut short, their terminator and the trailer kept.
+    QByteArray cut = gif.left(gif.size() * 6 / 10);
+    cut.append('\0').append(';');
+    expectRefused(write("cut.gif", cut), Truncated);
 }
 
 // Bytes that are no UTF-8 in a file's name (as a Latin-1 system or a copied archive leaves
