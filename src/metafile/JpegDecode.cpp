@@ -8,6 +8,7 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -64,9 +65,53 @@ void onMessage(j_common_ptr cinfo, int level) {
 
 void silent(j_common_ptr) {}
 
+// The file's bytes, handed to libjpeg a few at a time. With less than a few blocks' worth of
+// data at hand, libjpeg-turbo decodes the Huffman codes on its careful path, the one that warns
+// of a code that is none; its fast path takes such a code for a zero without a word.
+constexpr size_t PortionBytes = 256;
+
+struct PortionSource {
+    jpeg_source_mgr pub;
+    const JOCTET* data;
+    size_t size;
+    size_t at = 0;
+};
+
+void startSource(j_decompress_ptr) {}
+void endSource(j_decompress_ptr) {}
+
+boolean fillSource(j_decompress_ptr cinfo) {
+    static const JOCTET end[2] = {0xFF, JPEG_EOI};
+    auto* source = reinterpret_cast<PortionSource*>(cinfo->src);
+    if (source->at >= source->size) {
+        WARNMS(cinfo, JWRN_JPEG_EOF); // ends the decoding as cut off
+        source->pub.next_input_byte = end;
+        source->pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    const size_t count = std::min(PortionBytes, source->size - source->at);
+    source->pub.next_input_byte = source->data + source->at;
+    source->pub.bytes_in_buffer = count;
+    source->at += count;
+    return TRUE;
+}
+
+void skipSource(j_decompress_ptr cinfo, long count) {
+    auto* source = reinterpret_cast<PortionSource*>(cinfo->src);
+    while (count > long(source->pub.bytes_in_buffer)) {
+        count -= long(source->pub.bytes_in_buffer);
+        fillSource(cinfo);
+    }
+    if (count > 0) {
+        source->pub.next_input_byte += count;
+        source->pub.bytes_in_buffer -= size_t(count);
+    }
+}
+
 // All that changes while libjpeg may still jump out lives here, outside the jumping frame.
 struct Decompress {
     jpeg_decompress_struct cinfo{};
+    PortionSource source{};
     QImage decoded;
     std::vector<uchar> cmykRow;
     ~Decompress() { jpeg_destroy_decompress(&cinfo); }
@@ -100,8 +145,15 @@ int decodeJpeg(const QByteArray& data, QImageIOHandler::Transformations turn,
         return errors.result;
 
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
+    PortionSource& source = state->source;
+    source.data = reinterpret_cast<const JOCTET*>(data.constData());
+    source.size = size_t(data.size());
+    source.pub.init_source = startSource;
+    source.pub.fill_input_buffer = fillSource;
+    source.pub.skip_input_data = skipSource;
+    source.pub.resync_to_restart = jpeg_resync_to_restart;
+    source.pub.term_source = endSource;
+    cinfo.src = &source.pub;
     jpeg_read_header(&cinfo, TRUE);
     if (const int sized = checkSize(cinfo.image_width, cinfo.image_height); sized != Rendered)
         return sized;

@@ -799,6 +799,18 @@ TEST_F(PictureLoaderTest, JpegWhoseDataEndsBeforeItsFrameIsCutOff) {
     expectPixels(stray.value(), {{{10, 8}, Red}, {{110, 80}, White}}, 40);
 }
 
+// Twenty-four one bits open the scan: no Huffman code is that long, so the data is corrupt
+// from its first block on, whatever the decoder would make of the rest. (Large enough for
+// libjpeg-turbo's fast path, which takes such a code for a zero without a word.)
+TEST_F(PictureLoaderTest, JpegWhoseScanHoldsNoValidCodeIsDamaged) {
+    QByteArray jpeg = encoded(quarters(800, 600), "jpeg");
+    const qsizetype scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    ASSERT_GT(scan, 0);
+    const qsizetype data = scan + 2 + qFromBigEndian<quint16>(jpeg.constData() + scan + 2);
+    jpeg.replace(data, 3, QByteArray("\xFF\x00\xFF\x00\xFF\x00", 6));
+    expectRefused(write("corrupt.jpg", jpeg), Damaged);
+}
+
 // The decoder decides, not what Qt logs: with every warning of Qt's switched off the same.
 TEST_F(PictureLoaderTest, CutOffJpegIsRefusedWhateverQtLogs) {
     const QByteArray baseline = encoded(quarters(120, 90), "jpeg");
