@@ -36,7 +36,8 @@ int decodeJpeg(const QByteArray& data, QImageIOHandler::Transformations turn,
                const PictureTarget& target, QImage& picture);
 
 // Whether the LZW data of a GIF's first frame fills the frame, by giflib; whether the runs of a
-// run-length coded BMP fill the picture (Rendered for BMPs of other kinds). Return an ExitCode.
+// run-length coded BMP give every pixel of the picture (Rendered for BMPs of other kinds).
+// Return an ExitCode.
 int checkGifFrame(const uchar* data, qint64 size);
 int checkBmpRuns(const uchar* data, qint64 size);
 

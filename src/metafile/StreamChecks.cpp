@@ -116,9 +116,10 @@ int checkBmpRuns(const uchar* data, qint64 size) {
         at = FileHeaderSize + infoSize + 4 * (colours != 0 ? colours : qint64{1} << bitCount);
     }
 
-    // The runs fill rows from the bottom, each clipped at the row's end; escapes end a row, move
-    // ahead, or give pixels as they are. The picture is whole once its last row is; the data
-    // ending, or its end-of-bitmap escape coming, before that leaves it cut.
+    // The runs fill rows from the bottom, each clipped at the row's end, as Qt reads them. The
+    // picture is whole once its last row is full. The data ending, or its end-of-bitmap escape
+    // coming, before that leaves it cut; a row ended before it is full, or a move ahead, leaves
+    // pixels the file never gives, which Qt would show black: damaged.
     qint64 x = 0, y = 0;
     const auto whole = [&] {
         return y >= height || (y == height - 1 && x >= width);
@@ -135,18 +136,15 @@ int checkBmpRuns(const uchar* data, qint64 size) {
         }
         switch (escape) {
         case 0: // end of the row
+            if (x < width)
+                return Damaged;
             x = 0;
             ++y;
             break;
         case 1: // end of the bitmap
             return Truncated;
         case 2: // a move right and up
-            if (at + 2 > size)
-                return Truncated;
-            x += data[at];
-            y += data[at + 1];
-            at += 2;
-            break;
+            return Damaged;
         default: { // `escape` pixels as they are, padded to a whole number of 16-bit words
             const qint64 bytes = rle8 ? escape : (escape + 1) / 2;
             if (at + bytes > size)

@@ -218,9 +218,22 @@ QByteArray cutInFirstScan(const QByteArray& jpeg) {
     return jpeg.left(scan + (end - scan) / 2);
 }
 
-// A run-length coded BMP (8 or 4 bits) of palette indices given top row first, stored bottom
-// up; each row is its runs and an end-of-row escape, the last the end-of-bitmap one. With
-// `rows`, the end-of-bitmap escape comes after that many rows.
+// A run-length coded BMP (8 or 4 bits) around the given runs.
+QByteArray rleBmpOf(int width, int height, bool rle4, const QList<QRgb>& palette,
+                    const QByteArray& runs) {
+    const int offset = 14 + 40 + 4 * int(palette.size());
+    Bytes bmp;
+    bmp.raw("BM").u32(offset + runs.size()).u16(0).u16(0).u32(offset);
+    bmp.u32(40).u32(width).u32(height).u16(1).u16(rle4 ? 4 : 8).u32(rle4 ? 2 : 1);
+    bmp.u32(runs.size()).u32(2835).u32(2835).u32(palette.size()).u32(0);
+    for (const QRgb c : palette)
+        bmp.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)).u8(0);
+    return bmp.raw(runs).data();
+}
+
+// The same of palette indices given top row first, stored bottom up; each row is its runs and
+// an end-of-row escape, the last the end-of-bitmap one. With `rows`, the end-of-bitmap escape
+// comes after that many rows.
 QByteArray rleBmp(int width, int height, bool rle4, const QList<QRgb>& palette,
                   const QByteArray& indices, int rows = -1) {
     QByteArray runs;
@@ -236,14 +249,7 @@ QByteArray rleBmp(int width, int height, bool rle4, const QList<QRgb>& palette,
         }
         runs.append('\0').append(r == stored - 1 ? '\1' : '\0');
     }
-    const int offset = 14 + 40 + 4 * int(palette.size());
-    Bytes bmp;
-    bmp.raw("BM").u32(offset + runs.size()).u16(0).u16(0).u32(offset);
-    bmp.u32(40).u32(width).u32(height).u16(1).u16(rle4 ? 4 : 8).u32(rle4 ? 2 : 1);
-    bmp.u32(runs.size()).u32(2835).u32(2835).u32(palette.size()).u32(0);
-    for (const QRgb c : palette)
-        bmp.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)).u8(0);
-    return bmp.raw(runs).data();
+    return rleBmpOf(width, height, rle4, palette, runs);
 }
 
 // The headers of a 24-bit BMP of the given size, without its pixels.
@@ -844,6 +850,15 @@ TEST_F(PictureLoaderTest, RunLengthAndLzwDataThatEndsBeforeTheFrameIsCutOff) {
         // Its end-of-bitmap escape halfway up.
         expectRefused(write("ended.bmp", rleBmp(60, 40, rle4, palette, indices, 20)), Truncated);
     }
+    // Runs that leave pixels out, which Qt would show black: a row ended early (the picture's
+    // four rows, the second of one pixel only), a move ahead past the second row.
+    const char rowEndedEarly[] = "\x04\x01\x00\x00\x01\x01\x00\x00\x04\x01\x00\x00\x04\x01\x00\x01";
+    const char movedAhead[] = "\x04\x01\x00\x00\x00\x02\x00\x01\x04\x01\x00\x00\x04\x01\x00\x01";
+    const char full[] = "\x04\x01\x00\x00\x04\x01\x00\x00\x04\x01\x00\x00\x04\x01\x00\x01";
+    ASSERT_TRUE(load(write("full.bmp", rleBmpOf(4, 4, false, palette, QByteArray(full, 16)))).ok());
+    for (const char* runs : {rowEndedEarly, movedAhead})
+        expectRefused(write("gaps.bmp", rleBmpOf(4, 4, false, palette, QByteArray(runs, 16))),
+                      Damaged);
     const QByteArray gif = gifBytes(60, 40, palette, {indices});
     ASSERT_TRUE(load(write("whole.gif", gif)).ok());
     // The LZW data ends, its end code and every block in place, after half the frame.
