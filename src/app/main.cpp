@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -18,14 +19,40 @@ struct CommandLine {
     int exitCode = -1;
     // The picture named on the command line, as an absolute path; empty when none was given.
     QString picturePath;
+    // The arguments hold options of Qt's own, which only QApplication takes out of the list:
+    // they are read again once it has.
+    bool readAgain = false;
 };
+
+// The options QGuiApplication and QApplication take for themselves (with one dash or two, the
+// value apart or after "="), such as -platform offscreen or -style=Fusion.
+bool isQtOption(const QString& argument) {
+    static const QStringList names = {
+        QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+        QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
+        QStringLiteral("reverse"),       QStringLiteral("session"),
+        QStringLiteral("display"),       QStringLiteral("geometry"),
+        QStringLiteral("title"),         QStringLiteral("icon"),
+        QStringLiteral("name"),          QStringLiteral("visual"),
+        QStringLiteral("cmap"),          QStringLiteral("nograb"),
+        QStringLiteral("dograb"),        QStringLiteral("sync"),
+        QStringLiteral("style"),         QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"),   QStringLiteral("testability")};
+    if (!argument.startsWith(u'-'))
+        return false;
+    const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    return names.contains(name.section(u'=', 0, 0));
+}
 
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// Parses after QApplication took its own options (-platform, -style, ...) out of the list.
-CommandLine parseCommandLine(const QStringList& arguments) {
+// Parses the arguments; `qtOptionsLeft` when QApplication has not yet taken its own options
+// (-platform, -style, ...) out of the list.
+CommandLine parseCommandLine(const QStringList& arguments, bool qtOptionsLeft) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Мастер создания файла кроссворда для программы Zyndra (Palm OS)."));
@@ -48,8 +75,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return result;
     };
     // Qt's own message, in Russian through the translation the application set up.
-    if (!parser.parse(arguments))
+    if (!parser.parse(arguments)) {
+        if (qtOptionsLeft && std::any_of(arguments.begin() + 1, arguments.end(), isQtOption)) {
+            result.readAgain = true;
+            return result;
+        }
         return fail(parser.errorText());
+    }
     if (parser.isSet(help)) {
         print(stdout, parser.helpText());
         result.exitCode = 0;
@@ -69,17 +101,35 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return result;
 }
 
+void nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Ветрослов"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VETROSLOV_VERSION));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ветрослов"));
-    QApplication::setApplicationVersion(QStringLiteral(VETROSLOV_VERSION));
-    platform::setUpApplication(app);
-    setPictureAllocationLimit();
-    const CommandLine commandLine = parseCommandLine(QApplication::arguments());
+    // The command line is read before any window system is needed, so that the help, the
+    // version and the errors are printed also where no display can be opened (over SSH).
+    CommandLine commandLine;
+    {
+        QCoreApplication core(argc, argv);
+        nameApplication();
+        platform::useRussianTexts(core);
+        commandLine = parseCommandLine(QCoreApplication::arguments(), true);
+    }
     if (commandLine.exitCode >= 0)
         return commandLine.exitCode;
+
+    QApplication app(argc, argv);
+    nameApplication();
+    platform::setUpApplication(app);
+    setPictureAllocationLimit();
+    if (commandLine.readAgain) {
+        commandLine = parseCommandLine(QApplication::arguments(), false);
+        if (commandLine.exitCode >= 0)
+            return commandLine.exitCode;
+    }
 
     QtDialogs dialogs;
     createApplicationWindows(dialogs);

@@ -29,12 +29,13 @@ inline constexpr int PixelsPerInch = 96;
 // by a signal, in sanitizer builds too.
 enum ExitCode : int {
     Rendered = 0,
-    Damaged = 2,     // not a picture of the kind, or the parser refused it
-    TooLarge = 3,    // more than MaxPixels
-    ZeroSize = 4,    // a width or height of no pixels
-    NoMemory = 5,    // the picture could not be allocated
-    WriteFailed = 6, // the output file could not be written
-    Truncated = 7,   // the data ends before the picture it declares
+    Damaged = 2,       // not a picture of the kind, or the parser refused it
+    TooLarge = 3,      // more than MaxPixels
+    ZeroSize = 4,      // a width or height of no pixels
+    NoMemory = 5,      // the picture could not be allocated
+    WriteFailed = 6,   // the output file could not be written
+    Truncated = 7,     // the data ends before the picture it declares
+    FileSizeLimit = 8, // the picture's memory is more than the file size limit allows
     Usage = 64,
 };
 

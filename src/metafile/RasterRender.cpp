@@ -1,34 +1,15 @@
-// GIF, JPEG, BMP, ICO, PNG, WebP and TIFF through Qt's own decoders (WebP and TIFF through its
-// image format plugins), here in the helper so that a picture that takes too long or too much
-// memory costs only this process.
+// GIF, BMP, ICO, PNG, WebP and TIFF through Qt's own decoders (WebP and TIFF through its image
+// format plugins), JPEG through libjpeg, here in the helper so that a picture that takes too
+// long or too much memory costs only this process. Where Qt's decoders take data that ends early
+// for a whole picture, the data is checked before them.
 
 #include "metafile/Render.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QLoggingCategory>
-
-#include <atomic>
 
 namespace metafile {
-
-namespace {
-
-// libjpeg tells of data that ends before the frame it declares only as a warning, and fills
-// the rest of the picture grey; Qt passes the warning to its message handler.
-std::atomic<bool> jpegDataEndedEarly{false};
-QtMessageHandler previousHandler = nullptr;
-
-void watchDecoderWarnings(QtMsgType type, const QMessageLogContext& context,
-                          const QString& message) {
-    if (type == QtWarningMsg &&
-        message.contains(QLatin1String("premature end"), Qt::CaseInsensitive))
-        jpegDataEndedEarly = true;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
 
 bool sentAsIs(QImage::Format format) {
     switch (format) {
@@ -44,16 +25,38 @@ bool sentAsIs(QImage::Format format) {
 
 int decodeRaster(const QByteArray& format, const QString& path, const PictureTarget& target,
                  QImage& picture) {
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=true"));
-    previousHandler = qInstallMessageHandler(watchDecoderWarnings);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Damaged;
-    QImageReader reader(&file, format);
+    QByteArray data;
+    QBuffer buffer(&data);
+    QIODevice* device = &file;
+    if (format == "gif" || format == "bmp" || format == "jpeg") {
+        // Mapped where it can be; a pipe is read.
+        if (const uchar* at = file.map(0, file.size()))
+            data = QByteArray::fromRawData(reinterpret_cast<const char*>(at), file.size());
+        else
+            data = file.readAll();
+        const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+        if (format == "jpeg") {
+            // Qt's reader only for the orientation tag, from the header.
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader tags(&buffer, format);
+            tags.setAutoDetectImageFormat(false);
+            return decodeJpeg(data, tags.transformation(), target, picture);
+        }
+        const int whole =
+            format == "gif" ? checkGifFrame(bytes, data.size()) : checkBmpRuns(bytes, data.size());
+        if (whole != Rendered)
+            return whole;
+        buffer.open(QIODevice::ReadOnly);
+        device = &buffer;
+    }
+    QImageReader reader(device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    // Photos and scans say in a tag how they are to be turned; the rest come as stored.
-    reader.setAutoTransform(format == "jpeg" || format == "tiff");
+    // Scans say in a tag how they are to be turned; the rest come as stored.
+    reader.setAutoTransform(format == "tiff");
 
     if (format == "ico") {
         // An icon holds several sizes; the largest is the picture.
@@ -89,8 +92,6 @@ int decodeRaster(const QByteArray& format, const QString& path, const PictureTar
         picture = target(announced.width(), announced.height(), expected);
     if (!reader.read(&picture) || picture.isNull())
         return Damaged;
-    if (jpegDataEndedEarly)
-        return Truncated;
     if (const int sized = checkSize(picture.width(), picture.height()); sized != Rendered)
         return sized;
     if (!sentAsIs(picture.format()))

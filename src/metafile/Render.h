@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QString>
 
 #include <cmath>
@@ -27,6 +28,18 @@ using PictureTarget = std::function<QImage(int width, int height, QImage::Format
 // target's memory where the decoder could use it.
 int decodeRaster(const QByteArray& format, const QString& path, const PictureTarget& target,
                  QImage& picture);
+
+// Decodes a JPEG with libjpeg, turned as `turn` says; returns an ExitCode. Data that ends
+// before the frame is full is Truncated, corrupt data Damaged, whatever the order of the
+// decoder's warnings.
+int decodeJpeg(const QByteArray& data, QImageIOHandler::Transformations turn,
+               const PictureTarget& target, QImage& picture);
+
+// Whether the LZW data of a GIF's first frame fills the frame, by giflib; whether the runs of a
+// run-length coded BMP give every pixel of the picture (Rendered for BMPs of other kinds).
+// Return an ExitCode.
+int checkGifFrame(const uchar* data, qint64 size);
+int checkBmpRuns(const uchar* data, qint64 size);
 
 // The formats the loader takes as they come.
 bool sentAsIs(QImage::Format format);

@@ -52,6 +52,24 @@ void limitAddressSpace() {
 #endif
 }
 
+// The picture's memory is a file to the system, so the process's file size limit (ulimit -f)
+// counts it: past the limit a write fails and the signal that would end the helper is ignored.
+// The helper writes nothing else, so it takes all of the limit the hard one allows.
+void takeFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit current{};
+    if (getrlimit(RLIMIT_FSIZE, &current) == 0 && current.rlim_cur != current.rlim_max) {
+        current.rlim_cur = current.rlim_max;
+        setrlimit(RLIMIT_FSIZE, &current);
+    }
+}
+
+bool beyondFileSizeLimit(qint64 length) {
+    rlimit current{};
+    return getrlimit(RLIMIT_FSIZE, &current) == 0 && current.rlim_cur != RLIM_INFINITY &&
+           rlim_t(length) > current.rlim_cur;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // libwmf's gd layer hands its finished image to the caller but keeps the function that frees
 // it private to the library; the process ends right after, so the leak is of no account.
@@ -70,6 +88,8 @@ QByteArray rasterFormat(const char* kind) {
 }
 
 int writePicture(const QImage& picture, const QString& path) {
+    if (beyondFileSizeLimit(metafile::HeaderSize + picture.sizeInBytes()))
+        return metafile::FileSizeLimit;
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return metafile::WriteFailed;
@@ -98,7 +118,9 @@ public:
         const qint64 rowBytes =
             (qint64{width} * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
         const qint64 length = metafile::HeaderSize + rowBytes * height;
-        if (!file_.open(QIODevice::ReadWrite) || !file_.resize(length))
+        // Beyond the limit, the decoder takes memory of its own; the writing then reports it.
+        if (beyondFileSizeLimit(length) || !file_.open(QIODevice::ReadWrite) ||
+            !file_.resize(length))
             return {};
         void* at =
             mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, file_.handle(), 0);
@@ -225,6 +247,7 @@ int main(int argc, char** argv) {
     __sanitizer_set_death_callback(dieBySignal);
 #endif
     limitAddressSpace();
+    takeFileSizeLimit();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

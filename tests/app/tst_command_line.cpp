@@ -41,16 +41,24 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class CommandLine : public ::testing::TestWithParam<Case> {};
 
+// Offscreen, and as in a terminal over SSH: no platform chosen and no display to open.
 TEST_P(CommandLine, PrintsItsTextAndEndsWithItsCode) {
     const Case& c = GetParam();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const ProgramRun run = runProgram(Program, c.arguments, home);
-    ASSERT_TRUE(run.finished) << "the program did not end: it started the wizard";
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), c.out.toStdString());
-    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), c.err.toStdString());
+    QProcessEnvironment withoutDisplay = programEnvironment(home);
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        withoutDisplay.remove(QString::fromLatin1(name));
+    for (const QProcessEnvironment& environment : {programEnvironment(home), withoutDisplay}) {
+        SCOPED_TRACE(environment.contains(QStringLiteral("QT_QPA_PLATFORM")) ? "offscreen"
+                                                                             : "no display");
+        const ProgramRun run = runProgram(Program, c.arguments, environment);
+        ASSERT_TRUE(run.finished) << "the program did not end: it started the wizard";
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), c.out.toStdString());
+        EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), c.err.toStdString());
+    }
 }
 
 const QString HelpHint = QStringLiteral("Справка: vetroslov --help\n");
@@ -71,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("Ветрослов 1.03\n"),
              {}},
         Case{"ShortVersion", {QStringLiteral("-v")}, 0, QStringLiteral("Ветрослов 1.03\n"), {}},
+        // Qt's own options are still Qt's: taken out before the program reads the rest.
+        Case{
+            "QtOptionAndVersion",
+            {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")},
+            0,
+            QStringLiteral("Ветрослов 1.03\n"),
+            {}},
         Case{"UnknownOption",
              {QStringLiteral("--frobnicate")},
              1,

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,13 +20,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <ostream>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include "ChildProcess.h"
 #include "QtPrinters.h"
 
 namespace {
@@ -192,6 +197,61 @@ QByteArray withJpegSize(QByteArray jpeg, int width, int height) {
     qToBigEndian<quint16>(quint16(height), jpeg.data() + sof + 5);
     qToBigEndian<quint16>(quint16(width), jpeg.data() + sof + 7);
     return jpeg;
+}
+
+// The same JPEG with three bytes that belong to no segment before its frame header.
+QByteArray withStrayBytesBeforeFrame(QByteArray jpeg) {
+    qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0)
+        sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    EXPECT_GT(sof, 0);
+    return jpeg.insert(sof, QByteArray("\x01\x02\x03", 3));
+}
+
+// A JPEG up to the middle of its first scan's data: that scan (in a progressive one, the one of
+// every pixel's average) stops halfway through the frame.
+QByteArray cutInFirstScan(const QByteArray& jpeg) {
+    const qsizetype scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    EXPECT_GT(scan, 0);
+    qsizetype end = scan + 2;
+    while (end + 1 < jpeg.size() && !(uchar(jpeg[end]) == 0xFF && jpeg[end + 1] != 0 &&
+                                      (uchar(jpeg[end + 1]) & 0xF8) != 0xD0))
+        ++end;
+    return jpeg.left(scan + (end - scan) / 2);
+}
+
+// A run-length coded BMP (8 or 4 bits) around the given runs.
+QByteArray rleBmpOf(int width, int height, bool rle4, const QList<QRgb>& palette,
+                    const QByteArray& runs) {
+    const int offset = 14 + 40 + 4 * int(palette.size());
+    Bytes bmp;
+    bmp.raw("BM").u32(offset + runs.size()).u16(0).u16(0).u32(offset);
+    bmp.u32(40).u32(width).u32(height).u16(1).u16(rle4 ? 4 : 8).u32(rle4 ? 2 : 1);
+    bmp.u32(runs.size()).u32(2835).u32(2835).u32(palette.size()).u32(0);
+    for (const QRgb c : palette)
+        bmp.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)).u8(0);
+    return bmp.raw(runs).data();
+}
+
+// The same of palette indices given top row first, stored bottom up; each row is its runs and
+// an end-of-row escape, the last the end-of-bitmap one. With `rows`, the end-of-bitmap escape
+// comes after that many rows.
+QByteArray rleBmp(int width, int height, bool rle4, const QList<QRgb>& palette,
+                  const QByteArray& indices, int rows = -1) {
+    QByteArray runs;
+    const int stored = rows < 0 ? height : rows;
+    for (int r = 0; r < stored; ++r) {
+        const char* row = indices.constData() + (height - 1 - r) * width;
+        for (int x = 0; x < width;) {
+            int count = 1;
+            while (x + count < width && count < 255 && row[x + count] == row[x])
+                ++count;
+            runs.append(char(count)).append(char(rle4 ? (row[x] << 4 | row[x]) : row[x]));
+            x += count;
+        }
+        runs.append('\0').append(r == stored - 1 ? '\1' : '\0');
+    }
+    return rleBmpOf(width, height, rle4, palette, runs);
 }
 
 // The headers of a 24-bit BMP of the given size, without its pixels.
@@ -731,11 +791,107 @@ TEST_F(PictureLoaderTest, JpegWhoseDataEndsBeforeItsFrameIsCutOff) {
         {"120 by 90 of data, 240 by 180 declared", withJpegSize(baseline, 240, 180)},
         {"progressive, 10,000 by 10,000 declared", withJpegSize(progressive, 10000, 10000)},
         {"the scan cut, its end marker kept", baseline.left(baseline.size() * 6 / 10) + end},
+        // libjpeg's first warning, for the stray bytes, used to hide the second.
+        {"three stray bytes before the frame header, the scan cut",
+         withStrayBytesBeforeFrame(baseline.left(baseline.size() * 6 / 10) + end)},
+        {"progressive, three stray bytes, its first scan cut",
+         withStrayBytesBeforeFrame(cutInFirstScan(progressive) + end)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         expectRefused(write("claims.jpg", c.bytes), Truncated);
     }
+    // The stray bytes alone are harmless: that picture loads.
+    const PictureLoadResult stray = load(write("stray.jpg", withStrayBytesBeforeFrame(baseline)));
+    ASSERT_TRUE(stray.ok()) << stray.error().toStdString();
+    expectPixels(stray.value(), {{{10, 8}, Red}, {{110, 80}, White}}, 40);
+}
+
+// Twenty-four one bits open the scan: no Huffman code is that long, so the data is corrupt
+// from its first block on, whatever the decoder would make of the rest. (Large enough for
+// libjpeg-turbo's fast path, which takes such a code for a zero without a word.)
+TEST_F(PictureLoaderTest, JpegWhoseScanHoldsNoValidCodeIsDamaged) {
+    QByteArray jpeg = encoded(quarters(800, 600), "jpeg");
+    const qsizetype scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    ASSERT_GT(scan, 0);
+    const qsizetype data = scan + 2 + qFromBigEndian<quint16>(jpeg.constData() + scan + 2);
+    jpeg.replace(data, 3, QByteArray("\xFF\x00\xFF\x00\xFF\x00", 6));
+    expectRefused(write("corrupt.jpg", jpeg), Damaged);
+}
+
+// The decoder decides, not what Qt logs: with every warning of Qt's switched off the same.
+TEST_F(PictureLoaderTest, CutOffJpegIsRefusedWhateverQtLogs) {
+    const QByteArray baseline = encoded(quarters(120, 90), "jpeg");
+    const QByteArray saved = qgetenv("QT_LOGGING_RULES");
+    qputenv("QT_LOGGING_RULES", "*.warning=false");
+    expectRefused(write("claims.jpg", withJpegSize(baseline, 240, 180)), Truncated);
+    if (saved.isNull())
+        qunsetenv("QT_LOGGING_RULES");
+    else
+        qputenv("QT_LOGGING_RULES", saved);
+}
+
+// Run-length coded BMPs and GIF frames are filled by their compressed data alone; where it ends
+// before the picture is full, Qt would leave the rest black.
+TEST_F(PictureLoaderTest, RunLengthAndLzwDataThatEndsBeforeTheFrameIsCutOff) {
+    const QList<QRgb> palette = {Red.rgb(), Green.rgb(), Blue.rgb(), White.rgb()};
+    QByteArray indices; // the quarters, top row first
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            indices.append(char((y < 20 ? 0 : 2) + (x < 30 ? 0 : 1)));
+    const QList<Probe> probes = {
+        {{10, 8}, Red}, {{50, 8}, Green}, {{10, 32}, Blue}, {{50, 32}, White}};
+    for (const bool rle4 : {false, true}) {
+        SCOPED_TRACE(rle4 ? "RLE4" : "RLE8");
+        const QByteArray whole = rleBmp(60, 40, rle4, palette, indices);
+        const PictureLoadResult result = load(write("runs.bmp", whole));
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().size(), QSize(60, 40));
+        expectPixels(result.value(), probes);
+        expectRefused(write("half.bmp", whole.left(whole.size() / 2)), Truncated);
+        // Its end-of-bitmap escape halfway up.
+        expectRefused(write("ended.bmp", rleBmp(60, 40, rle4, palette, indices, 20)), Truncated);
+    }
+    // Runs that leave pixels out, which Qt would show black: a row ended early (the picture's
+    // four rows, the second of one pixel only), a move ahead past the second row.
+    const char rowEndedEarly[] = "\x04\x01\x00\x00\x01\x01\x00\x00\x04\x01\x00\x00\x04\x01\x00\x01";
+    const char movedAhead[] = "\x04\x01\x00\x00\x00\x02\x00\x01\x04\x01\x00\x00\x04\x01\x00\x01";
+    const char full[] = "\x04\x01\x00\x00\x04\x01\x00\x00\x04\x01\x00\x00\x04\x01\x00\x01";
+    ASSERT_TRUE(load(write("full.bmp", rleBmpOf(4, 4, false, palette, QByteArray(full, 16)))).ok());
+    for (const char* runs : {rowEndedEarly, movedAhead})
+        expectRefused(write("gaps.bmp", rleBmpOf(4, 4, false, palette, QByteArray(runs, 16))),
+                      Damaged);
+    const QByteArray gif = gifBytes(60, 40, palette, {indices});
+    ASSERT_TRUE(load(write("whole.gif", gif)).ok());
+    // The LZW data ends, its end code and every block in place, after half the frame.
+    expectRefused(write("half.gif", gifBytes(60, 40, palette, {indices.left(1200)})), Truncated);
+    // The blocks cut short, their terminator and the trailer kept.
+    QByteArray cut = gif.left(gif.size() * 6 / 10);
+    cut.append('\0').append(';');
+    expectRefused(write("cut.gif", cut), Truncated);
+}
+
+// Bytes that are no UTF-8 in a file's name (as a Latin-1 system or a copied archive leaves
+// them) reach Qt as U+FFFD, from the command line and the open dialog alike: the name, not the
+// file, is what cannot be had.
+TEST_F(PictureLoaderTest, NameThatIsNoTextIsSaidToBeUnreadable) {
+    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(255, 255, 255)};
+    const QByteArray gif = gifBytes(8, 8, palette, {halves(8, 8, 0, 1)});
+    for (const QByteArray& name : {QByteArray("\xFF\xFE.gif"), QByteArray("caf\xE9.gif")}) {
+        const QByteArray bytes = QFile::encodeName(dir.path()) + '/' + name;
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << bytes.toStdString();
+        ASSERT_EQ(::write(fd, gif.constData(), size_t(gif.size())), gif.size());
+        ::close(fd);
+        const QString path = QFile::decodeName(bytes); // as Qt hands it over
+        SCOPED_TRACE(path.toStdString());
+        expectRefused(path, QStringLiteral("Имя файла не удаётся прочитать: в нём есть байты, "
+                                           "которые не являются текстом в кодировке UTF-8 (на "
+                                           "их месте знак «\uFFFD»). Переименуйте файл."));
+    }
+    // A name that is text, the same sign among it, names its file as any other.
+    const PictureLoadResult plain = load(write(QStringLiteral("\uFFFD.gif"), gif));
+    EXPECT_TRUE(plain.ok()) << plain.error().toStdString();
 }
 
 TEST_F(PictureLoaderTest, MissingFileAndFolderAreRefused) {
@@ -934,6 +1090,121 @@ exec "%1" "$1" "$2.pipe" "$3")sh")
         const QString file = write(
             name, QString(name).endsWith("emf") ? emfBytes(Emf()) : encoded(quarters(4, 4), "bmp"));
         expectRefused(file, helperCrashed(QString(name).endsWith("emf")), options);
+    }
+}
+
+// Whether the process has ended (a zombie nobody reaps counts as ended).
+bool processEnded(pid_t pid) {
+    if (::kill(pid, 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && stat.readAll().split(' ').value(2) == "Z";
+}
+
+// A helper that answers a good picture and leaves a child to change its memory afterwards, as
+// a compromised one might: the memory is sealed before the picture is taken, so the child's
+// change fails or the picture is refused; a child in the helper's process group ends with it.
+TEST_F(PictureLoaderTest, PictureMemoryCannotChangeOnceTaken) {
+    struct Case {
+        const char* mode;
+        bool loads;
+        bool childEnds; // with the helper
+    };
+    const Case cases[] = {
+        {"shrink", true, true},
+        {"escape-shrink", true, false},
+        {"escape-write", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const QString bmp =
+            write(QStringLiteral("grid-%1.bmp").arg(c.mode), encoded(quarters(4, 4), "bmp"));
+        PictureLoaderOptions options;
+        options.helper = fakeHelper(QStringLiteral("bad-%1.sh").arg(c.mode),
+                                    QStringLiteral("exec '%1' %2 \"$@\"")
+                                        .arg(QStringLiteral(VETROSLOV_FAKE_HELPER), c.mode));
+        const PictureLoadResult result = load(bmp, options);
+        QFile childFile(bmp + ".child"); // written before the helper answers
+        ASSERT_TRUE(childFile.open(QIODevice::ReadOnly));
+        const pid_t child = childFile.readAll().toInt();
+        ASSERT_GT(child, 0);
+        const QString resultFile = bmp + ".result";
+        if (c.childEnds) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(child); }));
+            QTest::qWait(700); // past the time of its change
+            EXPECT_FALSE(QFile::exists(resultFile));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(resultFile); }, 5000));
+        }
+        if (!c.loads) {
+            EXPECT_FALSE(result.ok());
+            EXPECT_EQ(result.error(), errorFor(bmp, helperBadOutput(false)));
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        if (!c.childEnds) {
+            QFile what(resultFile);
+            ASSERT_TRUE(what.open(QIODevice::ReadOnly));
+            EXPECT_EQ(what.readAll(), "refused");
+        }
+        // Every pixel is read in a child process, which a fault would end, not the test.
+        const QImage& picture = result.value();
+        ASSERT_EQ(picture.size(), QSize(1000, 1000));
+        const auto read = runInChild({}, [&] {
+            qint64 grey = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                const uchar* row = picture.constScanLine(y);
+                grey += std::count(row, row + picture.width() * 4, uchar(0x80));
+            }
+            return QByteArray::number(grey);
+        });
+        ASSERT_TRUE(read) << "reading the picture faulted";
+        EXPECT_EQ(read->toLongLong(), 4'000'000);
+    }
+}
+
+// The picture's memory is a file to the system, which a file size limit counts: the helper
+// takes what the hard limit allows, and past it the user reads what is short. Neither process
+// dies of the limit, whether the program ignores its signal or not.
+TEST_F(PictureLoaderTest, FileSizeLimitLoadsThePictureOrSaysItIsShort) {
+    QImage scan(1000, 1000, QImage::Format_RGB32); // 4 MB of pixels
+    scan.fill(White);
+    QPainter(&scan).fillRect(0, 0, 500, 1000, Red);
+    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(255, 255, 255)};
+    const QStringList pictures = {
+        write("scan.bmp", encoded(scan, "bmp")),
+        write("scan.gif", gifBytes(1000, 1000, palette, {halves(1000, 1000, 0, 1)})),
+        write("drawing.emf", [] {
+            Emf emf; // 50 by 30 cm: 1,890 by 1,134 pixels
+            emf.frame[2] = 50000;
+            emf.frame[3] = 30000;
+            return emfBytes(emf);
+        }())};
+    constexpr rlim_t limit = 1 << 20;
+    const QString shortText =
+        QStringLiteral(
+            "Изображение не помещается в предел размера файла, заданный программе (ulimit -f): %1 "
+            "КБ. Увеличьте или снимите этот предел.")
+            .arg(QLocale(QLocale::Russian).toString(1024));
+    for (const bool hard : {false, true}) {
+        for (const bool ignored : {false, true}) {
+            for (const QString& path : pictures) {
+                SCOPED_TRACE(path.toStdString());
+                SCOPED_TRACE(hard ? "hard limit" : "soft limit");
+                SCOPED_TRACE(ignored ? "signal ignored" : "signal as the system has it");
+                const auto child = runInChild(
+                    {.fileSize = limit, .user = std::nullopt, .hardFileSize = hard}, [&] {
+                        std::signal(SIGXFSZ, ignored ? SIG_IGN : SIG_DFL);
+                        const PictureLoadResult result = load(path);
+                        return result.ok() ? QByteArray::number(result.value().width())
+                                           : result.error().toUtf8();
+                    });
+                ASSERT_TRUE(child) << "the child died";
+                const QString expected = !hard ? QString::number(path.endsWith("emf") ? 1890 : 1000)
+                                               : errorFor(path, shortText);
+                EXPECT_EQ(QString::fromUtf8(*child), expected);
+            }
+        }
     }
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
-// Limits for a piece of a test: a file size limit, past which writes fail (with SIGXFSZ
-// ignored) as on a full disk, for every user, root included; and, when the tests run as root,
-// an ordinary user, so that permission bits apply. Both are set in a child process, so they
-// cannot touch the test itself; the file size limit can also be set for a scope, for a piece
-// that needs the windows (a forked copy of a GUI process may wait on a lock of another thread).
+// Limits for a piece of a test: a file size limit, past which writes fail as on a full disk, for
+// every user, root included; and, when the tests run as root, an ordinary user, so that
+// permission bits apply. Both are set in a child process, so they cannot touch the test itself;
+// the file size limit can also be set for a scope, for a piece that needs the windows (a forked
+// copy of a GUI process may wait on a lock of another thread). The limit's signal is left as the
+// program's set-up has it: a program that the signal would kill dies in the test as well.
 
 #include <QByteArray>
 
 #include <functional>
 #include <optional>
 
-#include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
@@ -23,6 +23,8 @@ struct ChildLimits {
     std::optional<rlim_t> fileSize;
     // Drops root's rights to this user and group id; ignored when not running as root.
     std::optional<uid_t> user;
+    // The file size limit as the hard one too, which the child cannot raise again.
+    bool hardFileSize = false;
 };
 
 // The user the children run as when the tests run as root.
@@ -53,10 +55,11 @@ inline std::optional<QByteArray> runInChild(const ChildLimits& limits,
                 _exit(3);
         }
         if (limits.fileSize) {
-            std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = *limits.fileSize;
+            if (limits.hardFileSize)
+                limit.rlim_max = *limits.fileSize;
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(3);
         }
@@ -96,15 +99,11 @@ class ScopedFileSizeLimit {
 public:
     explicit ScopedFileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
+    ~ScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
     ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
     ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
 
@@ -112,6 +111,5 @@ public:
 
 private:
     rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
     bool active_ = false;
 };

@@ -30,8 +30,13 @@ QProcessEnvironment programEnvironment(const QTemporaryDir& home) {
 
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const QTemporaryDir& home) {
+    return runProgram(program, arguments, programEnvironment(home));
+}
+
+ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment) {
     QProcess process;
-    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     ProgramRun run;
     run.finished = process.waitForFinished(TimeLimitMs);

@@ -23,6 +23,9 @@ QProcessEnvironment programEnvironment(const QTemporaryDir& home);
 // Runs the program to its end.
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const QTemporaryDir& home);
+// The same in an environment of the caller's.
+ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment);
 
 // Starts the program with Qt's painting log on and watches its output until Qt reports the
 // main window (TMainForm "MainForm") drawn and flushed to the screen, which happens only once it

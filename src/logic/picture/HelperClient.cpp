@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,8 @@ HelperRun::HelperRun(QObject* parent) : QObject(parent) {
     process_.setStandardInputFile(QProcess::nullDevice());
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(QProcess::nullDevice());
+    // The helper leads a process group of its own, so that whatever it starts ends with it.
+    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
     connect(&startTimer_, &QTimer::timeout, this, [this] {
         process_.kill();
         finish(Outcome::NotStarted);
@@ -58,6 +62,7 @@ HelperRun::HelperRun(QObject* parent) : QObject(parent) {
         finish(Outcome::TimedOut);
     });
     connect(&process_, &QProcess::started, this, [this] {
+        helperGroup_ = process_.processId();
         startTimer_.stop();
         runTimer_.start(timeoutMs_);
     });
@@ -70,6 +75,7 @@ HelperRun::HelperRun(QObject* parent) : QObject(parent) {
 
 HelperRun::~HelperRun() {
     process_.disconnect(this);
+    endHelperGroup();
     if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished(-1);
@@ -78,11 +84,17 @@ HelperRun::~HelperRun() {
         close(output_);
 }
 
+void HelperRun::endHelperGroup() {
+    if (helperGroup_ > 0)
+        ::kill(-pid_t(helperGroup_), SIGKILL);
+    helperGroup_ = 0;
+}
+
 void HelperRun::start(const HelperRequest& request) {
     timeoutMs_ = request.timeoutMs;
     // The helper writes into this memory through its name under /proc; once it has gone,
     // the loader maps the same pages as the picture.
-    output_ = memfd_create("vetroslov-picture", MFD_CLOEXEC);
+    output_ = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (output_ < 0) {
         QMetaObject::invokeMethod(
             this, [this] { finish(Outcome::NoOutput); }, Qt::QueuedConnection);
@@ -112,6 +124,8 @@ void HelperRun::finish(Outcome outcome) {
     outcome_ = outcome;
     startTimer_.stop();
     runTimer_.stop();
+    // Nothing the helper started may go on writing to the picture's memory.
+    endHelperGroup();
     // A killed helper is reaped here, so that none outlives its loading.
     if (outcome != Outcome::Exited && outcome != Outcome::Crashed &&
         process_.state() != QProcess::NotRunning) {
@@ -125,13 +139,22 @@ void HelperRun::finish(Outcome outcome) {
 QImage HelperRun::takePicture() {
     if (outcome_ != Outcome::Exited || output_ < 0)
         return {};
-    struct stat info {};
-    if (fstat(output_, &info) != 0 || info.st_size < metafile::HeaderSize)
-        return {};
-    const auto length = size_t(info.st_size);
-    void* at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, output_, 0);
-    close(output_);
+    const int output = output_;
     output_ = -1;
+    // Sealed, the memory can no longer shrink under the picture (a fault on every read past
+    // its end), grow or change, whoever else still holds it; sealing fails while anyone has
+    // it mapped for writing. Mapped privately, the program's own changes stay its own.
+    constexpr int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+    struct stat info {};
+    const bool sealed =
+        fcntl(output, F_ADD_SEALS, seals) == 0 && (fcntl(output, F_GET_SEALS) & seals) == seals;
+    if (!sealed || fstat(output, &info) != 0 || info.st_size < metafile::HeaderSize) {
+        close(output);
+        return {};
+    }
+    const auto length = size_t(info.st_size);
+    void* at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, output, 0);
+    close(output);
     if (at == MAP_FAILED)
         return {};
     const auto* bytes = static_cast<const uchar*>(at);

@@ -9,7 +9,8 @@
 
 // The client of the picture helper (vetroslov-metafile): runs it on one file without blocking
 // the thread, ends it when it does not start or does not finish in time or when cancelled, and
-// takes the pixels it leaves in memory shared with it, without copying them.
+// takes the pixels it leaves in memory shared with it, without copying them, once that memory
+// is sealed against any change. Whatever the helper started ends with it.
 
 namespace picture {
 
@@ -53,11 +54,13 @@ signals:
 private:
     void finish(Outcome outcome);
     void onFinished(int exitCode, QProcess::ExitStatus status);
+    void endHelperGroup();
 
     QProcess process_;
     QTimer startTimer_;
     QTimer runTimer_;
-    int output_ = -1; // the shared memory's descriptor
+    int output_ = -1;        // the shared memory's descriptor
+    qint64 helperGroup_ = 0; // the helper's process group, while it may have members
     Outcome outcome_ = Outcome::Running;
     int exitCode_ = -1;
     int timeoutMs_ = 0;

@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QLocale>
 
+#include <sys/resource.h>
+
 namespace {
 
 enum class Kind { Unknown, Gif, Jpeg, Bmp, Ico, Png, Webp, Tiff, Emf, Wmf };
@@ -88,6 +90,13 @@ QString unsupported() {
 QString notFound() {
     return QStringLiteral("Файл не найден.");
 }
+// Qt takes file names as UTF-8 text; bytes that are none (a Latin-1 "é", say) arrive as U+FFFD,
+// and the name no longer leads to the file.
+QString unreadableName() {
+    return QStringLiteral("Имя файла не удаётся прочитать: в нём есть байты, которые не "
+                          "являются текстом в кодировке UTF-8 (на их месте знак «\uFFFD»). "
+                          "Переименуйте файл.");
+}
 QString unreadable() {
     return QStringLiteral("Файл не удаётся прочитать.");
 }
@@ -110,6 +119,14 @@ QString tooLarge(qint64 width, qint64 height) {
     return QStringLiteral("Изображение слишком велико: %1 × %2 точек, больше 100 миллионов.")
         .arg(width)
         .arg(height);
+}
+// The picture's memory counts as a file against the limit; that limit is what is short.
+QString fileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    return QStringLiteral("Изображение не помещается в предел размера файла, заданный программе "
+                          "(ulimit -f): %1 КБ. Увеличьте или снимите этот предел.")
+        .arg(QLocale(QLocale::Russian).toString(qint64(limit.rlim_max / 1024)));
 }
 QString noMemory() {
     return QStringLiteral("Недостаточно памяти для изображения.");
@@ -198,7 +215,8 @@ void PictureLoading::start() {
             return reason::unsupported();
         const QFileInfo info(path_);
         if (!info.exists())
-            return reason::notFound();
+            return path_.contains(QChar::ReplacementCharacter) ? reason::unreadableName()
+                                                               : reason::notFound();
         QFile file(path_);
         if (!info.isFile() || !file.open(QIODevice::ReadOnly))
             return reason::unreadable();
@@ -281,6 +299,8 @@ void PictureLoading::helperFinished() {
         return complete(failure(path_, reason::noMemory()));
     case metafile::Truncated:
         return complete(failure(path_, reason::truncated()));
+    case metafile::FileSizeLimit:
+        return complete(failure(path_, reason::fileSizeLimit()));
     default:
         return complete(failure(path_, reason::helperBadOutput(metafile_)));
     }

@@ -131,8 +131,8 @@ RasterHeader jpegHeader(const uchar* data, qint64 size) {
     return h;
 }
 
-// An uncompressed BMP must hold all the rows its header promises; run-length coded ones are
-// checked by the decoder as it goes.
+// An uncompressed BMP must hold all the rows its header promises; the runs of run-length coded
+// ones are followed by the picture helper before it decodes them.
 RasterHeader bmpHeader(const uchar* data, qint64 size) {
     RasterHeader h;
     h.recognised = size >= 2 && data[0] == 'B' && data[1] == 'M';

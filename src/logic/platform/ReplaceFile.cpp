@@ -1,5 +1,7 @@
 #include "logic/platform/ReplaceFile.h"
 
+#include <csignal>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -128,4 +130,10 @@ SaveResult replaceFile(const QString& path, const QByteArray& bytes, InPlace inP
             QStringLiteral("Не удалось создать файл %1: %2").arg(shownPath, reason));
     }
     return finish(file, shownPath, bytes, writer);
+}
+
+void failWritesPastTheFileSizeLimit() {
+#ifdef Q_OS_UNIX
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }

@@ -10,6 +10,11 @@
 class QFileInfo;
 class QIODevice;
 
+// A write past the process's file size limit (ulimit -f) would end the process by SIGXFSZ, and the
+// user's work with it; with the signal ignored the write fails and is reported as on a full
+// disk. Every process of the program calls this at start.
+void failWritesPastTheFileSizeLimit();
+
 // The outcome of writing a file: done, or a text for the user saying why not.
 using SaveResult = Result<void>;
 

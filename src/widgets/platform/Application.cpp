@@ -1,5 +1,7 @@
 #include "widgets/platform/Application.h"
 
+#include "logic/platform/ReplaceFile.h"
+
 #include "widgets/platform/Fonts.h"
 
 #include <QApplication>
@@ -9,6 +11,9 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QWidget>
+
+#ifdef Q_OS_UNIX
+#endif
 
 namespace {
 
@@ -38,14 +43,19 @@ protected:
 
 } // namespace
 
-void platform::setUpApplication(QApplication& app) {
+void platform::useRussianTexts(QCoreApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ru"), dir))
-        QApplication::installTranslator(translator);
+        QCoreApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+void platform::setUpApplication(QApplication& app) {
+    failWritesPastTheFileSizeLimit();
+    useRussianTexts(app);
     fonts::installSubstitutions();
     app.installEventFilter(new AltTypesNothing(&app));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.svg")));
