@@ -188,4 +188,18 @@ bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const 
                      lines.end() + lines.cell);
 }
 
+bool runsPastEdge(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    const int length = columns ? d.width : d.height;
+    const UsualLines usual = usualLines(d, columns, lines, across);
+    // Clear of the outer line's own width; a band of a pixel or two tells nothing.
+    const double clear = 0.2 * lines.cell;
+    const double before = lines.start - clear;
+    if (before >= 2 && before < lines.cell &&
+        holdsCell(d, columns, lines, across, usual, 0, before, lines.start - lines.cell))
+        return true;
+    const double after = lines.end() + clear;
+    return length - after >= 2 && length - after < lines.cell &&
+           holdsCell(d, columns, lines, across, usual, after, length, lines.end() + lines.cell);
+}
+
 } // namespace gridreading

@@ -95,6 +95,44 @@ bool holdsWord(const GridCells& cells) {
     return false;
 }
 
+// Every outer row and column of a grid holds a letter cell or a block. One that holds neither,
+// only cells that cannot be told, may be faint lines beside the grid (a spreadsheet's dark
+// gridlines around it): the counts would be off by it.
+bool outerLinesDrawn(const GridCells& cells) {
+    const auto drawnCell = [&](bool row, int index) {
+        return lineHolds(cells, row, index, {CellKind::Letter, CellKind::Block});
+    };
+    return cells.across() < 1 || cells.down() < 1 ||
+           (drawnCell(true, 1) && drawnCell(true, cells.down()) && drawnCell(false, 1) &&
+            drawnCell(false, cells.across()));
+}
+
+struct Chosen {
+    std::optional<LocatedGrid> grid;
+    GridReading reading;
+};
+
+// The grid both buttons use: the largest candidate that reads as one grid. Cells drawn beyond
+// it, outer lines that are not the grid's, or counts that the picture's edges contradict, and
+// the next candidate is tried; one whose lines run past the picture's edge ends the search, as
+// any smaller one is only a part of it or beside it.
+Chosen chosenGrid(const QImage& image) {
+    for (LocatedGrid& candidate : locateGrids(image)) {
+        if (candidate.pastEdge) {
+            Chosen past;
+            past.reading.error = GridReadError::RunsPastPicture;
+            return past;
+        }
+        auto [g, reading] = settled(image, std::move(candidate));
+        if (reading.error == GridReadError::NoGrid || !outerLinesDrawn(reading.cells))
+            continue;
+        if (reading.ok() && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
+            continue;
+        return {std::move(g), std::move(reading)};
+    }
+    return {};
+}
+
 } // namespace
 
 bool GridGeometry::fillsPicture() const {
@@ -115,25 +153,10 @@ bool GridGeometry::fillsPicture() const {
 }
 
 std::optional<GridGeometry> findGrid(const QImage& image) {
-    const std::optional<LocatedGrid> found = locateGrid(image);
-    if (!found)
+    const Chosen chosen = chosenGrid(image);
+    if (!chosen.grid)
         return std::nullopt;
-    const auto [g, reading] = settled(image, *found);
-    // Cells drawn beyond the grid found: the grid goes on, and its counts are more.
-    if (reading.error == GridReadError::NoGrid)
-        return std::nullopt;
-    // Every outer row and column of a grid holds a letter cell or a block. One that holds
-    // neither, only cells that cannot be told, may be faint lines beside the grid (a
-    // spreadsheet's dark gridlines around it): the counts would be off by it.
-    const GridCells& cells = reading.cells;
-    const auto drawnCell = [&](bool row, int index) {
-        return lineHolds(cells, row, index, {CellKind::Letter, CellKind::Block});
-    };
-    if (cells.across() > 0 && cells.down() > 0 &&
-        !(drawnCell(true, 1) && drawnCell(true, cells.down()) && drawnCell(false, 1) &&
-          drawnCell(false, cells.across())))
-        return std::nullopt;
-    return geometryOf(image, g);
+    return geometryOf(image, *chosen.grid);
 }
 
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
@@ -160,13 +183,9 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
 }
 
 GridReading readGrid(const QImage& image) {
-    const std::optional<LocatedGrid> found = locateGrid(image);
-    if (!found)
-        return {};
-    auto [g, reading] = settled(image, *found);
-    if (reading.ok() && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
-        return {};
+    Chosen chosen = chosenGrid(image);
+    GridReading& reading = chosen.reading;
     if (reading.ok() && !holdsWord(reading.cells))
         reading.error = GridReadError::NoWords;
-    return reading;
+    return std::move(reading);
 }

@@ -48,9 +48,10 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry);
 
 enum class GridReadError {
     None,
-    NoGrid,         // no regular grid of lines was seen
-    UncertainCells, // some cells are neither clearly letter cells nor clearly not
-    NoWords,        // the grid holds no run of two letter cells
+    NoGrid,          // no regular grid of lines was seen
+    UncertainCells,  // some cells are neither clearly letter cells nor clearly not
+    NoWords,         // the grid holds no run of two letter cells
+    RunsPastPicture, // the grid's lines run on to the picture's edge: only a part of it is seen
 };
 
 struct GridReading {

@@ -3,6 +3,7 @@
 #include "logic/gridreading/CountDetection.h"
 #include "logic/gridreading/Darkness.h"
 #include "logic/gridreading/GridExtent.h"
+#include "logic/gridreading/GridRegions.h"
 #include "logic/gridreading/GridTurn.h"
 #include "logic/gridreading/LineProfiles.h"
 #include "logic/gridreading/LineRuns.h"
@@ -62,6 +63,42 @@ std::optional<std::pair<Lines, Lines>> bothLines(const Darkness& d) {
     return std::pair(*columns, *rows);
 }
 
+struct Checked {
+    Lines columns;
+    Lines rows;
+    bool pastEdge = false;
+};
+
+// The lines found made whole and confirmed as one grid that does not go on beyond them, or
+// whose lines run on to the picture's edge (the picture shows only a part of the grid).
+std::optional<Checked> checkedGrid(const Darkness& d, Lines columns, Lines rows) {
+    dropWeakEnds(d, true, columns, rows);
+    dropWeakEnds(d, false, rows, columns);
+    extendLines(d, true, columns, rows);
+    extendLines(d, false, rows, columns);
+    if (!confirmed(d, true, columns, rows) || !confirmed(d, false, rows, columns))
+        return std::nullopt;
+    const bool pastEdge =
+        runsPastEdge(d, true, columns, rows) || runsPastEdge(d, false, rows, columns);
+    if (!pastEdge &&
+        (continuesBeyond(d, true, columns, rows) || continuesBeyond(d, false, rows, columns)))
+        return std::nullopt;
+    return Checked{columns, rows, pastEdge};
+}
+
+double area(const Checked& c) {
+    return c.columns.count * c.columns.cell * c.rows.count * c.rows.cell;
+}
+
+bool sameLines(const Lines& a, const Lines& b) {
+    return a.count == b.count && std::abs(a.start - b.start) <= 0.2 * a.cell &&
+           std::abs(a.cell - b.cell) <= 0.05 * a.cell;
+}
+
+// Regions tried, the largest first, and the paper around each that keeps its outer lines whole.
+constexpr std::size_t MaxRegions = 6;
+constexpr int RegionPad = 6;
+
 } // namespace
 
 bool explainsBest(const std::vector<double>& p, const Lines& lines, double minLines) {
@@ -89,25 +126,59 @@ bool explainsBest(const std::vector<double>& p, const Lines& lines, double minLi
 }
 
 std::optional<LocatedGrid> locateGrid(const QImage& image) {
+    std::vector<LocatedGrid> grids = locateGrids(image);
+    if (grids.empty() || grids.front().pastEdge)
+        return std::nullopt;
+    return std::move(grids.front());
+}
+
+std::vector<LocatedGrid> locateGrids(const QImage& image) {
     if (image.isNull() || image.width() < 2 * MinCellSize || image.height() < 2 * MinCellSize)
-        return std::nullopt;
-    LocatedGrid g = straightPicture(image);
-    const Darkness& d = g.picture;
-    const auto lines = bothLines(d);
-    if (!lines)
-        return std::nullopt;
-    std::tie(g.columns, g.rows) = *lines;
-    Lines& columns = g.columns;
-    Lines& rows = g.rows;
-    dropWeakEnds(d, true, columns, rows);
-    dropWeakEnds(d, false, rows, columns);
-    extendLines(d, true, columns, rows);
-    extendLines(d, false, rows, columns);
-    if (!confirmed(d, true, columns, rows) || !confirmed(d, false, rows, columns))
-        return std::nullopt;
-    if (continuesBeyond(d, true, columns, rows) || continuesBeyond(d, false, rows, columns))
-        return std::nullopt;
-    return g;
+        return {};
+    const LocatedGrid straight = straightPicture(image);
+    const Darkness& d = straight.picture;
+    // The lines looked for over the whole picture, and over each region of ruled cells alone:
+    // on a page the first may be lines of text, a second small grid, or nothing. Every grid
+    // that passes is a candidate, the largest first.
+    std::vector<Checked> found;
+    const auto consider = [&](const std::optional<std::pair<Lines, Lines>>& lines) {
+        if (!lines)
+            return;
+        const std::optional<Checked> c = checkedGrid(d, lines->first, lines->second);
+        if (!c)
+            return;
+        for (const Checked& other : found)
+            if (sameLines(other.columns, c->columns) && sameLines(other.rows, c->rows))
+                return;
+        found.push_back(*c);
+    };
+    consider(bothLines(d));
+    const std::vector<Region> regions = gridRegions(d);
+    for (std::size_t i = 0; i < std::min<std::size_t>(regions.size(), MaxRegions); ++i) {
+        const Region& r = regions[i];
+        const Region padded{r.left - RegionPad, r.top - RegionPad, r.right + RegionPad,
+                            r.bottom + RegionPad};
+        std::optional<std::pair<Lines, Lines>> lines = bothLines(cropped(d, padded));
+        if (!lines)
+            continue;
+        lines->first.start += std::max(0, padded.left);
+        lines->second.start += std::max(0, padded.top);
+        consider(lines);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Checked& a, const Checked& b) { return area(a) > area(b); });
+    std::vector<LocatedGrid> grids;
+    for (const Checked& c : found) {
+        LocatedGrid g;
+        g.picture = d;
+        g.factor = straight.factor;
+        g.angle = straight.angle;
+        g.columns = c.columns;
+        g.rows = c.rows;
+        g.pastEdge = c.pastEdge;
+        grids.push_back(std::move(g));
+    }
+    return grids;
 }
 
 bool fillsWorkingPicture(const Darkness& d, const Lines& columns, const Lines& rows) {

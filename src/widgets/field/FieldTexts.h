@@ -54,6 +54,9 @@ inline QString gridReadingMessage(const GridReading& reading) {
             .arg(first.column)
             .arg(first.row);
     }
+    case GridReadError::RunsPastPicture:
+        return QStringLiteral("Сетка на изображении продолжается за его край: видна только её "
+                              "часть. Откройте изображение всей сетки или отметьте слова вручную.");
     case GridReadError::NoWords:
         return QStringLiteral("В сетке на изображении не найдено ни одного слова. "
                               "Отметьте слова вручную.");
