@@ -191,6 +191,10 @@ bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const 
 bool runsPastEdge(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
     const int length = columns ? d.width : d.height;
     const UsualLines usual = usualLines(d, columns, lines, across);
+    // An outer line beyond the picture by more than its own width: the edge cut through cells.
+    const double beyond = std::max(2.0, 0.15 * lines.cell);
+    if (lines.start < -beyond || lines.end() > length + beyond)
+        return true;
     // Clear of the outer line's own width; a band of a pixel or two tells nothing.
     const double clear = 0.2 * lines.cell;
     const double before = lines.start - clear;

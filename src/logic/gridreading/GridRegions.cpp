@@ -9,10 +9,16 @@ std::vector<Region> gridRegions(const Darkness& d) {
         return {};
     // The Darkness is ink high: ink is what stands out above its neighbourhood's mean, so that
     // uneven light and grey paper do not count.
+    // Paper around the picture, so that a frame on its edge stands out as it does inside.
     const cv::Mat darkness(d.height, d.width, CV_8U, const_cast<std::uint8_t*>(d.values.data()));
+    constexpr int Block = 25;
+    cv::Mat papered;
+    cv::copyMakeBorder(darkness, papered, Block, Block, Block, Block, cv::BORDER_CONSTANT,
+                       cv::Scalar(0));
     cv::Mat ink;
-    cv::adaptiveThreshold(darkness, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 25,
+    cv::adaptiveThreshold(papered, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, Block,
                           -20);
+    ink = ink(cv::Rect(Block, Block, d.width, d.height));
     // A stroke counts when it runs on over two cells of the smallest size read; letters of
     // text (up to a large title's) are shorter.
     const int stroke = static_cast<int>(std::ceil(4 * MinCellSize)) + 4;

@@ -7,6 +7,7 @@
 #include "logic/gridreading/GridTurn.h"
 #include "logic/gridreading/LineProfiles.h"
 #include "logic/gridreading/LineRuns.h"
+#include "logic/gridreading/Statistics.h"
 
 #include <QImage>
 
@@ -63,6 +64,30 @@ std::optional<std::pair<Lines, Lines>> bothLines(const Darkness& d) {
     return std::pair(*columns, *rows);
 }
 
+// Whether the grid's lines, as spaced, fall on thin lines of the picture: a spacing a little
+// off would move the far lines onto the cells beside them and still pass the other checks.
+// Nearly every line is seen over the grid's extent (a line runs between blank cells somewhere).
+bool onThinLines(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    if (lines.count < 3)
+        return true;
+    const std::vector<Peak> found = peaks(lineResponse(d, columns, static_cast<int>(across.start),
+                                                       static_cast<int>(std::ceil(across.end()))));
+    const double tolerance = std::max(2.0, 0.1 * lines.cell);
+    std::vector<double> heights; // of the inner lines: the outer ones may be cut by the edge
+    for (int k = 1; k < lines.count; ++k) {
+        const double at = lines.start + k * lines.cell;
+        double height = 0;
+        for (const Peak& p : found)
+            if (std::abs(p.at - at) <= tolerance)
+                height = std::max(height, p.height);
+        heights.push_back(height);
+    }
+    const double usual = percentile(heights, 0.5);
+    const auto seen = std::count_if(heights.begin(), heights.end(),
+                                    [usual](double h) { return h > 0 && h >= 0.3 * usual; });
+    return static_cast<double>(seen) >= 0.8 * static_cast<double>(heights.size());
+}
+
 struct Checked {
     Lines columns;
     Lines rows;
@@ -71,12 +96,16 @@ struct Checked {
 
 // The lines found made whole and confirmed as one grid that does not go on beyond them, or
 // whose lines run on to the picture's edge (the picture shows only a part of the grid).
-std::optional<Checked> checkedGrid(const Darkness& d, Lines columns, Lines rows) {
+std::optional<Checked> checkedGrid(const Darkness& d, Lines columns, Lines rows, bool region) {
     dropWeakEnds(d, true, columns, rows);
     dropWeakEnds(d, false, rows, columns);
     extendLines(d, true, columns, rows);
     extendLines(d, false, rows, columns);
     if (!confirmed(d, true, columns, rows) || !confirmed(d, false, rows, columns))
+        return std::nullopt;
+    // Lines found over a region are measured over its part of the picture only; over the whole
+    // grid they must fall on its thin lines still.
+    if (region && (!onThinLines(d, true, columns, rows) || !onThinLines(d, false, rows, columns)))
         return std::nullopt;
     const bool pastEdge =
         runsPastEdge(d, true, columns, rows) || runsPastEdge(d, false, rows, columns);
@@ -90,9 +119,13 @@ double area(const Checked& c) {
     return c.columns.count * c.columns.cell * c.rows.count * c.rows.cell;
 }
 
-bool sameLines(const Lines& a, const Lines& b) {
-    return a.count == b.count && std::abs(a.start - b.start) <= 0.2 * a.cell &&
-           std::abs(a.cell - b.cell) <= 0.05 * a.cell;
+// How much of the smaller of two grids the other covers.
+double overlapShare(const Checked& a, const Checked& b) {
+    const auto overlap = [](const Lines& p, const Lines& q) {
+        return std::max(0.0, std::min(p.end(), q.end()) - std::max(p.start, q.start));
+    };
+    const double both = overlap(a.columns, b.columns) * overlap(a.rows, b.rows);
+    return both / std::max(1.0, std::min(area(a), area(b)));
 }
 
 // Regions tried, the largest first, and the paper around each that keeps its outer lines whole.
@@ -141,18 +174,19 @@ std::vector<LocatedGrid> locateGrids(const QImage& image) {
     // on a page the first may be lines of text, a second small grid, or nothing. Every grid
     // that passes is a candidate, the largest first.
     std::vector<Checked> found;
-    const auto consider = [&](const std::optional<std::pair<Lines, Lines>>& lines) {
+    const auto consider = [&](const std::optional<std::pair<Lines, Lines>>& lines, bool region) {
         if (!lines)
             return;
-        const std::optional<Checked> c = checkedGrid(d, lines->first, lines->second);
+        const std::optional<Checked> c = checkedGrid(d, lines->first, lines->second, region);
         if (!c)
             return;
         for (const Checked& other : found)
-            if (sameLines(other.columns, c->columns) && sameLines(other.rows, c->rows))
+            if (overlapShare(other, *c) > 0.99 && other.columns.count == c->columns.count &&
+                other.rows.count == c->rows.count)
                 return;
         found.push_back(*c);
     };
-    consider(bothLines(d));
+    consider(bothLines(d), false);
     const std::vector<Region> regions = gridRegions(d);
     for (std::size_t i = 0; i < std::min<std::size_t>(regions.size(), MaxRegions); ++i) {
         const Region& r = regions[i];
@@ -163,7 +197,7 @@ std::vector<LocatedGrid> locateGrids(const QImage& image) {
             continue;
         lines->first.start += std::max(0, padded.left);
         lines->second.start += std::max(0, padded.top);
-        consider(lines);
+        consider(lines, true);
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Checked& a, const Checked& b) { return area(a) > area(b); });
