@@ -92,11 +92,14 @@ struct Checked {
     Lines columns;
     Lines rows;
     bool pastEdge = false;
+    bool doubtful = false;
 };
 
 // The lines found made whole and confirmed as one grid that does not go on beyond them, or
 // whose lines run on to the picture's edge (the picture shows only a part of the grid).
-std::optional<Checked> checkedGrid(const Darkness& d, Lines columns, Lines rows, bool region) {
+enum class Measured { OverGridAlone, OverPage, OverRegion };
+
+std::optional<Checked> checkedGrid(const Darkness& d, Lines columns, Lines rows, Measured region) {
     dropWeakEnds(d, true, columns, rows);
     dropWeakEnds(d, false, rows, columns);
     extendLines(d, true, columns, rows);
@@ -104,15 +107,18 @@ std::optional<Checked> checkedGrid(const Darkness& d, Lines columns, Lines rows,
     if (!confirmed(d, true, columns, rows) || !confirmed(d, false, rows, columns))
         return std::nullopt;
     // Lines found over a region are measured over its part of the picture only; over the whole
-    // grid they must fall on its thin lines still.
-    if (region && (!onThinLines(d, true, columns, rows) || !onThinLines(d, false, rows, columns)))
+    // grid they must fall on its thin lines still. Lines found over a whole page that miss them
+    // are tried last.
+    const bool onLines =
+        onThinLines(d, true, columns, rows) && onThinLines(d, false, rows, columns);
+    if (region == Measured::OverRegion && !onLines)
         return std::nullopt;
     const bool pastEdge =
         runsPastEdge(d, true, columns, rows) || runsPastEdge(d, false, rows, columns);
     if (!pastEdge &&
         (continuesBeyond(d, true, columns, rows) || continuesBeyond(d, false, rows, columns)))
         return std::nullopt;
-    return Checked{columns, rows, pastEdge};
+    return Checked{columns, rows, pastEdge, region == Measured::OverPage && !onLines};
 }
 
 double area(const Checked& c) {
@@ -126,6 +132,19 @@ double overlapShare(const Checked& a, const Checked& b) {
     };
     const double both = overlap(a.columns, b.columns) * overlap(a.rows, b.rows);
     return both / std::max(1.0, std::min(area(a), area(b)));
+}
+
+// Whether the grid's lines span the region and little more.
+bool sameRegion(const std::pair<Lines, Lines>& lines, const Region& r) {
+    const auto& [columns, rows] = lines;
+    const double left = std::max<double>(columns.start, r.left);
+    const double right = std::min<double>(columns.end(), r.right);
+    const double top = std::max<double>(rows.start, r.top);
+    const double bottom = std::min<double>(rows.end(), r.bottom);
+    const double both = std::max(0.0, right - left) * std::max(0.0, bottom - top);
+    const double either = columns.count * columns.cell * rows.count * rows.cell +
+                          double(r.width()) * r.height() - both;
+    return both >= 0.8 * either;
 }
 
 // Regions tried, the largest first, and the paper around each that keeps its outer lines whole.
@@ -174,7 +193,8 @@ std::vector<LocatedGrid> locateGrids(const QImage& image) {
     // on a page the first may be lines of text, a second small grid, or nothing. Every grid
     // that passes is a candidate, the largest first.
     std::vector<Checked> found;
-    const auto consider = [&](const std::optional<std::pair<Lines, Lines>>& lines, bool region) {
+    const auto consider = [&](const std::optional<std::pair<Lines, Lines>>& lines,
+                              Measured region) {
         if (!lines)
             return;
         const std::optional<Checked> c = checkedGrid(d, lines->first, lines->second, region);
@@ -186,8 +206,14 @@ std::vector<LocatedGrid> locateGrids(const QImage& image) {
                 return;
         found.push_back(*c);
     };
-    consider(bothLines(d), false);
     const std::vector<Region> regions = gridRegions(d);
+    // The lines over the whole picture are measured over the grid alone when it is the only
+    // region of ruled cells or the largest one is the grid found; else text or another grid
+    // took part and they must fall on the grid's thin lines as a region's do.
+    if (const auto whole = bothLines(d)) {
+        const bool alone = regions.empty() || sameRegion(*whole, regions.front());
+        consider(whole, alone ? Measured::OverGridAlone : Measured::OverPage);
+    }
     for (std::size_t i = 0; i < std::min<std::size_t>(regions.size(), MaxRegions); ++i) {
         const Region& r = regions[i];
         const Region padded{r.left - RegionPad, r.top - RegionPad, r.right + RegionPad,
@@ -197,10 +223,11 @@ std::vector<LocatedGrid> locateGrids(const QImage& image) {
             continue;
         lines->first.start += std::max(0, padded.left);
         lines->second.start += std::max(0, padded.top);
-        consider(lines, true);
+        consider(lines, Measured::OverRegion);
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Checked& a, const Checked& b) { return area(a) > area(b); });
+    std::stable_sort(found.begin(), found.end(), [](const Checked& a, const Checked& b) {
+        return a.doubtful != b.doubtful ? b.doubtful : area(a) > area(b);
+    });
     std::vector<LocatedGrid> grids;
     for (const Checked& c : found) {
         LocatedGrid g;
