@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -194,5 +195,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Cut{"Jpeg", 400, 400, 1, 60}, Cut{"ScaledDown", 300, 300, 0.75, -1},
                       Cut{"ScaledUp", 800, 800, 1.5, 80}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Cuts at every place across the grid, in steps of a few pixels: right and bottom, or right
+// only, the grid on the picture's edge or in a margin, lossless or JPEG. A cut that leaves more
+// than a fifth of a cell beyond one of the grid's lines is never read; one closer to a line may
+// be, as a whole grid flush with the picture's edge is.
+TEST(CutByTheEdge, IsNeverReadWherever) {
+    int total = 0;
+    int refused = 0;
+    int readShort = 0;
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        GridRandom random(seed);
+        const GridCells cells = classicLayout(random, 15, 15, 0.15);
+        for (const int cell : {22, 30}) {
+            for (const int quality : {-1, 70}) {
+                CrosswordStyle s;
+                s.cell = cell;
+                s.jpegQuality = quality;
+                s.margin = seed == 3 ? 10 : 0;
+                const QImage page = renderCrossword(cells, s);
+                for (int width = 5 * cell; width < 15 * cell; width += 7) {
+                    const int height = seed == 2 ? page.height() : width;
+                    const BothButtons both = readBoth(page.copy(0, 0, width, height));
+                    ++total;
+                    const double past = std::fmod(width - s.margin, cell) / cell;
+                    if (!both.found && !both.read.ok())
+                        ++refused;
+                    else if (past > 0.2 && past < 0.85) {
+                        ++readShort;
+                        std::printf("read short: cell %d jpeg %d seed %u width %d\n", cell, quality,
+                                    seed, width);
+                    }
+                }
+            }
+        }
+    }
+    std::printf("cuts: %d refused of %d, %d read short\n", refused, total, readShort);
+    EXPECT_EQ(readShort, 0);
+}
 
 } // namespace
