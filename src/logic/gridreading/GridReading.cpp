@@ -153,10 +153,14 @@ bool GridGeometry::fillsPicture() const {
 }
 
 std::optional<GridGeometry> findGrid(const QImage& image) {
+    return searchGrid(image).geometry;
+}
+
+GridSearch searchGrid(const QImage& image) {
     const Chosen chosen = chosenGrid(image);
     if (!chosen.grid)
-        return std::nullopt;
-    return geometryOf(image, *chosen.grid);
+        return {std::nullopt, chosen.reading.error};
+    return {geometryOf(image, *chosen.grid), GridReadError::None};
 }
 
 QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {

@@ -54,6 +54,13 @@ enum class GridReadError {
     RunsPastPicture, // the grid's lines run on to the picture's edge: only a part of it is seen
 };
 
+// The grid found, or why none was: no regular grid, or one that runs past the picture's edge.
+struct GridSearch {
+    std::optional<GridGeometry> geometry;
+    GridReadError error = GridReadError::NoGrid; // None when a grid was found
+};
+GridSearch searchGrid(const QImage& image);
+
 struct GridReading {
     GridReadError error = GridReadError::NoGrid;
     std::optional<GridGeometry> geometry;

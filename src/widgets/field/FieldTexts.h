@@ -19,7 +19,8 @@ inline const QString GridMarginsMessage =
                    "повёрнуто. Количество клеток можно определить только по изображению, "
                    "обрезанному по границам сетки.");
 
-// The buttons' messages: no picture to read, no grid found by "Определить", the cut declined by
+// The buttons' messages: no picture to read, no grid found by "Определить" (or one that runs past
+// the picture), the cut declined by
 // "Разметить" (the words are left to the clicks), a grid cut out that still does not fill its
 // picture (the picture is left as it was).
 inline const QString NoPictureMessage =
@@ -27,6 +28,9 @@ inline const QString NoPictureMessage =
 inline const QString NoGridMessage =
     QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
                    "клеток вручную.");
+inline const QString GridRunsPastMessage =
+    QStringLiteral("Сетка на изображении продолжается за его край: видна только её часть. "
+                   "Откройте изображение всей сетки или укажите количество клеток вручную.");
 inline const QString MarkingNeedsCropMessage =
     QStringLiteral("Слова не размечены: разметить их по изображению можно, только обрезав его по "
                    "границам сетки.");
