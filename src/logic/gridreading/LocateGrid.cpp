@@ -92,7 +92,8 @@ struct Checked {
     Lines columns;
     Lines rows;
     bool pastEdge = false;
-    bool doubtful = false;
+    bool doubtful = false; // found over a page, off the grid's thin lines
+    bool onLines = false;
 };
 
 // The lines found made whole and confirmed as one grid that does not go on beyond them, or
@@ -118,7 +119,7 @@ std::optional<Checked> checkedGrid(const Darkness& d, Lines columns, Lines rows,
     if (!pastEdge &&
         (continuesBeyond(d, true, columns, rows) || continuesBeyond(d, false, rows, columns)))
         return std::nullopt;
-    return Checked{columns, rows, pastEdge, region == Measured::OverPage && !onLines};
+    return Checked{columns, rows, pastEdge, region == Measured::OverPage && !onLines, onLines};
 }
 
 double area(const Checked& c) {
@@ -135,7 +136,7 @@ double overlapShare(const Checked& a, const Checked& b) {
 }
 
 // Whether the grid's lines span the region and little more.
-bool sameRegion(const std::pair<Lines, Lines>& lines, const Region& r) {
+bool sameRegion(const std::pair<Lines, Lines>& lines, const Region& r, double share = 0.8) {
     const auto& [columns, rows] = lines;
     const double left = std::max<double>(columns.start, r.left);
     const double right = std::min<double>(columns.end(), r.right);
@@ -144,7 +145,7 @@ bool sameRegion(const std::pair<Lines, Lines>& lines, const Region& r) {
     const double both = std::max(0.0, right - left) * std::max(0.0, bottom - top);
     const double either = columns.count * columns.cell * rows.count * rows.cell +
                           double(r.width()) * r.height() - both;
-    return both >= 0.8 * either;
+    return both >= share * either;
 }
 
 // Regions tried, the largest first, and the paper around each that keeps its outer lines whole.
@@ -216,6 +217,12 @@ std::vector<LocatedGrid> locateGrids(const QImage& image) {
     }
     for (std::size_t i = 0; i < std::min<std::size_t>(regions.size(), MaxRegions); ++i) {
         const Region& r = regions[i];
+        // The region of a grid found already on its thin lines, edge to edge: it would give the
+        // same grid again.
+        if (std::any_of(found.begin(), found.end(), [&r](const Checked& c) {
+                return c.onLines && sameRegion({c.columns, c.rows}, r, 0.95);
+            }))
+            continue;
         const Region padded{r.left - RegionPad, r.top - RegionPad, r.right + RegionPad,
                             r.bottom + RegionPad};
         std::optional<std::pair<Lines, Lines>> lines = bothLines(cropped(d, padded));
