@@ -1,12 +1,17 @@
 #include "logic/gridreading/GridRegions.h"
 
+#include "logic/gridreading/Darkness.h"
+
 #include <opencv2/imgproc.hpp>
 
 namespace gridreading {
 
-std::vector<Region> gridRegions(const Darkness& d) {
-    if (d.width < 4 * MinCellSize || d.height < 4 * MinCellSize)
-        return {};
+// Pixels of the working picture above which the regions are looked for at half its size.
+constexpr double LargePicture = 1.0e6;
+
+namespace {
+
+std::vector<Region> regionsAtSize(const Darkness& d) {
     // The Darkness is ink high: ink is what stands out above its neighbourhood's mean, so that
     // uneven light and grey paper do not count.
     // Paper around the picture, so that a frame on its edge stands out as it does inside.
@@ -48,6 +53,20 @@ std::vector<Region> gridRegions(const Darkness& d) {
     std::sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) {
         return double(a.width()) * a.height() > double(b.width()) * b.height();
     });
+    return regions;
+}
+
+} // namespace
+
+std::vector<Region> gridRegions(const Darkness& full) {
+    if (full.width < 4 * MinCellSize || full.height < 4 * MinCellSize)
+        return {};
+    // A large picture is looked at in half: its grid's lines stay lines, at a quarter the work.
+    const int factor = double(full.width) * full.height > LargePicture ? 2 : 1;
+    std::vector<Region> regions = regionsAtSize(factor > 1 ? reduced(full, factor) : full);
+    for (Region& r : regions)
+        r = {r.left * factor, r.top * factor, std::min(full.width, r.right * factor),
+             std::min(full.height, r.bottom * factor)};
     return regions;
 }
 
