@@ -19,6 +19,9 @@ const QString CountQuestion =
 const QString NoGrid = QStringLiteral("На изображении не удалось найти правильную сетку клеток. "
                                       "Укажите количество клеток вручную.");
 const QString NoPicture = QStringLiteral("Сначала загрузите изображение поля кроссворда.");
+const QString RunsPast =
+    QStringLiteral("Сетка на изображении продолжается за его край: видна только её часть. "
+                   "Откройте изображение всей сетки или укажите количество клеток вручную.");
 
 // 12 x 9 cells of 25 x 22 px with the damage of a real grid: thick border, black cells, numbers.
 GridPicture twelveByNine() {
@@ -86,21 +89,25 @@ TEST_F(DetectCounts, SetsBothCountsFromTheGrid) {
     EXPECT_EQ(form->StartY, 3);
 }
 
-TEST_F(DetectCounts, NoGridOrNoPictureChangesNothing) {
+TEST_F(DetectCounts, NoGridOrNoPictureOrACutGridChangesNothing) {
     struct Case {
         const char* name;
-        bool blankPicture; // otherwise no picture at all
+        QImage picture; // none at all when null
         QString message;
     };
+    QImage white(300, 200, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    // 8 x 6 cells of the grid and the cells beyond them cut through their middles.
+    const QImage cut = renderGridPicture(twelveByNine()).copy(0, 0, 8 * 25 + 11, 6 * 22 + 9);
     // No picture first: once loaded, a picture stays for the rest of the run.
-    const Case cases[] = {{"no picture", false, NoPicture}, {"blank picture", true, NoGrid}};
+    const Case cases[] = {{"no picture", QImage(), NoPicture},
+                          {"blank picture", white, NoGrid},
+                          {"grid cut by the edge", cut, RunsPast}};
     enter(items({1}), items({1}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.blankPicture) {
-            QImage white(300, 200, QImage::Format_RGB32);
-            white.fill(Qt::white);
-            load(save(white, "white.bmp"));
+        if (!c.picture.isNull()) {
+            load(save(c.picture, QStringLiteral("%1.bmp").arg(c.name)));
         } else {
             click(form->btCrossField);
             ASSERT_TRUE(QTest::qWaitForWindowActive(CrossFieldForm));

@@ -109,11 +109,11 @@ TEST(GridReading, PlacesEveryClueInTheGeneratedSet) {
     }
     std::printf("grid reading: every clue placed in %d of %zu pictures, %d wrong placements\n",
                 exact, set.size(), wrong);
-    // Never a wrong placement. The two misses are refused, never read wrong: text close to the
-    // grid passes in part for cells of it (a bold title just above one grid, lines of clue text
-    // below another spaced like its rows).
+    // Never a wrong placement. Text close to the grid (a bold title just above it, lines of clue
+    // text below it spaced like its rows) passes in part for its lines; the grid found over its
+    // region of ruled cells alone is read.
     EXPECT_EQ(wrong, 0);
-    EXPECT_GE(exact, 78);
+    EXPECT_GE(exact, 80);
 }
 
 // --- Particular pictures -----------------------------------------------------------------------

@@ -254,7 +254,8 @@ std::vector<GridPicture> generatedGridSet(int count, std::uint32_t seed) {
 
 QString describeCrossword(const GridCells& cells, const CrosswordStyle& s) {
     return QStringLiteral("%1x%2 cell %3 line %4 border %5 lines %6 blocks %7 %8 numbers %9 "
-                          "title %10 clues %11 margin %12 angle %13 scale %14 blur %15 jpeg %16")
+                          "title %10 clues %11 margin %12 angle %13 scale %14 blur %15 jpeg %16 "
+                          "columns %17 %18")
         .arg(cells.across())
         .arg(cells.down())
         .arg(s.cell)
@@ -270,7 +271,9 @@ QString describeCrossword(const GridCells& cells, const CrosswordStyle& s) {
         .arg(s.angle)
         .arg(s.scale)
         .arg(s.blur)
-        .arg(s.jpegQuality);
+        .arg(s.jpegQuality)
+        .arg(s.clueColumns)
+        .arg(s.solutionGrid ? "solution" : "");
 }
 
 namespace {
@@ -318,6 +321,44 @@ void drawPageText(QPainter& p, const QRectF& grid, const QSize& page, const Cros
                                   "7. Хищная птица. 9. Часть суток. 12. Музыкальный "
                                   "инструмент. По вертикали: 2. Дерево. 3. Город на Волге."));
     }
+    if (s.clueColumns > 0) {
+        // Two columns of numbered clues, lines of text spaced much like rows of cells.
+        const QRectF area(grid.right() + s.margin, grid.top(), s.clueColumns,
+                          s.solutionGrid ? 0.5 * grid.height() : grid.height());
+        text.setPixelSize(12);
+        text.setBold(false);
+        p.setFont(text);
+        p.setPen(Qt::black);
+        const double column = (area.width() - 10) / 2;
+        int number = 1;
+        for (int half = 0; half < 2; ++half)
+            for (double y = area.top(); y + 14 <= area.bottom(); y += 16, number += 2)
+                p.drawText(QRectF(area.left() + half * (column + 10), y, column, 16),
+                           Qt::AlignLeft | Qt::AlignTop,
+                           QStringLiteral("%1. Хищная птица (5)").arg(number));
+    }
+}
+
+// Last week's answers as a small grid under the clue columns: letters in its cells, no blocks.
+void drawSolutionGrid(QPainter& p, const QRectF& grid, const CrosswordStyle& s) {
+    // Its cells are not a whole part of the grid's, and it stands a cell off the grid.
+    const double cell = std::max(8.0, 0.4 * s.cell);
+    const int count = 7;
+    const QPointF origin(grid.right() + std::max<double>(s.margin, s.cell),
+                         grid.bottom() - count * cell - std::max(4, s.margin / 2));
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    for (int k = 0; k <= count; ++k) {
+        p.drawLine(origin + QPointF(k * cell, 0), origin + QPointF(k * cell, count * cell));
+        p.drawLine(origin + QPointF(0, k * cell), origin + QPointF(count * cell, k * cell));
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(6, static_cast<int>(0.7 * cell)));
+    p.setFont(font);
+    for (int r = 0; r < count; ++r)
+        for (int c = 0; c < count; ++c)
+            p.drawText(QRectF(origin.x() + c * cell, origin.y() + r * cell, cell, cell),
+                       Qt::AlignCenter, QString(QChar(u'А' + (c * 7 + r * 3) % 32)));
 }
 
 // The page turned and rescaled onto white, as a scan of a sheet laid askew.
@@ -348,8 +389,9 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
     const int top = s.margin + s.titleBand;
     const GridGeometry grid{QPointF(left, top), QSizeF(s.cell, s.cell),
                             QSizeF(gridWidth, gridHeight)};
-    QImage page(gridWidth + 2 * s.margin, gridHeight + 2 * s.margin + s.titleBand + s.clueBand,
-                QImage::Format_RGB32);
+    const int besides = s.clueColumns > 0 ? s.clueColumns + s.margin : 0;
+    QImage page(gridWidth + 2 * s.margin + besides,
+                gridHeight + 2 * s.margin + s.titleBand + s.clueBand, QImage::Format_RGB32);
     page.fill(Qt::white);
     {
         QPainter p(&page);
@@ -367,6 +409,8 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
         if (s.numbers)
             drawNumbers(p, grid, cells, s);
         drawPageText(p, QRectF(grid.origin, grid.size), page.size(), s);
+        if (s.solutionGrid)
+            drawSolutionGrid(p, QRectF(grid.origin, grid.size), s);
     }
     QImage image = page;
     if (s.angle != 0 || s.scale != 1)

@@ -81,6 +81,8 @@ struct CrosswordStyle {
     bool numbersRight = false; // in the top right corner instead of the top left
     int titleBand = 0;         // pixels of title text above the grid
     int clueBand = 0;          // pixels of clue text below it
+    int clueColumns = 0;       // pixels of clue columns right of the grid, as on a page
+    bool solutionGrid = false; // a small grid of last week's answers under the clue columns
     int margin = 0;            // paper on every side
     double angle = 0;          // degrees, clockwise
     double scale = 1;

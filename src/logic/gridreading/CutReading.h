@@ -19,6 +19,9 @@ inline const std::optional<GridGeometry>& geometryOf(const std::optional<GridGeo
 inline const std::optional<GridGeometry>& geometryOf(const GridReading& reading) {
     return reading.geometry;
 }
+inline const std::optional<GridGeometry>& geometryOf(const GridSearch& search) {
+    return search.geometry;
+}
 
 template <class Reading> struct CutReading {
     QImage picture;        // the picture read last: the one given, or the grid cut out of it

@@ -188,4 +188,65 @@ bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const 
                      lines.end() + lines.cell);
 }
 
+namespace {
+
+// Whether the picture's outermost pixel line (column when `columns`) at `edge` crosses the lines
+// across as the inside of the grid does: dark where they run between blank cells, paper between
+// them. A frame on the edge is dark all along, a margin is paper all along.
+bool linesAcrossAtEdge(const Darkness& d, bool columns, const Lines& across,
+                       const UsualLines& usual, int edge) {
+    const int acrossLength = columns ? d.height : d.width;
+    const auto at = [&](double a) {
+        const int i = std::clamp(static_cast<int>(a), 0, acrossLength - 1);
+        return static_cast<double>(columns ? d.at(edge, i) : d.at(i, edge));
+    };
+    const double reach = std::clamp(0.12 * across.cell, 1.5, 6.0);
+    const double light = usual.paper + 0.5 * usual.across;
+    int between = 0;
+    int seen = 0;
+    for (int k = 1; k < across.count; ++k) {
+        const double line = across.start + k * across.cell;
+        const double before = at(line - 0.5 * across.cell);
+        const double after = at(line + 0.5 * across.cell);
+        if (before > light || after > light)
+            continue;
+        ++between;
+        double darkest = 0;
+        for (double a = line - reach; a <= line + reach; a += 1)
+            darkest = std::max(darkest, at(a));
+        if (darkest - std::max(before, after) >= 0.5 * usual.across)
+            ++seen;
+    }
+    return seen >= 3 && seen >= 0.6 * between;
+}
+
+} // namespace
+
+bool runsPastEdge(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
+    const int length = columns ? d.width : d.height;
+    const UsualLines usual = usualLines(d, columns, lines, across);
+    // A few pixels of the lines across beyond the outer line, up to the picture's edge.
+    if (usual.across > 0) {
+        if (lines.start >= 3 && lines.start < lines.cell &&
+            linesAcrossAtEdge(d, columns, across, usual, 0))
+            return true;
+        if (length - lines.end() >= 3 && length - lines.end() < lines.cell &&
+            linesAcrossAtEdge(d, columns, across, usual, length - 1))
+            return true;
+    }
+    // An outer line beyond the picture by more than its own width: the edge cut through cells.
+    const double beyond = std::max(2.0, 0.15 * lines.cell);
+    if (lines.start < -beyond || lines.end() > length + beyond)
+        return true;
+    // Clear of the outer line's own width; a band of a pixel or two tells nothing.
+    const double clear = std::max(3.0, 0.12 * lines.cell);
+    const double before = lines.start - clear;
+    if (before >= 2 && before < lines.cell &&
+        holdsCell(d, columns, lines, across, usual, 0, before, lines.start - lines.cell))
+        return true;
+    const double after = lines.end() + clear;
+    return length - after >= 2 && length - after < lines.cell &&
+           holdsCell(d, columns, lines, across, usual, after, length, lines.end() + lines.cell);
+}
+
 } // namespace gridreading

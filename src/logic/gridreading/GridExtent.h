@@ -44,4 +44,8 @@ void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& acr
 // grid goes on and what was found is only a part of it.
 bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const Lines& across);
 
+// Whether the lines across run on from an outer line of `lines` to the picture's edge, less than
+// a cell beyond it: the picture cut the grid off there, through its next row (column) of cells.
+bool runsPastEdge(const Darkness& d, bool columns, const Lines& lines, const Lines& across);
+
 } // namespace gridreading

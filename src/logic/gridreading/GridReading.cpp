@@ -125,6 +125,52 @@ std::optional<Rectified> rectifiedPhoto(const QImage& image) {
     return r;
 }
 
+// Every outer row and column of a grid holds a letter cell or a block. One that holds neither,
+// only cells that cannot be told, may be faint lines beside the grid (a spreadsheet's dark
+// gridlines around it): the counts would be off by it.
+bool outerLinesDrawn(const GridCells& cells) {
+    const auto drawnCell = [&](bool row, int index) {
+        return lineHolds(cells, row, index, {CellKind::Letter, CellKind::Block});
+    };
+    return cells.across() < 1 || cells.down() < 1 ||
+           (drawnCell(true, 1) && drawnCell(true, cells.down()) && drawnCell(false, 1) &&
+            drawnCell(false, cells.across()));
+}
+
+struct Chosen {
+    std::optional<LocatedGrid> grid;
+    GridReading reading;
+};
+
+// The grid both buttons use: the largest candidate that reads as one grid. Cells drawn beyond
+// it, outer lines that are not the grid's, or counts that the picture's edges contradict, and
+// the next candidate is tried; one whose lines run past the picture's edge ends the search, as
+// any smaller one is only a part of it or beside it.
+// In a photo rectified by its grid's corners the grid lies wholly inside, with a little of
+// the page (or of what lies beyond it) around: lines running on to the edge there are not the
+// grid's.
+enum class Edges { MayCutTheGrid, AroundTheGrid };
+
+Chosen chosenGrid(const QImage& image, Edges edges = Edges::MayCutTheGrid) {
+    for (LocatedGrid& candidate : locateGrids(image)) {
+        if (candidate.pastEdge && edges == Edges::MayCutTheGrid) {
+            Chosen past;
+            past.reading.error = GridReadError::RunsPastPicture;
+            return past;
+        }
+        auto [g, reading] = settled(image, std::move(candidate));
+        if (reading.error == GridReadError::NoGrid || !outerLinesDrawn(reading.cells))
+            continue;
+        // A reading with a few unclear cells may still place the words the others decide: it
+        // is checked alike.
+        const bool usable = reading.ok() || reading.error == GridReadError::UncertainCells;
+        if (usable && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
+            continue;
+        return {std::move(g), std::move(reading)};
+    }
+    return {};
+}
+
 } // namespace
 
 bool GridGeometry::fillsPicture() const {
@@ -146,41 +192,20 @@ bool GridGeometry::fillsPicture() const {
 
 namespace {
 
-std::optional<GridGeometry> findUpright(const QImage& image) {
-    const std::optional<LocatedGrid> found = locateGrid(image);
-    if (!found)
-        return std::nullopt;
-    const auto [g, reading] = settled(image, *found);
-    // Cells drawn beyond the grid found: the grid goes on, and its counts are more.
-    if (reading.error == GridReadError::NoGrid)
-        return std::nullopt;
-    // Every outer row and column of a grid holds a letter cell or a block. One that holds
-    // neither, only cells that cannot be told, may be faint lines beside the grid (a
-    // spreadsheet's dark gridlines around it): the counts would be off by it.
-    const GridCells& cells = reading.cells;
-    const auto drawnCell = [&](bool row, int index) {
-        return lineHolds(cells, row, index, {CellKind::Letter, CellKind::Block});
-    };
-    if (cells.across() > 0 && cells.down() > 0 &&
-        !(drawnCell(true, 1) && drawnCell(true, cells.down()) && drawnCell(false, 1) &&
-          drawnCell(false, cells.across())))
-        return std::nullopt;
-    return geometryOf(image, g);
+GridSearch searchUpright(const QImage& image) {
+    const Chosen chosen = chosenGrid(image);
+    if (!chosen.grid)
+        return {std::nullopt, chosen.reading.error};
+    return {geometryOf(image, *chosen.grid), GridReadError::None};
 }
 
-GridReading readUpright(const QImage& image) {
-    const std::optional<LocatedGrid> found = locateGrid(image);
-    if (!found)
-        return {};
-    auto [g, reading] = settled(image, *found);
-    // A reading with a few unclear cells may still place the words the others decide: it is
-    // checked alike.
+GridReading readUpright(const QImage& image, Edges edges = Edges::MayCutTheGrid) {
+    Chosen chosen = chosenGrid(image, edges);
+    GridReading& reading = chosen.reading;
     const bool usable = reading.ok() || reading.error == GridReadError::UncertainCells;
-    if (usable && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
-        return {};
     if (usable && !holdsWord(reading.cells))
         reading.error = GridReadError::NoWords;
-    return reading;
+    return std::move(reading);
 }
 
 } // namespace
@@ -216,26 +241,32 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
 // which reads right rectified; the plain reading stands otherwise. A photo's counts are taken
 // only with its cells all read: a page curled a little can still show its lines as a grid of
 // other counts.
-std::optional<GridGeometry> findGrid(const QImage& image) {
-    if (std::optional<GridGeometry> plain = findUpright(image))
+GridSearch searchGrid(const QImage& image) {
+    GridSearch plain = searchUpright(image);
+    if (plain.geometry || plain.error == GridReadError::RunsPastPicture)
         return plain;
     const std::optional<Rectified> photo = rectifiedPhoto(image);
     if (!photo)
-        return std::nullopt;
-    const GridReading reading = readUpright(photo->picture);
+        return plain;
+    const GridReading reading = readUpright(photo->picture, Edges::AroundTheGrid);
     if (!reading.ok())
-        return std::nullopt;
-    return throughPerspective(*reading.geometry, image.size(), photo->transform);
+        return plain;
+    return {throughPerspective(*reading.geometry, image.size(), photo->transform),
+            GridReadError::None};
+}
+
+std::optional<GridGeometry> findGrid(const QImage& image) {
+    return searchGrid(image).geometry;
 }
 
 GridReading readGrid(const QImage& image) {
     GridReading plain = readUpright(image);
-    if (plain.ok())
+    if (plain.ok() || plain.error == GridReadError::RunsPastPicture)
         return plain;
     const std::optional<Rectified> photo = rectifiedPhoto(image);
     if (!photo)
         return plain;
-    GridReading reading = readUpright(photo->picture);
+    GridReading reading = readUpright(photo->picture, Edges::AroundTheGrid);
     if (!reading.ok())
         return plain;
     reading.geometry = throughPerspective(*reading.geometry, image.size(), photo->transform);

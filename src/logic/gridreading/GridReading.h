@@ -52,11 +52,19 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry);
 
 enum class GridReadError {
     None,
-    NoGrid,         // no regular grid of lines was seen
-    UncertainCells, // some cells are neither clearly letter cells nor clearly not
-    NoWords,        // the grid holds no run of two letter cells
-    PastTheEdge,    // the picture's edge cuts the grid: the cells at `uncertain` are not seen
+    NoGrid,          // no regular grid of lines was seen
+    UncertainCells,  // some cells are neither clearly letter cells nor clearly not
+    NoWords,         // the grid holds no run of two letter cells
+    PastTheEdge,     // the picture's edge cuts the grid: the cells at `uncertain` are not seen
+    RunsPastPicture, // the grid's lines run on to the picture's edge: only a part of it is seen
 };
+
+// The grid found, or why none was: no regular grid, or one that runs past the picture's edge.
+struct GridSearch {
+    std::optional<GridGeometry> geometry;
+    GridReadError error = GridReadError::NoGrid; // None when a grid was found
+};
+GridSearch searchGrid(const QImage& image);
 
 struct GridReading {
     GridReadError error = GridReadError::NoGrid;

@@ -15,7 +15,13 @@ namespace gridreading {
 // of the weakest inner lines that counts at all.
 bool explainsBest(const std::vector<double>& p, const Lines& lines, double minLines);
 
-// The grid of the picture, or nothing when no regular grid is seen.
+// The grids the picture may show, the largest first: each a regular grid of lines, seen over
+// the whole picture or over one region of ruled cells (see gridRegions). A grid whose lines run
+// on to the picture's edge is among them, marked `pastEdge`.
+std::vector<LocatedGrid> locateGrids(const QImage& image);
+
+// The largest of them, or nothing when no regular grid is seen or the largest runs past the
+// picture's edge.
 std::optional<LocatedGrid> locateGrid(const QImage& image);
 
 // Whether the grid's outer lines lie on the working picture's edges, as GridGeometry::fillsPicture

@@ -69,6 +69,7 @@ struct LocatedGrid {
     double angle = 0;
     Lines columns;
     Lines rows;
+    bool pastEdge = false; // its lines run on to the picture's edge: only a part of it is seen
 };
 
 // The darkness of the paper across the grid, a smooth surface through the blank cells' middles

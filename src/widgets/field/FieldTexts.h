@@ -28,7 +28,8 @@ inline const QString GridMarginsMessage =
                    "повёрнуто. Количество клеток можно определить только по изображению, "
                    "обрезанному по границам сетки.");
 
-// The buttons' messages: no picture to read, no grid found by "Определить", the cut declined by
+// The buttons' messages: no picture to read, no grid found by "Определить" (or one that runs past
+// the picture), the cut declined by
 // "Разметить" (the words are left to the clicks), a grid cut out that still does not fill its
 // picture (the picture is left as it was).
 inline const QString NoPictureMessage =
@@ -36,6 +37,9 @@ inline const QString NoPictureMessage =
 inline const QString NoGridMessage =
     QStringLiteral("На изображении не удалось найти правильную сетку клеток. Укажите количество "
                    "клеток вручную.");
+inline const QString GridRunsPastMessage =
+    QStringLiteral("Сетка на изображении продолжается за его край: видна только её часть. "
+                   "Откройте изображение всей сетки или укажите количество клеток вручную.");
 inline const QString MarkingNeedsCropMessage =
     QStringLiteral("Слова не размечены: разметить их по изображению можно, только обрезав его по "
                    "границам сетки.");
@@ -134,6 +138,9 @@ inline QString gridReadingMessage(const GridReading& reading) {
             .arg(first.column)
             .arg(first.row);
     }
+    case GridReadError::RunsPastPicture:
+        return QStringLiteral("Сетка на изображении продолжается за его край: видна только её "
+                              "часть. Откройте изображение всей сетки или отметьте слова вручную.");
     case GridReadError::NoWords:
         return QStringLiteral("В сетке на изображении не найдено ни одного слова. "
                               "Отметьте слова вручную.");

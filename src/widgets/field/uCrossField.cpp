@@ -335,15 +335,17 @@ void TCrossFieldForm::btDetectClick(QObject*) {
     }
     // The cell geometry measures from the picture's edges: counts of a picture with margins
     // would put every click in the wrong cell.
-    const CutReading<std::optional<GridGeometry>> found =
-        readOfferingCut(iCrossWord->picture(), &findGrid,
+    const CutReading<GridSearch> found =
+        readOfferingCut(iCrossWord->picture(), &searchGrid,
                         [this](const auto& r) { return cropAccepted(geometryOf(r)); });
     if (found.declined) {
         dialogs_.information(GridMarginsMessage);
         return;
     }
     if (!found.fits()) {
-        dialogs_.error(found.cut ? CutFailedMessage : NoGridMessage);
+        dialogs_.error(found.cut                                               ? CutFailedMessage
+                       : found.reading.error == GridReadError::RunsPastPicture ? GridRunsPastMessage
+                                                                               : NoGridMessage);
         return;
     }
     if (found.cut) {
@@ -353,7 +355,7 @@ void TCrossFieldForm::btDetectClick(QObject*) {
         host_.ClearCoordinates(2);
         showGridOnly(found.picture);
     }
-    setCounts(found.reading->counts);
+    setCounts(found.reading.geometry->counts);
 }
 
 void TCrossFieldForm::btMarkClick(QObject*) {

@@ -1,0 +1,237 @@
+// Finding the grid where it stands on a page: among clue columns, under a title, beside a small
+// second grid, the page rescaled and saved as JPEG; and refusing a grid that the picture's edge
+// cuts off. Both buttons read the same grid: the counts found ("Определить") and the cells read
+// ("Разметить"), each after the grid is cut out of the page and read again.
+#include "logic/gridreading/CutReading.h"
+#include "logic/gridreading/GridReading.h"
+#include "widgets/field/FieldTexts.h"
+
+#include "GridPictures.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+struct BothButtons {
+    std::optional<GridGeometry> found;
+    GridReading read;
+
+    bool countsRight(const GridCells& cells) const {
+        return found && found->counts == GridCounts{cells.across(), cells.down()};
+    }
+    bool cellsRight(const GridCells& cells) const { return read.ok() && read.cells == cells; }
+    // A reading given as success that is not the grid's.
+    bool wrong(const GridCells& cells) const {
+        return (found && !countsRight(cells)) || (read.ok() && !cellsRight(cells));
+    }
+};
+
+BothButtons readBoth(const QImage& picture) {
+    const auto accept = [](const auto&) {
+        return true;
+    };
+    return {readOfferingCut(picture, &findGrid, accept).reading,
+            readOfferingCut(picture, &readGrid, accept).reading};
+}
+
+// A page of a magazine: a title above the grid, two columns of clues beside it, and under them,
+// now and then, last week's answers in a small grid of their own.
+CrosswordStyle pageStyle(GridRandom& random) {
+    CrosswordStyle s;
+    s.cell = random.pick(18, 34);
+    s.lineWidth = random.pick(1, 2);
+    s.borderWidth = s.lineWidth + random.pick(0, 2);
+    s.numbering = random.chance(0.5) ? Numbering::Shared : Numbering::Separate;
+    s.margin = random.pick(8, 30);
+    s.titleBand = random.chance(0.7) ? random.pick(24, 50) : 0;
+    s.clueBand = random.chance(0.3) ? random.pick(30, 60) : 0;
+    s.clueColumns = random.pick(260, 420);
+    s.solutionGrid = random.chance(0.5);
+    return s;
+}
+
+std::vector<GeneratedCrossword> pageSet(int count, std::uint32_t seed) {
+    GridRandom random(seed);
+    std::vector<GeneratedCrossword> set;
+    for (int i = 0; i < count; ++i) {
+        GeneratedCrossword g;
+        g.cells = classicLayout(random, random.pick(9, 17), random.pick(9, 17),
+                                random.pick(10, 22) / 100.0);
+        g.style = pageStyle(random);
+        g.style.scale = random.chance(0.6) ? random.pick(50, 200) / 100.0 : 1.0;
+        g.style.jpegQuality = random.chance(0.6) ? random.pick(40, 100) : -1;
+        set.push_back(g);
+    }
+    return set;
+}
+
+TEST(GridPages, FindTheGridAmongTheTextOfThePage) {
+    const std::vector<GeneratedCrossword> set = pageSet(40, 20261225);
+    int read = 0;
+    int wrong = 0;
+    int disagree = 0;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const GeneratedCrossword& g = set[i];
+        const BothButtons both = readBoth(renderCrossword(g.cells, g.style));
+        wrong += both.wrong(g.cells) ? 1 : 0;
+        disagree += both.found.has_value() != both.read.ok() ? 1 : 0;
+        if (both.countsRight(g.cells) && both.cellsRight(g.cells))
+            ++read;
+        else
+            std::printf("missed %zu: %s\n  %s\n", i,
+                        qPrintable(describeCrossword(g.cells, g.style)),
+                        qPrintable(gridReadingMessage(both.read)));
+    }
+    std::printf("pages: grid read by both buttons in %d of %zu, %d wrong, %d disagreeing\n", read,
+                set.size(), wrong, disagree);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(disagree, 0);
+    EXPECT_GE(read, 40);
+}
+
+// One page read at every scale from 50% to 200% and JPEG quality from 40 to 100: the same counts
+// and cells each time.
+class ScaleAndQuality : public ::testing::TestWithParam<std::tuple<double, int>> {};
+
+TEST_P(ScaleAndQuality, GiveTheSameGrid) {
+    GridRandom random(7);
+    const GridCells cells = classicLayout(random, 15, 15, 0.16);
+    CrosswordStyle s;
+    s.cell = 30; // 15 pixels at half the size
+    s.margin = 20;
+    s.titleBand = 40;
+    s.clueColumns = 360;
+    s.solutionGrid = true;
+    std::tie(s.scale, s.jpegQuality) = GetParam();
+    const BothButtons both = readBoth(renderCrossword(cells, s));
+    EXPECT_TRUE(both.countsRight(cells));
+    EXPECT_TRUE(both.cellsRight(cells)) << gridReadingMessage(both.read).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScaleAndQuality,
+                         ::testing::Combine(::testing::Values(0.5, 0.6, 0.75, 0.9, 1.0, 1.25, 1.5,
+                                                              2.0),
+                                            ::testing::Values(-1, 40, 60, 85, 95, 100)));
+
+// A one-line title just above a grid of 15 × 15 cells, whatever their size.
+class UnderATitle : public ::testing::TestWithParam<int> {};
+
+TEST_P(UnderATitle, TheGridIsFound) {
+    GridPicture layout;
+    layout.cellWidth = GetParam();
+    layout.cellHeight = GetParam();
+    layout.lineWidth = 2;
+    layout.borderWidth = 3;
+    layout.blackShare = 0.15;
+    layout.digitShare = 0.3;
+    const QImage grid = renderGridPicture(layout);
+    QImage page(grid.width() + 40, grid.height() + 70, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.drawImage(20, 50, grid);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(24);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(0, 8, page.width(), 36), Qt::AlignCenter,
+                   QStringLiteral("КРОССВОРД № 17"));
+    }
+    const auto accept = [](const auto&) {
+        return true;
+    };
+    const std::optional<GridGeometry> found = readOfferingCut(page, &findGrid, accept).reading;
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->counts, (GridCounts{15, 15}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CellSizes, UnderATitle, ::testing::Values(24, 26, 28, 30, 32, 34));
+
+// A grid of 15 × 15 cells of 30 pixels of which only a part is in the picture: refused by both
+// buttons as running past the picture, never read as a smaller grid. (A picture that ends on one
+// of the grid's lines shows a whole grid, as far as anyone can tell.)
+struct Cut {
+    const char* name;
+    int width;
+    int height;
+    double scale;
+    int jpegQuality;
+};
+
+void PrintTo(const Cut& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CutByTheEdge : public ::testing::TestWithParam<Cut> {};
+
+TEST_P(CutByTheEdge, IsRefused) {
+    GridRandom random(11);
+    const GridCells cells = classicLayout(random, 15, 15, 0.15);
+    CrosswordStyle s;
+    s.cell = 30;
+    s.scale = GetParam().scale;
+    s.jpegQuality = GetParam().jpegQuality;
+    const QImage picture =
+        renderCrossword(cells, s).copy(0, 0, GetParam().width, GetParam().height);
+    const BothButtons both = readBoth(picture);
+    EXPECT_FALSE(both.found.has_value());
+    EXPECT_EQ(both.read.error, GridReadError::RunsPastPicture);
+    EXPECT_EQ(gridReadingMessage(both.read),
+              QStringLiteral("Сетка на изображении продолжается за его край: видна только её "
+                             "часть. Откройте изображение всей сетки или отметьте слова вручную."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, CutByTheEdge,
+    ::testing::Values(Cut{"TopLeft400", 400, 400, 1, -1}, Cut{"TopLeft410", 410, 410, 1, -1},
+                      Cut{"TopLeft440", 440, 440, 1, -1}, Cut{"RightOnly", 400, 451, 1, -1},
+                      Cut{"BottomOnly", 451, 340, 1, -1}, Cut{"ThroughTheMiddle", 220, 451, 1, -1},
+                      Cut{"Jpeg", 400, 400, 1, 60}, Cut{"ScaledDown", 300, 300, 0.75, -1},
+                      Cut{"ScaledUp", 800, 800, 1.5, 80}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Cuts at every place across the grid, in steps of a few pixels: right and bottom, or right
+// only, the grid on the picture's edge or in a margin, lossless or JPEG. A cut that leaves more
+// than a fifth of a cell beyond one of the grid's lines is never read; one closer to a line may
+// be, as a whole grid flush with the picture's edge is.
+TEST(CutByTheEdge, IsNeverReadWherever) {
+    int total = 0;
+    int refused = 0;
+    int readShort = 0;
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        GridRandom random(seed);
+        const GridCells cells = classicLayout(random, 15, 15, 0.15);
+        for (const int cell : {22, 30}) {
+            for (const int quality : {-1, 70}) {
+                CrosswordStyle s;
+                s.cell = cell;
+                s.jpegQuality = quality;
+                s.margin = seed == 3 ? 10 : 0;
+                const QImage page = renderCrossword(cells, s);
+                for (int width = 5 * cell; width < 15 * cell; width += 7) {
+                    const int height = seed == 2 ? page.height() : width;
+                    const BothButtons both = readBoth(page.copy(0, 0, width, height));
+                    ++total;
+                    const double past = std::fmod(width - s.margin, cell) / cell;
+                    if (!both.found && !both.read.ok())
+                        ++refused;
+                    else if (past > 0.2 && past < 0.85) {
+                        ++readShort;
+                        std::printf("read short: cell %d jpeg %d seed %u width %d\n", cell, quality,
+                                    seed, width);
+                    }
+                }
+            }
+        }
+    }
+    std::printf("cuts: %d refused of %d, %d read short\n", refused, total, readShort);
+    EXPECT_EQ(readShort, 0);
+}
+
+} // namespace
