@@ -1,5 +1,6 @@
 // Reading a crossword grid from its picture: the grid's place, its cells, and the clues placed
 // on its words, measured on a generated set of pictures whose words are known.
+#include "GridClues.h"
 #include "GridRows.h"
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/CutReading.h"
@@ -31,24 +32,6 @@ struct Outcome {
     int uncertain = 0;  // cells the reading left unclear, the words planned around them
     QString why;
 };
-
-// The clues of a grid as a crossword's tables would hold them.
-struct Clues {
-    QList<ClueEntry> across;
-    QList<ClueEntry> down;
-    std::map<std::pair<Direction, int>, PlannedWord> truth;
-};
-
-Clues cluesOf(const GridCells& cells, Numbering numbering, bool answers) {
-    Clues clues;
-    for (const NumberedWord& n : numberWords(gridWords(cells), numbering)) {
-        const ClueEntry entry{n.number, answers ? std::optional<int>(n.word.length) : std::nullopt};
-        (n.word.direction == Direction::Across ? clues.across : clues.down).append(entry);
-        clues.truth[{n.word.direction, n.number}] = {n.word.direction, n.number, n.word.start,
-                                                     n.word.length};
-    }
-    return clues;
-}
 
 // What "Разметить" does, as a user who accepts the cut whenever it is offered: read, cut out
 // and straighten the grid when it does not fill the picture, read again, and plan with the

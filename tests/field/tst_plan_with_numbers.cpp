@@ -1,6 +1,7 @@
 // The plan against the numbers printed in the first cells of the words: they choose between
 // readings of closed in cells that fit the clues alike, and where they disagree with the grid
 // read, the words that depend on it are left to the user.
+#include "GridClues.h"
 #include "GridRows.h"
 #include "logic/field/WordPlan.h"
 #include "widgets/field/FieldTexts.h"
@@ -31,23 +32,6 @@ CellGrid<NumberMark> printedAt(const GridCells& drawn) {
     for (const GridWord& w : gridWords(drawn))
         marks.at(w.start.column - 1, w.start.row - 1) = NumberMark::Number;
     return marks;
-}
-
-struct Clues {
-    QList<ClueEntry> across;
-    QList<ClueEntry> down;
-    std::map<std::pair<Direction, int>, PlannedWord> truth;
-};
-
-Clues cluesOf(const GridCells& drawn, Numbering numbering, bool answers) {
-    Clues clues;
-    for (const NumberedWord& n : numberWords(gridWords(drawn), numbering)) {
-        (n.word.direction == A ? clues.across : clues.down)
-            .append({n.number, answers ? std::optional(n.word.length) : std::nullopt});
-        clues.truth[{n.word.direction, n.number}] = {n.word.direction, n.number, n.word.start,
-                                                     n.word.length};
-    }
-    return clues;
 }
 
 // Two closed in cells of a freeform grid, (2,2) and (3,2), either of which may be the blank

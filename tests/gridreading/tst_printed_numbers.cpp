@@ -1,6 +1,7 @@
 // The numbers printed in the first cells of the words, read from the picture, and the plan
 // that must agree with them: on dense freeform grids whose blank cells, closed in by letter
 // cells, look like letter cells.
+#include "GridClues.h"
 #include "GridRows.h"
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/GridReading.h"
@@ -206,23 +207,6 @@ TEST(PrintedNumbers, AreNotSeenWhereNoneArePrinted) {
 }
 
 // --- The plan from the picture ------------------------------------------------------------------
-
-struct Clues {
-    QList<ClueEntry> across;
-    QList<ClueEntry> down;
-    std::map<std::pair<Direction, int>, PlannedWord> truth;
-};
-
-Clues cluesOf(const GridCells& drawn, Numbering numbering, bool answers) {
-    Clues clues;
-    for (const NumberedWord& n : numberWords(gridWords(drawn), numbering)) {
-        (n.word.direction == Direction::Across ? clues.across : clues.down)
-            .append({n.number, answers ? std::optional(n.word.length) : std::nullopt});
-        clues.truth[{n.word.direction, n.number}] = {n.word.direction, n.number, n.word.start,
-                                                     n.word.length};
-    }
-    return clues;
-}
 
 struct Outcome {
     bool read = false;
