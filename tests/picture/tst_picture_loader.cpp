@@ -731,15 +731,34 @@ TEST_F(PictureLoaderTest, UnknownExtensionIsRefusedWhateverTheContent) {
         expectRefused(write(name, png), Unsupported);
 }
 
-TEST_F(PictureLoaderTest, ContentOfAnotherKindIsDamaged) {
+// Pictures saved from a browser or a phone often carry another kind's name (a JPEG named
+// ".png"): a raster file is read as the kind its bytes are, through the same checks. A
+// metafile named as the other metafile kind stays refused: neither has a signature to go by.
+TEST_F(PictureLoaderTest, ContentOfAnotherRasterKindLoadsAsThatKind) {
     const QImage picture = quarters(20, 20);
-    expectRefused(write("png.bmp", encoded(picture, "png")), Damaged);
-    expectRefused(write("bmp.gif", encoded(picture, "bmp")), Damaged);
-    expectRefused(write("bmp.jpg", encoded(picture, "bmp")), Damaged);
-    expectRefused(write("jpeg.ico", encoded(picture, "jpeg")), Damaged);
-    expectRefused(write("bmp.png", encoded(picture, "bmp")), Damaged);
-    expectRefused(write("png.webp", encoded(picture, "png")), Damaged);
-    expectRefused(write("webp.tif", encoded(picture, "webp")), Damaged);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"png.bmp", encoded(picture, "png"), 0},    {"bmp.gif", encoded(picture, "bmp"), 0},
+        {"bmp.jpg", encoded(picture, "bmp"), 0},    {"jpeg.ico", encoded(picture, "jpeg"), 40},
+        {"jpeg.png", encoded(picture, "jpeg"), 40}, {"png.webp", encoded(picture, "png"), 0},
+        {"webp.tif", encoded(picture, "webp"), 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureLoadResult result = load(write(c.name, c.bytes));
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().size(), QSize(20, 20));
+        expectPixels(result.value(), {{{5, 4}, Red}, {{15, 4}, Green}, {{5, 16}, Blue}},
+                     c.tolerance);
+    }
+    // A cut picture of another kind is told as cut, as under its own name.
+    const QByteArray jpeg = encoded(quarters(60, 40), "jpeg");
+    expectRefused(write("cut-jpeg.png", jpeg.left(jpeg.size() * 6 / 10)), Truncated);
+    expectRefused(write("text.png", QByteArray("not a picture at all, only text")), Damaged);
     expectRefused(write("wmf.emf", wmfBytes(Wmf())), Damaged);
     expectRefused(write("emf.wmf", emfBytes(Emf())), Damaged);
 }

@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QLocale>
 
+#include <optional>
+
 #include <sys/resource.h>
 
 namespace {
@@ -170,14 +172,32 @@ PictureLoadResult failure(const QString& path, const QString& why) {
             .arg(QDir::toNativeSeparators(path), why));
 }
 
+// The raster kind whose signature the bytes carry, tried when the name's kind does not fit:
+// pictures saved from a browser or a phone often carry another kind's extension (a JPEG named
+// ".png"). The icon's signature, the weakest, comes last.
+std::optional<Kind> kindOfContent(const uchar* bytes, qint64 size) {
+    for (const Kind kind :
+         {Kind::Png, Kind::Jpeg, Kind::Gif, Kind::Bmp, Kind::Webp, Kind::Tiff, Kind::Ico})
+        if (picture::rasterHeader(rasterKind(kind), bytes, size).recognised)
+            return kind;
+    return std::nullopt;
+}
+
 // Refuses a raster file from its header alone, before anything is decoded or allocated;
-// an empty text when the header lets it through.
-QString refusalFromHeader(QFile& file, Kind kind) {
+// an empty text when the header lets it through. A file whose bytes are another raster kind
+// than its name says is read as that kind (`kind` then names it).
+QString refusalFromHeader(QFile& file, Kind& kind) {
     const qint64 size = file.size();
     const uchar* bytes = file.map(0, size);
     if (bytes == nullptr)
         return reason::unreadable();
-    const picture::RasterHeader header = picture::rasterHeader(rasterKind(kind), bytes, size);
+    picture::RasterHeader header = picture::rasterHeader(rasterKind(kind), bytes, size);
+    if (!header.recognised) {
+        if (const std::optional<Kind> content = kindOfContent(bytes, size)) {
+            kind = *content;
+            header = picture::rasterHeader(rasterKind(kind), bytes, size);
+        }
+    }
     file.unmap(const_cast<uchar*>(bytes));
     if (!header.recognised)
         return reason::damaged();
@@ -208,7 +228,7 @@ void PictureLoading::start() {
     if (started_)
         return;
     started_ = true;
-    const Kind kind = kindOf(path_);
+    Kind kind = kindOf(path_);
     metafile_ = kind == Kind::Emf || kind == Kind::Wmf;
     const QString refusal = [&]() -> QString {
         if (kind == Kind::Unknown)
