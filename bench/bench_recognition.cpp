@@ -99,6 +99,26 @@ void recognizeQuestions(benchmark::State& state, Numbering numbering) {
     state.SetComplexityN(state.range(0));
 }
 
+// «Проверить» once more on a text it has already cleaned, after an entry into the editor has
+// taken the highlighting away: the text stays as it is.
+void BM_RecognizeQuestionsAgain(benchmark::State& state) {
+    const QString text = clueText(int(state.range(0)));
+    TMainForm& form = window().form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.reTextQ_G->setText(text);
+        form.CheckQuestions_G();
+        form.reTextQ_G->resetLook();
+        benchmark::DoNotOptimize(form.reTextQ_G->document()->documentLayout()->documentSize());
+        state.ResumeTiming();
+        form.CheckQuestions_G();
+        benchmark::DoNotOptimize(form.reTextQ_G->document()->documentLayout()->documentSize());
+        if (!form.ValidQ_G)
+            state.SkipWithError("recognition failed");
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_RecognizeQuestions(benchmark::State& state) {
     recognizeQuestions(state, Numbering::Ascending);
 }
@@ -118,6 +138,11 @@ BENCHMARK(BM_SetTextLaidOut)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_RecognizeQuestions)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_RecognizeQuestionsAgain)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)

@@ -4,6 +4,7 @@
 #include "ModalHelper.h"
 
 #include "widgets/about/uAbout.h"
+#include "widgets/mainform/Windows.h"
 #include "widgets/mainform/uMain.h"
 #include "widgets/platform/KWizard.h"
 
@@ -88,6 +89,10 @@ TEST_F(AboutBox, OpensFromTheKeyboard) {
 }
 
 TEST_F(AboutBox, NamesTheProgramAndTheHandheldReader) {
+    // Made on first use; the test asks for it before the button has.
+    ASSERT_EQ(aboutBox(), AboutForm);
+    ASSERT_NE(AboutForm, nullptr);
+    EXPECT_FALSE(AboutForm->isVisible());
     EXPECT_EQ(AboutForm->Label3->text(), QStringLiteral("Ветрослов"));
     EXPECT_EQ(AboutForm->Label1->text(), QStringLiteral("Специально для программы"));
     EXPECT_EQ(AboutForm->Label2->text(), QStringLiteral("Zyndra (Palm OS)"));

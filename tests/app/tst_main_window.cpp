@@ -24,11 +24,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QStringEncoder>
+#include <QSvgRenderer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,8 +55,9 @@ TEST(StartUp, CreatesTheWindowsHiddenWithTheWelcomePageActive) {
     ScriptedDialogs dialogs;
     createApplicationWindows(dialogs);
     ASSERT_NE(MainForm, nullptr);
-    ASSERT_NE(AboutForm, nullptr);
     ASSERT_NE(CrossFieldForm, nullptr);
+    // The About box is made when first asked for, hidden.
+    ASSERT_NE(aboutBox(), nullptr);
     EXPECT_FALSE(MainForm->isVisible());
     EXPECT_FALSE(AboutForm->isVisible());
     EXPECT_FALSE(CrossFieldForm->isVisible());
@@ -113,6 +117,23 @@ TEST_F(MainWindow, ShowResetsFlagsAndFieldValues) {
     EXPECT_FALSE(form->HasAnswers);
     EXPECT_FALSE(CrossFieldForm->ImageLoaded);
     EXPECT_EQ(CrossFieldForm->Geometry.CountG, 1);
+}
+
+// The side picture, drawn from its SVG when the program was built, is that SVG as drawn now
+// at the window's device pixel ratio.
+TEST_F(MainWindow, SidePictureIsItsSvgDrawn) {
+    const QPixmap shown = form->Image1->pixmap();
+    const qreal ratio = form->devicePixelRatio();
+    ASSERT_EQ(shown.deviceIndependentSize(), QSizeF(161, 480));
+    EXPECT_EQ(shown.devicePixelRatio(), ratio);
+    QImage drawn((QSizeF(161, 480) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QSvgRenderer svg(QStringLiteral(VETROSLOV_SIDE_SVG));
+    ASSERT_TRUE(svg.isValid());
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+    EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
 }
 
 TEST_F(MainWindow, PagesHaveTheirTitlesHeadersAndButtons) {

@@ -5,6 +5,11 @@
 namespace gridreading {
 namespace {
 
+// How far the straight angle's score must stand above those a quarter of a degree away for the
+// picture to be taken as straight. Turned pictures whose straight angle is a peak of its own
+// stand at most a thousandth above; straight ones mostly several hundredths.
+constexpr double SharpStraight = 1.03;
+
 struct Point {
     float x, y, weight;
 };
@@ -94,6 +99,12 @@ double estimateAngle(const Darkness& full) {
     if (points.size() < 20)
         return 0;
     Projections projections(d, points);
+    // Most pictures are straight: a profile at the straight angle that stands clearly above
+    // those of the turns next to it is taken without the search over every angle.
+    const double straight = projections.score(0);
+    if (straight > SharpStraight * std::max(projections.score(-0.25), projections.score(0.25)) &&
+        straight > std::max(projections.score(-0.02), projections.score(0.02)))
+        return 0;
     const double coarse = projections.best(-MaxAngle, MaxAngle, 0.25);
     const double fine = projections.best(coarse - 0.2, coarse + 0.2, 0.05);
     return projections.best(fine - 0.04, fine + 0.04, 0.01);

@@ -99,8 +99,12 @@ std::vector<TextRange> doubtRanges(const recognition::Outcome& outcome) {
     return ranges;
 }
 
-void apply(Dialogs& dialogs, ClueObjects d, const recognition::Outcome& outcome) {
-    if (outcome.text)
+// `before` is the editor's text the recognition read. A text that stays as it was is not set
+// again: its look is the neutral one (each entry into the editor restores it) or that of the
+// same recognition run before.
+void apply(Dialogs& dialogs, ClueObjects d, const QString& before,
+           const recognition::Outcome& outcome) {
+    if (outcome.text && *outcome.text != before)
         d.editor->setText(*outcome.text);
     d.editor->setRangeLooks(textRanges(outcome.highlights), HighlightColour, true);
     d.editor->recolourRanges(doubtRanges(outcome), DoubtColour);
@@ -149,7 +153,8 @@ void checkQuestions(Dialogs& dialogs, ClueObjects d) {
         d.flag = false;
         return;
     }
-    apply(dialogs, d, recognition::checkQuestions(d.editor->text(), d.table));
+    const QString text = d.editor->text();
+    apply(dialogs, d, text, recognition::checkQuestions(text, d.table));
 }
 
 void checkAnswers(Dialogs& dialogs, ClueObjects d, recognition::EmptyAnswers empty) {
@@ -157,7 +162,8 @@ void checkAnswers(Dialogs& dialogs, ClueObjects d, recognition::EmptyAnswers emp
         d.flag = false;
         return;
     }
-    apply(dialogs, d, recognition::checkAnswers(d.editor->text(), d.table, empty));
+    const QString text = d.editor->text();
+    apply(dialogs, d, text, recognition::checkAnswers(text, d.table, empty));
 }
 
 QString doubtQuestion(const std::vector<recognition::DoubtfulStart>& starts, bool answers) {

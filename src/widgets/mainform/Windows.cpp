@@ -20,13 +20,18 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
         settings = userSettings.get();
     }
     MainForm = new TMainForm(dialogs, *settings);
-    AboutForm = new TAboutForm(MainForm);
     CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
     MainForm->setFieldWindow(CrossFieldForm);
     // Each window wholly on the screen, at its own place where that fits; where the screen has
     // room for both side by side, the field window goes beside the main window, not over it.
     keepOnScreen(MainForm)->leaveRoomFor(CrossFieldForm);
     keepOnScreen(CrossFieldForm)->goBeside(MainForm);
+}
+
+TAboutForm* aboutBox() {
+    if (AboutForm == nullptr)
+        AboutForm = new TAboutForm(MainForm);
+    return AboutForm;
 }
 
 void showApplicationWindows(const QString& picturePath) {
@@ -39,7 +44,7 @@ void destroyApplicationWindows() {
     MainForm->setFieldWindow(nullptr);
     delete CrossFieldForm;
     CrossFieldForm = nullptr;
-    delete MainForm; // owns the About box
+    delete MainForm; // owns the About box, if it was made
     AboutForm = nullptr;
     MainForm = nullptr;
     userSettings.reset();
