@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The part of every benchmark's main that follows its application object (text and pictures need
 // one; the benchmarks choose the offscreen platform, which needs no display).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Composing the file of a large crossword: 100 clues across and 100 down, with answers and
 // with masks.
 #include "logic/output/CrosswordFile.h"

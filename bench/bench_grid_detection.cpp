@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Detecting the cell counts of a 4,000 by 4,000 scan of a 40 by 40 grid with black cells,
 // numbers and JPEG damage, as loaded (RGB32) and in a format that is read band by band.
 #include "GridCountDetection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the grid of a 4,000 by 4,000 scan (a 40 by 40 classic grid with grey and black blocks,
 // printed numbers, JPEG damage) against decoding the same picture from its JPEG bytes: the
 // reading should cost no more than the decoding again. And "Разметить" as a whole (the reading,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture loading of the field page against a bare image reader, on an 8,000 by 8,000
 // JPEG: time (median of several runs, in one process) and peak memory (each variant alone in a
 // fresh process, reading its own peak resident size once the picture has been read through).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture loader, which has the helper decode every kind, against a bare image reader: a
 // 10,000 by 10,000 JPEG scan, made once in a temporary folder, and a small EMF (the cost of the
 // helper's process).

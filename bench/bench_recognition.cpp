@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Question recognition with highlighting on the real main window, against merely setting the
 // same text into the editor, for texts of 1,000 to 100,000 items numbered upwards, and numbered
 // downwards, which posts every row in front of all the others.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up: from starting a process to its window first drawn, the program's own start (as
 // main makes it: the application set up, the windows created, the main window shown) against
 // a floor, a bare six-page QWizard of the main window's size. Each is a fresh process of this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A driver for the fuzz targets where libFuzzer is not at hand (a GCC build): it feeds the
 // seeds, then random mutations of them, to the target until the time is up. It takes the
 // libFuzzer arguments the fuzzing script passes: -max_total_time=N and folders of seeds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The raster header checks over any bytes: the first byte picks the kind, the rest is the file.
 // The checks must read nothing outside the bytes and never overflow, whatever they claim.
 

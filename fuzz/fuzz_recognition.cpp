@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Question and answer recognition over any text: the input, as UTF-8, is split at its first
 // zero byte into the questions and the answers of one direction. Recognition must end without
 // a fault, and every highlight, cut and comment it asks for must lie inside the editor's text.

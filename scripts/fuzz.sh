@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs one fuzz target for a while:
 #   scripts/fuzz.sh raster_headers|recognition [seconds, default 60] [more libFuzzer options]
 # Builds the target with Clang and the sanitizers in build-fuzz/ (a GCC build when Clang is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, makes a release build without tests and benchmarks, packs it into a
 # Debian package in build-package/packages/ and checks the package with lintian, which must
 # find neither an error nor a warning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // eval_real_grids: how the grid reading does on a folder of real pictures with their truth, as
 // the field window's two buttons would do on them. Per picture and in total: the counts as
 // "Определить" gives them, the grid as "Разметить" reads it (cells compared with the truth where

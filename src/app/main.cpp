@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "logic/picture/PictureLoader.h"
 #include "widgets/mainform/Windows.h"
 #include "widgets/mainform/uMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // EMF through libemf2svg: the metafile becomes SVG text, which Qt SVG draws onto the picture.
 
 #include "metafile/Render.h"

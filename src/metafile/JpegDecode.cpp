@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // JPEG through libjpeg itself, with an error manager of our own. libjpeg tells of data that
 // ends before the frame is full only by a warning, and goes on with grey; its own manager
 // passes on the first warning of a file alone, so a harmless one before it (stray bytes

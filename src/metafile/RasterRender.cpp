@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // GIF, BMP, ICO, PNG, WebP and TIFF through Qt's own decoders (WebP and TIFF through its image
 // format plugins), JPEG through libjpeg, here in the helper so that a picture that takes too
 // long or too much memory costs only this process. Where Qt's decoders take data that ends early

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether the compressed pixels of a GIF's first frame and of a run-length coded BMP fill their
 // picture. Qt's decoders stop quietly where such data ends and leave the rest of the picture
 // black or unset, so the data is walked here first: a GIF's LZW stream by giflib, row by row, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // WMF through libwmf's gd device layer, which draws straight into true-colour pixels.
 
 #include "metafile/Render.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vetroslov-metafile: turns one picture file into plain pixels for the picture loader: EMF and
 // WMF drawn by old C parsers, GIF, JPEG, BMP, ICO, PNG, WebP and TIFF decoded by Qt. Running them
 // here, in a process of their own with a time limit set by the caller and a memory cap set here,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws an SVG picture when the program is built, so that the program does not draw it (and
 // load the font faces of its text) on every start:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The About box: opened by the main window's button, modal, closed four ways, the same each
 // time.
 #include "MainWindowFixture.h"

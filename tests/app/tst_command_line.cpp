@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's command line, run on the executable as built: the help and version texts, the
 // errors and their exit codes, and a picture path that lets the wizard start.
 #include "ProgramRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window on the real widgets: pages, navigation, the welcome page's rules, the
 // editors' enter rule, Cancel, the close box, the Check button and the field window.
 #include "MainWindowFixture.h"

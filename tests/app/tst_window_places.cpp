@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The windows' places on the screen: each wholly on the screen's available area, at its own
 // place where that fits, the field window beside the main window where there is room, and kept
 // on the screen when it moves to another. The program runs on the offscreen platform's screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The install tree and the Debian package, made from this build tree as a packager would: the
 // files and where they land, the menu entry pointing at the installed program and icon, the
 // package's contents and dependencies, and the installed program starting up to its main window.

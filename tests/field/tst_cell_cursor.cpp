@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard's cursor on the field window's picture, with real keys: Tab brings it, the keys
 // move it within the field, Space and Enter mark words exactly as clicks on the same cells do
 // (the same questions and refusals), it is drawn only for the keyboard, and a screen reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The button "Определить" of the real field window: it sets both cell counts to those of the
 // grid in the loaded picture through the spin edits, with the count change's question, and says
 // so when it finds no grid.

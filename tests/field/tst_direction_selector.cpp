@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The direction selector of the field window on the real windows: one direction chosen at a
 // time, chosen alike by the mouse, the keyboard and an assistive tool, and the change of
 // direction, and only a change, switching the lists and dropping a pending start.

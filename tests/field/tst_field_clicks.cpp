@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Clicks on the picture of the real field window: a click acts on the grid shown when its
 // button went down, the hint marks a pending start exactly while there is one, and the counts
 // are read and set by assistive tools like any other change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The marks drawn over the picture of the real field window, read back from the window: the
 // placed words of both directions, the selected word, the pending start, the cell lines, the
 // check box that hides them, and a new picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The field page on the real windows: the placement lists rebuilt on entry, the grid and the
 // direction selector, the hint, clearing, the picture loading and the cell counts.
 #include "FieldWindowTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The field window on its own: built with the dialogs and a recording host in place of the main
 // form, it takes nothing from anywhere else.
 #include "QtPrinters.h"

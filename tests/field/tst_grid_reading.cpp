@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a crossword grid from its picture: the grid's place, its cells, and the clues placed
 // on its words, measured on a generated set of pictures whose words are known.
 #include "GridClues.h"

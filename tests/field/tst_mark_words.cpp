@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The button "Разметить" of the real field window in both modes: it reads the grid's words from
 // the picture, sets the counts and places every clue on its word, with the count change's
 // question when starts are recorded, the crop question for a picture with margins, and one box

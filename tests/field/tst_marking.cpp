@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Word marking with real mouse clicks on the field window's picture: marking mode (start and
 // end cells), answer mode (start cells), the checks and their messages, the replacement
 // question, the small-count questions and the move to the next word.

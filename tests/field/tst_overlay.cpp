@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the marks over the picture consist of, computed from plain data without a window, and
 // how the painting lays them onto an image.
 #include "logic/field/Overlay.h"

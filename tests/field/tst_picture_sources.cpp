@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every way a picture reaches the field window takes the open button's road: a file dropped
 // onto the field window, onto the field page or its path, and the picture named on the
 // command line load, fail and touch the settings exactly as the button does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The placement list operations over plain tables, without a window.
 #include "Tables.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plan against the numbers printed in the first cells of the words: they choose between
 // readings of closed in cells that fit the clues alike, and where they disagree with the grid
 // read, the words that depend on it are left to the user.

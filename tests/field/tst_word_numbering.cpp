@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The words of a read grid, their numbers both ways, the plan that places the clues and its
 // report, without a picture.
 #include "GridRows.h"

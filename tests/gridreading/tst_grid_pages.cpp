@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding the grid where it stands on a page: among clue columns, under a title, beside a small
 // second grid, the page rescaled and saved as JPEG; and refusing a grid that the picture's edge
 // cuts off. Both buttons read the same grid: the counts found ("Определить") and the cells read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stages of the grid reading, each run alone on a small picture drawn here or on values
 // made up for it.
 #include "GridRows.h"

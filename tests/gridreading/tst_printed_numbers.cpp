@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The numbers printed in the first cells of the words, read from the picture, and the plan
 // that must agree with them: on dense freeform grids whose blank cells, closed in by letter
 // cells, look like letter cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The example crossword "Зоопарк": СОВА (1) and МУЛ (3) across, СОМ (1) and ВОЛК (2) down on a

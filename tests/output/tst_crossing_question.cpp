@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The crossing letters on the real windows: Finish asks before saving a crossword whose across
 // and down answers disagree in a shared cell; Check on the field page lists the conflicts.
 #include "MainWindowFixture.h"

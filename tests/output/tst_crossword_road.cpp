@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole road of one crossword through the real windows, as a user walks it: the title and
 // the information typed, the clue texts pasted and checked page by page, the grid picture
 // loaded, the counts typed, the words marked with the mouse, Finish pressed and the file name

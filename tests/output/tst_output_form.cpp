@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The completeness check, the saving and Finish on the real windows, with the placements set
 // in the lists directly; the whole road through the forms is in tst_crossword_road.
 #include "ChildProcess.h"

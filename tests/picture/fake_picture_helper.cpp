@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A picture helper gone bad, for the loader's tests: it answers a good 1000 by 1000 picture, then
 // leaves a child behind that changes the memory of the answer once the loader has taken it.
 //     fake_picture_helper shrink|escape-shrink|escape-write <kind> <picture> <output>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture loader: the nine kinds chosen by extension, their sizes and a few of their pixels,
 // every refusal with its text, the size limit, and the picture helper kept in its own process.
 // All files are made here: raster ones through Qt's writers, the rest byte by byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The raster header checks as pure functions over bytes: what they read from the fixture
 // pictures and from pictures of the newer kinds written here, and that no cut of a file passes
 // for the whole file. Every prefix is checked in a buffer of exactly its size, so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Generated pictures of crossword grids for the tests and the benchmarks. One painter draws the

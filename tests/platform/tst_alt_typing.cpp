@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An Alt combination never types text into the program's edits, whatever the layout; AltGr, as
 // Alt with Ctrl or as the group switch, and plain keys still type.
 #include "MainWindowFixture.h"

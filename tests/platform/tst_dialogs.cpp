@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real boxes behind the Dialogs interface, pressed through a helper that waits for them;
 // the filter text parser; the error guard.
 #include "widgets/platform/Dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The in-memory table: order, nulls, the append/edit protocol, locating, navigation with its
 // after-scroll reaction, suspended views, and the table model over it.
 #include "logic/platform/MemTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The radio group: no item until one is chosen, then exactly one; the program's choice is
 // silent, the user's change is reported once.
 #include "widgets/platform/RadioGroup.h"

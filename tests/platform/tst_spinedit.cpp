@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The spin edit reads its text as typed, keeps set values in range, brings itself into range
 // when the focus leaves, reports every change of its text, and shows its value to assistive
 // tools.

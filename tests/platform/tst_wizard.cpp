@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The wizard control on its own: the button protocol with Stop, the page change protocol in
 // its order, the buttons per page, and the keyboard.
 #include "widgets/platform/FocusTracker.h"

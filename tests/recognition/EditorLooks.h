@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // What the clue editors show: the ranges of their text that are bold and blue (or orange, for a

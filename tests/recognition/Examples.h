@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The worked examples of question and answer recognition, shared by the tests of the pure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Answer recognition over plain text: the worked examples and what stays in the clue table.
 #include "Examples.h"
 #include "TableRows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Clue texts as publications print them and users copy them: whole sheets with headings, other
 // numbering styles, numbers inside clues, answer keys with comments. First the single rules,
 // then real-world sheets through all of them, each with the rows it must store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text rules shared by both recognitions: the text as the editors take it in, skipping to
 // the first digit, trimming, finding item starts, cutting into items, the walk over an item's
 // number, and an item's text as it is stored.

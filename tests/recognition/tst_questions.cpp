@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Question recognition over plain text: the worked examples and the table's lifecycle.
 #include "Examples.h"
 #include "TableRows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Many generated and mutated texts through both recognitions: nothing crashes and the tables,
 // the editor's text and the highlights keep their invariants.
 #include "EditorLooks.h"

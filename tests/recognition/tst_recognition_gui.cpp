@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recognition on the real main window: the Check button, the page gates of pages 1 to 5, the
 // highlight in the editors and the messages.
 #include "EditorLooks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The configuration file that stands for the settings key on systems without a registry.
 #include "SettingsBackends.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings steps of the image loading and of the saving, against the in-memory store and
 // the configuration file alike.
 #include "SettingsBackends.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Limits for a piece of a test: a file size limit, past which writes fail as on a full disk, for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The field page entered with clue texts, a picture loaded into the field window, and what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main of every GUI test: Qt's offscreen platform is chosen before the application object
 // exists, so the windows run without a display, set up as the program sets up its own. An
 // offscreen platform given with its options (a configuration of screens) is kept.

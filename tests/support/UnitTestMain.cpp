@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main of every unit test: the logic needs no more than a QGuiApplication (text and
 // pictures), on Qt's offscreen platform, chosen before the application object exists so that no
 // display is needed. The language is the program's, so that messages built from Qt's own texts

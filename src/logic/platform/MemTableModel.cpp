@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "logic/platform/MemTableModel.h"
 
 #include "logic/platform/MemTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The field window's cell cursor: the picture takes the focus, the arrow keys move a highlighted
 // cell, Space or Enter act on it as a click on its middle would, and the cursor's cell and what
 // it holds are said to a screen reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The crossing letters on the main form: the placed answers read from the tables, the question
 // before saving and the list shown by Check on the field page.
 #include "widgets/mainform/uMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The field page and the main form's side of it: the placement lists and their grid, the hint
 // that names the next word, and the road to the field window. The loading of the picture is in
 // MainFormPicture.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Word marking: clicks on the picture place the selected word of the chosen direction, in
 // answer mode with one click on its start cell, in marking mode with its start and end cells.
 #include "widgets/mainform/uMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The loading of the grid picture from the field page into the field window.
 #include "widgets/mainform/uMain.h"
 

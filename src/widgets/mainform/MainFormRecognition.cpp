@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The clue pages and the main form's side of recognition: builds the four pages, reads the
 // editors, runs the pure recognition, writes the outcome back into the editors and the flags,
 // shows the messages, and gates pages 1 to 5.

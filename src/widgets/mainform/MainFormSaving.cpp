@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main form's side of the output: the completeness check of the field page, the save
 // dialog, the writing of the crossword file and Finish.
 #include "widgets/mainform/uMain.h"
