@@ -3,8 +3,9 @@
 // printed numbers, JPEG damage) against decoding the same picture from its JPEG bytes: the
 // reading should cost no more than the decoding again. And "Разметить" as a whole (the reading,
 // the grid rectified, cut out and read again, the words planned) on a 12-megapixel phone photo
-// of a printed page against decoding that photo: within twice the decoding. And the whole of "Разметить" on a grid with as many unclear
-// cells as it weighs every way, against the same grid without them.
+// of a printed page against decoding that photo: within twice the decoding. And the whole of
+// "Разметить" on a grid with as many unclear cells as it weighs every way, against the same grid
+// without them.
 #include "logic/field/WordNumbering.h"
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/CutReading.h"

@@ -23,8 +23,8 @@ const QString AppId = QStringLiteral("org.example.vetroslov");
 
 // The extensions of the pictures the program opens.
 const QStringList PictureSuffixes = {
-    QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
-    QStringLiteral("ico"), QStringLiteral("png"), QStringLiteral("webp"), QStringLiteral("tif"),
+    QStringLiteral("gif"),  QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+    QStringLiteral("ico"),  QStringLiteral("png"), QStringLiteral("webp"), QStringLiteral("tif"),
     QStringLiteral("tiff"), QStringLiteral("emf"), QStringLiteral("wmf")};
 
 const char* const Executables[] = {"usr/bin/vetroslov", "usr/libexec/vetroslov/vetroslov-metafile"};

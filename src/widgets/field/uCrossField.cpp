@@ -27,7 +27,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-
 TCrossFieldForm* CrossFieldForm = nullptr;
 
 namespace {
