@@ -8,10 +8,10 @@
 // without them.
 #include "logic/field/WordNumbering.h"
 #include "logic/field/WordPlan.h"
-#include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
 #include "logic/gridreading/Marking.h"
 
+#include "GridClues.h"
 #include "GridPictures.h"
 #include "RunBenchmarks.h"
 
@@ -30,33 +30,42 @@ struct Scan {
     QImage picture;
 };
 
-const Scan& largeScan() {
-    static const Scan scan = [] {
-        Scan s;
-        GridRandom random(4000);
-        s.cells = classicLayout(random, 40, 40, 0.18);
-        CrosswordStyle style;
-        style.cell = 99.5;
-        style.lineWidth = 4;
-        style.borderWidth = 10;
-        style.blockColor = QColor(90, 90, 90);
-        const QImage rendered = renderCrossword(s.cells, style);
-        QBuffer buffer(&s.jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        rendered.save(&buffer, "JPG", 75);
-        s.picture = QImage::fromData(s.jpeg, "JPG");
-        return s;
-    }();
-    return scan;
+// A picture of `cells` saved as JPEG, and decoded again as a loading would.
+Scan scanOf(const GridCells& cells, const QImage& rendered, int quality) {
+    Scan s;
+    s.cells = cells;
+    QBuffer buffer(&s.jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    rendered.save(&buffer, "JPG", quality);
+    s.picture = QImage::fromData(s.jpeg, "JPG");
+    return s;
 }
 
-void decodeLarge(benchmark::State& state) {
-    const Scan& scan = largeScan();
+// Decoding the scan's bytes: the time to hold the reading against.
+void decodeScan(benchmark::State& state, const Scan& scan) {
     for (auto _ : state) {
         QImage picture = QImage::fromData(scan.jpeg, "JPG");
         benchmark::DoNotOptimize(picture);
     }
     state.counters["pixels"] = scan.picture.width() * scan.picture.height();
+}
+
+const Scan& largeScan() {
+    static const Scan scan = [] {
+        GridRandom random(4000);
+        const GridCells cells = classicLayout(random, 40, 40, 0.18);
+        CrosswordStyle style;
+        style.cell = 99.5;
+        style.lineWidth = 4;
+        style.borderWidth = 10;
+        style.blockColor = QColor(90, 90, 90);
+        return scanOf(cells, renderCrossword(cells, style), 75);
+    }();
+    return scan;
+}
+
+void decodeLarge(benchmark::State& state) {
+    decodeScan(state, largeScan());
 }
 BENCHMARK(decodeLarge)->Unit(benchmark::kMillisecond);
 
@@ -78,9 +87,8 @@ BENCHMARK(readLarge)->Unit(benchmark::kMillisecond);
 // uneven light and a shadow.
 const Scan& photo() {
     static const Scan scan = [] {
-        Scan s;
         GridRandom random(12);
-        s.cells = classicLayout(random, 15, 15, 0.16);
+        const GridCells cells = classicLayout(random, 15, 15, 0.16);
         CrosswordStyle page;
         page.cell = 110;
         page.lineWidth = 4;
@@ -94,12 +102,7 @@ const Scan& photo() {
         style.turn = 6;
         style.curl = 10;
         style.jpegQuality = -1;
-        const QImage rendered = photographed(renderCrossword(s.cells, page), style);
-        QBuffer buffer(&s.jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        rendered.save(&buffer, "JPG", 85);
-        s.picture = QImage::fromData(s.jpeg, "JPG");
-        return s;
+        return scanOf(cells, photographed(renderCrossword(cells, page), style), 85);
     }();
     return scan;
 }
@@ -115,21 +118,15 @@ std::optional<WordPlan> markGrid(const QImage& picture, const QList<ClueEntry>& 
 }
 
 void decodePhoto(benchmark::State& state) {
-    const Scan& scan = photo();
-    for (auto _ : state) {
-        QImage picture = QImage::fromData(scan.jpeg, "JPG");
-        benchmark::DoNotOptimize(picture);
-    }
-    state.counters["pixels"] = scan.picture.width() * scan.picture.height();
+    decodeScan(state, photo());
 }
 BENCHMARK(decodePhoto)->Unit(benchmark::kMillisecond);
 
 void markPhoto(benchmark::State& state) {
     const Scan& scan = photo();
-    QList<ClueEntry> across;
-    QList<ClueEntry> down;
-    for (const NumberedWord& n : numberWords(gridWords(scan.cells), Numbering::Shared))
-        (n.word.direction == Direction::Across ? across : down).append({n.number, std::nullopt});
+    const Clues clues = cluesOf(scan.cells, Numbering::Shared, false);
+    const QList<ClueEntry>& across = clues.across;
+    const QList<ClueEntry>& down = clues.down;
     const std::optional<WordPlan> check = markGrid(scan.picture, across, down);
     if (!check || !check->complete()) {
         state.SkipWithError("the photo's grid was not read");
@@ -170,8 +167,9 @@ Unclear unclearGrid(bool freeform) {
                    QColor(228, 228, 228));
         ++shaded;
     }
-    for (const NumberedWord& n : numberWords(gridWords(u.cells), Numbering::Shared))
-        (n.word.direction == Direction::Across ? u.across : u.down).append(ClueEntry{n.number, {}});
+    Clues clues = cluesOf(u.cells, Numbering::Shared, false);
+    u.across = std::move(clues.across);
+    u.down = std::move(clues.down);
     return u;
 }
 

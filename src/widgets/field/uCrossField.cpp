@@ -291,12 +291,14 @@ void TCrossFieldForm::countChanged(TSpinEdit* spin, int& count, double& cellSize
         return;
     if (value == count)
         return;
-    if (host_.HasCoordinates() && dialogs_.question(DeleteStartsQuestion) != Answer::Yes) {
+    if (!startsMayGo()) {
         spin->setValue(count);
         return;
     }
     count = value;
     cellSize = double(pictureSize) / count;
+    // The unclear cells were read with the counts before.
+    unclear_.clear();
     host_.ClearCoordinates(2);
     marksChanged();
 }
@@ -391,8 +393,6 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         return;
     host_.placePlannedWords(marking.plan.placements);
     unclear_ = marking.plan.uncertain;
-    unclearCountG_ = marking.counts.across;
-    unclearCountV_ = marking.counts.down;
     marksChanged();
     const FieldMarks marks = host_.fieldMarks();
     int marked = 0;
@@ -436,8 +436,7 @@ OverlayInput TCrossFieldForm::marksInput() const {
     in.pendingStart = marks.pendingStart;
     // Answer mode: the cells where the across and the down letters disagree, in red.
     in.conflicts = std::move(marks.conflicts);
-    if (Geometry.CountG == unclearCountG_ && Geometry.CountV == unclearCountV_)
-        in.unclear = unclear_;
+    in.unclear = unclear_;
     return in;
 }
 

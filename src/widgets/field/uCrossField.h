@@ -135,11 +135,8 @@ private:
     Dialogs& dialogs_;
     FieldWindowHost& host_;
     bool routed_ = false;
-    // The cells the last "Разметить" left unclear, and the counts it read them with: framed
-    // while the picture and the counts stay.
+    // The cells the last "Разметить" left unclear: framed while the picture and the counts stay.
     QList<Cell> unclear_;
-    int unclearCountG_ = 0;
-    int unclearCountV_ = 0;
 
     // What a click on the picture means: the grid and the counts' texts.
     struct PressView {
