@@ -162,10 +162,7 @@ Chosen chosenGrid(const QImage& image, Edges edges = Edges::MayCutTheGrid) {
         auto [g, reading] = settled(image, std::move(candidate));
         if (reading.error == GridReadError::NoGrid || !outerLinesDrawn(reading.cells))
             continue;
-        // A reading with a few unclear cells may still place the words the others decide: it
-        // is checked alike.
-        const bool usable = reading.ok() || reading.error == GridReadError::UncertainCells;
-        if (usable && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
+        if (reading.cellsRead() && !reading.cells.holds(CellKind::Absent) && edgeCountsDisagree(g))
             continue;
         return {std::move(g), std::move(reading)};
     }
@@ -203,8 +200,7 @@ GridSearch searchUpright(const QImage& image) {
 GridReading readUpright(const QImage& image, Edges edges = Edges::MayCutTheGrid) {
     Chosen chosen = chosenGrid(image, edges);
     GridReading& reading = chosen.reading;
-    const bool usable = reading.ok() || reading.error == GridReadError::UncertainCells;
-    if (usable && !holdsWord(reading.cells))
+    if (reading.cellsRead() && !holdsWord(reading.cells))
         reading.error = GridReadError::NoWords;
     return std::move(reading);
 }

@@ -73,6 +73,9 @@ struct GridReading {
     GridCells cells;       // when a grid was found, uncertain cells included
     QList<Cell> uncertain; // 1-based, row by row
     bool ok() const { return error == GridReadError::None; }
+    // Read, perhaps with a few unclear cells: the checks of a whole grid apply to it alike, and
+    // the words the other cells decide may still be placed.
+    bool cellsRead() const { return ok() || error == GridReadError::UncertainCells; }
 };
 
 // The grid and its cells. Only a reading without error may be used to place words.
