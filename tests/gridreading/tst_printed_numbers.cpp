@@ -5,6 +5,7 @@
 #include "GridClues.h"
 #include "GridRows.h"
 #include "logic/field/WordPlan.h"
+#include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
 #include "logic/gridreading/PicturePlan.h"
 #include "logic/gridreading/PrintedNumbers.h"
@@ -132,12 +133,10 @@ TEST(PrintedNumbers, AreReadInDenseFreeformPictures) {
     for (std::size_t i = 0; i < set.size(); ++i) {
         const DensePicture& p = set[i];
         const QImage picture = renderCrossword(p.cells, p.style);
-        GridReading reading = readGrid(picture);
-        QImage grid = picture;
-        if (reading.ok() && !reading.geometry->fillsPicture()) {
-            grid = straightenedGrid(picture, *reading.geometry);
-            reading = readGrid(grid);
-        }
+        const CutReading<GridReading> cut = readOfferingCut(
+            picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
+        const GridReading& reading = cut.reading;
+        const QImage& grid = cut.picture;
         if (!reading.ok() || reading.cells.across() != p.cells.across() ||
             reading.cells.down() != p.cells.down()) {
             std::printf("not read %zu: %s\n", i, qPrintable(describeCrossword(p.cells, p.style)));
@@ -223,12 +222,10 @@ struct Outcome {
 Outcome placeFromPicture(const QImage& picture, const GridCells& drawn, Numbering numbering,
                          bool answers, bool withNumbers) {
     Outcome outcome;
-    QImage grid = picture;
-    GridReading reading = readGrid(grid);
-    if (reading.ok() && !reading.geometry->fillsPicture()) {
-        grid = straightenedGrid(picture, *reading.geometry);
-        reading = readGrid(grid);
-    }
+    const CutReading<GridReading> cut =
+        readOfferingCut(picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
+    const GridReading& reading = cut.reading;
+    const QImage& grid = cut.picture;
     const Clues clues = cluesOf(drawn, numbering, answers);
     outcome.words = static_cast<int>(clues.truth.size());
     if (!reading.ok() || !reading.geometry->fillsPicture()) {
@@ -317,12 +314,10 @@ TEST(PrintedNumbers, KeepEveryGridKindPlaced) {
         const GeneratedCrossword& g = set[i];
         const QImage picture = renderCrossword(g.cells, g.style);
         // Where the cells are read right, no mark contradicts the numbers drawn.
-        GridReading reading = readGrid(picture);
-        QImage grid = picture;
-        if (reading.ok() && !reading.geometry->fillsPicture()) {
-            grid = straightenedGrid(picture, *reading.geometry);
-            reading = readGrid(grid);
-        }
+        const CutReading<GridReading> cut = readOfferingCut(
+            picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
+        const GridReading& reading = cut.reading;
+        const QImage& grid = cut.picture;
         if (reading.ok() && reading.cells == g.cells) {
             const PrintedNumbers numbers = readPrintedNumbers(grid, reading);
             EXPECT_TRUE(!numbers.printed || g.style.numbers) << i;
