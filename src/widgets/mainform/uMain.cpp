@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QResource>
 #include <QToolButton>
 
@@ -31,6 +32,9 @@ namespace {
 
 constexpr int SidePictureWidth = 161;
 constexpr int SidePictureHeight = 480;
+// "О программе" and the status line over the side picture, measured from the window's bottom.
+constexpr int AboutButtonRise = 30;
+constexpr int StatusLineRise = 38;
 
 const QString RecognisedQuestions = QStringLiteral("Распознано вопросов: %1");
 const QString RecognisedAnswers = QStringLiteral("Распознано ответов: %1");
@@ -114,13 +118,13 @@ void TMainForm::createSideControls() {
     sbAbout->setAutoRaise(true);
     sbAbout->setIcon(QIcon(QStringLiteral(":/info.svg")));
     sbAbout->setIconSize(QSize(24, 24));
-    sbAbout->setGeometry(6, 492, 29, 25);
+    sbAbout->setGeometry(6, height() - AboutButtonRise, 29, 25);
     sbAbout->setToolTip(QStringLiteral("О программе"));
     sbAbout->setAccessibleName(QStringLiteral("О программе"));
 
     sbStatus = new TStatusText(this);
     sbStatus->setObjectName(QStringLiteral("sbStatus"));
-    sbStatus->setGeometry(38, 484, SidePictureWidth - 38 - 4, 36);
+    sbStatus->setGeometry(38, height() - StatusLineRise, SidePictureWidth - 38 - 4, 36);
     sbStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     Panel1 = new QWidget(this);
@@ -132,6 +136,8 @@ void TMainForm::createWizard() {
     KWizard1 = new TKWizard(Panel1, dialogs_, *Focus);
     KWizard1->setObjectName(QStringLiteral("KWizard1"));
     KWizard1->setGeometry(0, 0, Panel1->width(), Panel1->height());
+    // The pages' controls stand where they do for the window at its own size.
+    KWizard1->setPageAreaMinimum({KWizard1->width(), KWizard1->pageAreaHeight()});
 
     btCheck = new QPushButton(QStringLiteral("Проверить"), KWizard1);
     btCheck->setObjectName(QStringLiteral("btCheck"));
@@ -209,6 +215,22 @@ void TMainForm::bindHandlers() {
     bindFieldHandlers();
     // An outcome belongs to the page it was got on.
     connect(KWizard1, &TKWizard::activePageChanged, sbStatus, &TStatusText::clear);
+}
+
+QSize TMainForm::minimumSizeHint() const {
+    return KWizard1->minimumSizeHint() + QSize(SidePictureWidth, 0);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The side picture and the wizard fill the window's height; "О программе" and the status
+    // line keep to its bottom.
+    const int bottom = height();
+    Image1->resize(SidePictureWidth, bottom);
+    sbAbout->move(sbAbout->x(), bottom - AboutButtonRise);
+    sbStatus->move(sbStatus->x(), bottom - StatusLineRise);
+    Panel1->setGeometry(SidePictureWidth, 0, width() - SidePictureWidth, bottom);
+    KWizard1->setGeometry(0, 0, Panel1->width(), Panel1->height());
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -61,6 +61,10 @@ public:
     // through this alone.
     void setFieldWindow(FieldView* field) { field_ = field; }
 
+    // The window keeps its own size; only on a screen too small for it is it made smaller,
+    // down to this, the pages then scrolling above the whole button band.
+    QSize minimumSizeHint() const override;
+
     // Controls outside the pages.
     QLabel* Image1;
     QToolButton* sbAbout;
@@ -285,6 +289,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -5,15 +5,34 @@
 #include "widgets/platform/Fonts.h"
 #include "widgets/platform/Guard.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 
 namespace {
 constexpr int TitleMargin = 4;
 constexpr int TitleSubtitleGap = 4;
+// The page area of the smallest wizard: a page's header and a few lines below it.
+constexpr int SmallestPageArea = 120;
+constexpr int ButtonGap = 6;
+constexpr int BandRightMargin = 8;
+
+// Holds the pages in the scrolled area, each page as large as the holder.
+class PageHolder final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        for (QWidget* page : findChildren<TKWizardPage*>(Qt::FindDirectChildrenOnly))
+            page->setGeometry(rect());
+    }
+};
 } // namespace
 
 WizardHeader::WizardHeader(bool welcome, QWidget* parent)
@@ -125,8 +144,20 @@ TKWizard::TKWizard(QWidget* parent, Dialogs& dialogs, FocusTracker& focus)
     : QWidget(parent), BackButton(new QPushButton(QStringLiteral("< &Назад"), this)),
       NextButton(new QPushButton(QStringLiteral("&Далее >"), this)),
       FinishButton(new QPushButton(QStringLiteral("&Готово"), this)),
-      CancelButton(new QPushButton(QStringLiteral("Отмена"), this)), dialogs_(dialogs),
+      CancelButton(new QPushButton(QStringLiteral("Отмена"), this)),
+      pageArea_(new QScrollArea(this)), pageHolder_(new PageHolder), dialogs_(dialogs),
       focus_(focus) {
+    pageArea_->setObjectName(QStringLiteral("pageArea"));
+    pageArea_->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own: Tab and clicks reach the pages' controls.
+    pageArea_->setFocusPolicy(Qt::NoFocus);
+    pageArea_->setWidgetResizable(true);
+    pageArea_->setWidget(pageHolder_);
+    pageArea_->setGeometry(0, 0, width(), pageAreaHeight());
+    // Whatever brings the focus to a control of a page (Tab, a mnemonic, a page change, the
+    // program), the page scrolls to show it.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { showFocused(now); });
     BackButton->setObjectName(QStringLiteral("BackButton"));
     NextButton->setObjectName(QStringLiteral("NextButton"));
     FinishButton->setObjectName(QStringLiteral("FinishButton"));
@@ -147,8 +178,8 @@ TKWizard::TKWizard(QWidget* parent, Dialogs& dialogs, FocusTracker& focus)
 }
 
 void TKWizard::addPage(TKWizardPage* page) {
-    page->setParent(this);
-    page->setGeometry(0, 0, width(), pageAreaHeight());
+    page->setParent(pageHolder_);
+    page->setGeometry(pageHolder_->rect());
     page->hide();
     pages_.append(page);
 }
@@ -178,7 +209,7 @@ void TKWizard::setActivePageIndex(int index) {
     }
     if (to->OnEnterPage)
         to->OnEnterPage(this, from);
-    to->setGeometry(0, 0, width(), pageAreaHeight());
+    to->setGeometry(pageHolder_->rect());
     to->show();
     to->raise();
     active_ = index;
@@ -272,10 +303,32 @@ bool TKWizard::handleDialogKey(QKeyEvent* event) {
     }
 }
 
+void TKWizard::setPageAreaMinimum(const QSize& size) {
+    pageHolder_->setMinimumSize(size);
+}
+
+QSize TKWizard::minimumSizeHint() const {
+    // The band's own buttons at its right end, after whatever else stands in the band.
+    int left = 0;
+    for (const QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || w == pageArea_ || w == BackButton || w == NextButton ||
+            w == FinishButton || w == CancelButton)
+            continue;
+        left = qMax(left, w->geometry().right() + 1 + ButtonGap);
+    }
+    return {left + 3 * ButtonWidth + ButtonGap + BandRightMargin,
+            SmallestPageArea + ButtonBandHeight};
+}
+
+void TKWizard::showFocused(QWidget* widget) {
+    if (widget != nullptr && pageHolder_->isAncestorOf(widget))
+        pageArea_->ensureWidgetVisible(widget, 0, 0);
+}
+
 void TKWizard::layoutButtons() {
     const int y = height() - ButtonHeight - 5;
-    const int cancelX = width() - 8 - ButtonWidth;
-    const int nextX = cancelX - 6 - ButtonWidth;
+    const int cancelX = width() - BandRightMargin - ButtonWidth;
+    const int nextX = cancelX - ButtonGap - ButtonWidth;
     CancelButton->move(cancelX, y);
     NextButton->move(nextX, y);
     FinishButton->move(nextX, y);
@@ -291,8 +344,16 @@ void TKWizard::paintEvent(QPaintEvent*) {
     p.drawLine(0, y + 1, width(), y + 1);
 }
 
-void TKWizard::resizeEvent(QResizeEvent*) {
-    for (TKWizardPage* p : pages_)
-        p->setGeometry(0, 0, width(), pageAreaHeight());
+void TKWizard::resizeEvent(QResizeEvent* event) {
+    pageArea_->setGeometry(0, 0, width(), pageAreaHeight());
+    // Controls placed in the band keep to its bottom edge, as its own buttons do.
+    const QSize old = event->oldSize();
+    if (old.isValid() && old.height() != height()) {
+        const int oldBand = old.height() - ButtonBandHeight;
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isWindow() && w != pageArea_ && w->y() >= oldBand)
+                w->move(w->x(), w->y() + height() - old.height());
+        }
+    }
     layoutButtons();
 }

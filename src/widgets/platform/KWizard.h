@@ -9,6 +9,7 @@
 class QLabel;
 class QPushButton;
 class QKeyEvent;
+class QScrollArea;
 class Dialogs;
 class FocusTracker;
 
@@ -97,7 +98,9 @@ public:
 };
 
 // The wizard control: an ordered list of pages above a band with Back, Next / Finish and
-// Cancel at its right end.
+// Cancel at its right end. Where the wizard is smaller than the page area its pages are made
+// for, the pages scroll and the band stays whole; controls placed in the band keep to its
+// bottom edge.
 //
 // Button protocol: a press first calls the active page's own event for the button with Stop
 // false; when the event sets Stop the press ends there, otherwise Back and Next move to the
@@ -146,6 +149,12 @@ public:
     QPushButton* CancelButton;
 
     int pageAreaHeight() const { return height() - ButtonBandHeight; }
+    // The page area the pages' controls need: a smaller one scrolls.
+    void setPageAreaMinimum(const QSize& size);
+    QScrollArea* pageArea() const { return pageArea_; }
+    // The smallest wizard: the band with its buttons and the controls placed in it, above a
+    // page area of a few lines.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     // Another page became the active one (after its enter event).
@@ -158,7 +167,10 @@ protected:
 private:
     bool pageEvent(const TKWizardPage::ButtonEvent& event, QObject* sender);
     void layoutButtons();
+    void showFocused(QWidget* widget);
 
+    QScrollArea* pageArea_;
+    QWidget* pageHolder_;
     Dialogs& dialogs_;
     FocusTracker& focus_;
     QList<TKWizardPage*> pages_;

@@ -122,13 +122,27 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+bool ScreenKeeper::shrinkable() const {
+    if (!fixedSize(window_))
+        return false;
+    const QSize smallest = window_->minimumSizeHint();
+    return smallest.isValid() && smallest != smallest.expandedTo(ownSize_);
+}
+
 QRect ScreenKeeper::fitted(const QRect& frame, const QRect& area) const {
+    const QMargins margins = frameMargins(window_);
+    if (shrinkable()) {
+        const QSize room = area.size().shrunkBy(margins);
+        const QSize size = ownSize_.boundedTo(room).expandedTo(window_->minimumSizeHint());
+        return movedInto(QRect(frame.topLeft(), size.grownBy(margins)), area);
+    }
     if (fixedSize(window_))
         return movedInto(frame, area);
-    return fittedInto(frame, area, window_->minimumSize().grownBy(frameMargins(window_)));
+    return fittedInto(frame, area, window_->minimumSize().grownBy(margins));
 }
 
 void ScreenKeeper::firstShow() {
+    ownSize_ = window_->size();
     if (QWindow* handle = window_->windowHandle()) {
         connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
             watchScreen(screen);
@@ -157,8 +171,13 @@ void ScreenKeeper::firstShow() {
 }
 
 void ScreenKeeper::setFrame(const QRect& frame) {
-    if (frame.size() != windowFrame(window_).size())
-        window_->resize(frame.size().shrunkBy(frameMargins(window_)));
+    if (frame.size() != windowFrame(window_).size()) {
+        const QSize size = frame.size().shrunkBy(frameMargins(window_));
+        if (fixedSize(window_))
+            window_->setFixedSize(size);
+        else
+            window_->resize(size);
+    }
     window_->move(frame.topLeft());
 }
 
@@ -166,9 +185,14 @@ void ScreenKeeper::keep() {
     if (!window_->isVisible())
         return;
     const QRect frame = windowFrame(window_);
-    if (onScreens(frame))
+    const QRect area = availableArea(window_, frame);
+    const QRect wanted = fitted(frame, area);
+    // A window made smaller for a small screen grows again where its screen has more room.
+    const bool grows = shrinkable() && wanted.size() != frame.size() &&
+                       frame.size().boundedTo(wanted.size()) == frame.size();
+    if (onScreens(frame) && !grows)
         return;
-    setFrame(fitted(frame, availableArea(window_, frame)));
+    setFrame(wanted);
 }
 
 void ScreenKeeper::watchScreen(QScreen* screen) {

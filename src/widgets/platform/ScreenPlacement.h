@@ -40,9 +40,11 @@ QRect availableArea(const QWidget* window, const QRect& frame);
 // Keeps a top-level window wholly on the screens. Each time the window is shown, and when its
 // screen changes or that screen's area or scale does, a window that does not lie wholly within
 // the screens' available areas is brought into the area of its screen: moved, and a window that
-// may change its size made smaller where needed, down to its minimum size. A window that lies
-// wholly on the screens, across two of them too, is left where it is (the user may have put it
-// there). Made by keepOnScreen, it lives as long as the window.
+// may change its size made smaller where needed, down to its minimum size. A window of fixed
+// size whose minimum size hint is smaller than its size is made smaller as well, down to that
+// hint, and takes its own size back, as far as the area allows, on a screen with more room.
+// A window that lies wholly on the screens, across two of them too, is left where it is (the
+// user may have put it there). Made by keepOnScreen, it lives as long as the window.
 class ScreenKeeper final : public QObject {
     Q_OBJECT
 public:
@@ -68,12 +70,15 @@ private:
     void watchScreen(QScreen* screen);
     void keepLater();
     QRect fitted(const QRect& frame, const QRect& area) const;
+    bool shrinkable() const;
     void setFrame(const QRect& frame);
 
     QWidget* window_;
     QPointer<QWidget> roomFor_;
     QPointer<QWidget> beside_;
     QPointer<QScreen> screen_;
+    // A window of fixed size: the size it was made with.
+    QSize ownSize_;
     bool shown_ = false;
     bool pending_ = false;
 };
