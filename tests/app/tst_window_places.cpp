@@ -10,9 +10,14 @@
 #include "widgets/mainform/uMain.h"
 #include "widgets/platform/ScreenPlacement.h"
 
-#include <QGuiApplication>
+#include "widgets/platform/KWizard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <optional>
@@ -121,9 +126,9 @@ TEST_F(WindowPlaces, EachWindowWhollyOnTheScreenAtItsOwnPlaceWhereThatFits) {
     EXPECT_EQ(main.y(), MainPlace.y() + main.height() <= area().bottom() + 1
                             ? MainPlace.y()
                             : area().bottom() + 1 - main.height());
-    // The field window keeps its own top; beside the main window where there is room for
-    // both, else at its own place brought onto the screen.
-    EXPECT_EQ(field.y(), FieldPlace.y());
+    // The field window keeps its own top where it fits below it; beside the main window where
+    // there is room for both, else at its own place brought onto the screen.
+    EXPECT_EQ(field.y(), qMin(FieldPlace.y(), area().bottom() + 1 - field.height()));
     if (main.width() + field.width() <= area().width()) {
         EXPECT_FALSE(main.intersects(field));
     } else {
@@ -133,7 +138,9 @@ TEST_F(WindowPlaces, EachWindowWhollyOnTheScreenAtItsOwnPlaceWhereThatFits) {
 
 TEST_F(WindowPlaces, AWindowShownAgainKeepsThePlaceTheUserGaveIt) {
     ASSERT_NO_FATAL_FAILURE(showFieldWindow());
-    const QPoint place = area().topLeft() + QPoint(10, 10);
+    const QPoint place =
+        area().topLeft() +
+        QPoint(10, qMin(10, area().height() - windowFrame(CrossFieldForm).height()));
     CrossFieldForm->move(place);
     ASSERT_TRUE(waitUntil([&] { return CrossFieldForm->pos() == place; }));
     CrossFieldForm->close();
@@ -143,12 +150,56 @@ TEST_F(WindowPlaces, AWindowShownAgainKeepsThePlaceTheUserGaveIt) {
     EXPECT_EQ(CrossFieldForm->pos(), place);
 }
 
+// Every button of every page lies within the screen's available area, and Tab reaches it and
+// shows it whole: on a screen too small for the window its pages scroll, and the band with the
+// wizard's buttons stays in view.
+TEST_F(WindowPlaces, EveryButtonOfEveryPageOnTheScreenAndReachable) {
+    const QSize own(556, 522);
+    const QSize room = area().size() - (windowFrame(form).size() - form->size());
+    SCOPED_TRACE(::testing::Message() << "area " << area() << ", main " << windowFrame(form));
+    EXPECT_TRUE(area().contains(windowFrame(form)));
+    // Its own size where that fits, else as high or as wide as the area allows.
+    if (own.boundedTo(room) == own)
+        EXPECT_EQ(form->size(), own);
+    if (own.height() > room.height())
+        EXPECT_EQ(form->height(), room.height());
+    if (own.width() > room.width())
+        EXPECT_EQ(form->width(), room.width());
+    for (int index = 0; index < form->KWizard1->pageCount(); ++index) {
+        SCOPED_TRACE(index);
+        goToPage(index);
+        QCoreApplication::processEvents();
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(form) || qobject_cast<QScrollBar*>(button->parent()))
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            if (button->isEnabled() && (button->focusPolicy() & Qt::TabFocus)) {
+                for (int presses = 0; presses < 40 && QApplication::focusWidget() != button;
+                     ++presses)
+                    press(Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), button) << "Tab does not reach it";
+            } else {
+                form->KWizard1->pageArea()->ensureWidgetVisible(button, 0, 0);
+            }
+            // Shown whole, not cut off by the page area's edge, and on the screen.
+            EXPECT_EQ(button->visibleRegion(), QRegion(button->rect()));
+            EXPECT_TRUE(area().contains(QRect(button->mapToGlobal(QPoint()), button->size())))
+                << QRect(button->mapToGlobal(QPoint()), button->size());
+        }
+    }
+    // The pages scroll only where the window is smaller than its own size.
+    const QScrollArea* pages = form->KWizard1->pageArea();
+    EXPECT_EQ(pages->verticalScrollBar()->isVisible(), form->height() < own.height());
+    EXPECT_EQ(pages->horizontalScrollBar()->isVisible(), form->width() < own.width());
+}
+
 // Moved onto another screen so that part of it lies off that screen, a window comes back wholly
 // onto it; one that lies across two screens, wholly on them, is left where it is.
 TEST_F(WindowPlaces, AWindowOnAnotherScreenIsBroughtWhollyOntoIt) {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() < 2)
-        GTEST_SKIP() << "needs a second screen";
+    if (screens.size() < 2 ||
+        screens.at(0)->devicePixelRatio() != screens.at(1)->devicePixelRatio())
+        GTEST_SKIP() << "needs a second screen of the same scale";
     const QRect second = screens.at(1)->availableGeometry();
     ASSERT_NO_FATAL_FAILURE(showFieldWindow());
     for (QWidget* window : {static_cast<QWidget*>(form), static_cast<QWidget*>(CrossFieldForm)}) {
@@ -169,4 +220,38 @@ TEST_F(WindowPlaces, AWindowOnAnotherScreenIsBroughtWhollyOntoIt) {
     }));
     QTest::qWait(50);
     EXPECT_EQ(CrossFieldForm->pos(), across);
+}
+
+// A screen of another scale leaves the window another room: on a second screen at twice the
+// scale the main window is made smaller to lie wholly on it, its pages scrolling above the band;
+// back on the first screen it takes its own size again.
+TEST_F(WindowPlaces, OnAScreenOfAnotherScaleTheMainWindowFitsAndBackItTakesItsOwnSize) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2 ||
+        screens.at(0)->devicePixelRatio() == screens.at(1)->devicePixelRatio())
+        GTEST_SKIP() << "needs a second screen of another scale";
+    const QSize own = form->size();
+    const auto onScreen = [&](int index) {
+        // The window's own area: the offscreen platform places its frame, two device pixels
+        // wide, a pixel off at a scale of two.
+        return form->windowHandle()->screen() == screens.at(index) &&
+               screens.at(index)->availableGeometry().contains(form->geometry());
+    };
+    const QRect second = screens.at(1)->availableGeometry();
+    ASSERT_LT(second.height(), own.height());
+    form->move(second.topLeft() + QPoint(20, 20));
+    EXPECT_TRUE(waitUntil([&] { return onScreen(1); })) << form->geometry();
+    EXPECT_LT(form->height(), own.height());
+    QCoreApplication::processEvents();
+    const QScrollArea* pages = form->KWizard1->pageArea();
+    EXPECT_TRUE(pages->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(pages->horizontalScrollBar()->isVisible());
+    // The band's buttons within the window.
+    for (QPushButton* button : {form->KWizard1->NextButton, form->KWizard1->CancelButton})
+        EXPECT_EQ(button->visibleRegion(), QRegion(button->rect()));
+
+    form->move(screens.at(0)->availableGeometry().topLeft() + QPoint(20, 20));
+    EXPECT_TRUE(waitUntil([&] { return onScreen(0) && form->size() == own; })) << form->geometry();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pages->verticalScrollBar()->isVisible());
 }

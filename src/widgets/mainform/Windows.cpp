@@ -25,7 +25,9 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
     MainForm->setFieldWindow(CrossFieldForm);
     // Each window wholly on the screen, at its own place where that fits; where the screen has
     // room for both side by side, the field window goes beside the main window, not over it.
-    keepOnScreen(MainForm)->leaveRoomFor(CrossFieldForm);
+    ScreenKeeper* main = keepOnScreen(MainForm);
+    main->leaveRoomFor(CrossFieldForm);
+    main->sizeFor([](const QSize& room) { return MainForm->sizeWithin(room); });
     keepOnScreen(CrossFieldForm)->goBeside(MainForm);
 }
 

@@ -217,8 +217,8 @@ void TMainForm::bindHandlers() {
     connect(KWizard1, &TKWizard::activePageChanged, sbStatus, &TStatusText::clear);
 }
 
-QSize TMainForm::minimumSizeHint() const {
-    return KWizard1->minimumSizeHint() + QSize(SidePictureWidth, 0);
+QSize TMainForm::sizeWithin(const QSize& room) const {
+    return KWizard1->sizeWithin(room - QSize(SidePictureWidth, 0)) + QSize(SidePictureWidth, 0);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

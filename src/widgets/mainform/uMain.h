@@ -61,9 +61,10 @@ public:
     // through this alone.
     void setFieldWindow(FieldView* field) { field_ = field; }
 
-    // The window keeps its own size; only on a screen too small for it is it made smaller,
-    // down to this, the pages then scrolling above the whole button band.
-    QSize minimumSizeHint() const override;
+    // The window keeps its own size; only on a screen too small for it is it made smaller, to
+    // this size for the room the screen leaves it, the pages then scrolling above the whole
+    // button band.
+    QSize sizeWithin(const QSize& room) const;
 
     // Controls outside the pages.
     QLabel* Image1;

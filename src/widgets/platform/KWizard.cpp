@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 
 namespace {
 constexpr int TitleMargin = 4;
@@ -318,6 +319,18 @@ QSize TKWizard::minimumSizeHint() const {
     }
     return {left + 3 * ButtonWidth + ButtonGap + BandRightMargin,
             SmallestPageArea + ButtonBandHeight};
+}
+
+QSize TKWizard::sizeWithin(const QSize& room) const {
+    const QSize pages = pageHolder_->minimumSize();
+    const QSize own(pages.width(), pages.height() + ButtonBandHeight);
+    const int bar = pageArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pageArea_);
+    QSize size = own.boundedTo(room);
+    if (size.height() < own.height())
+        size.setWidth(qMin(room.width(), own.width() + bar));
+    if (size.width() < own.width())
+        size.setHeight(qMin(room.height(), own.height() + bar));
+    return size.expandedTo(minimumSizeHint());
 }
 
 void TKWizard::showFocused(QWidget* widget) {

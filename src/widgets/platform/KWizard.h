@@ -155,6 +155,10 @@ public:
     // The smallest wizard: the band with its buttons and the controls placed in it, above a
     // page area of a few lines.
     QSize minimumSizeHint() const override;
+    // The largest wizard within `room` up to the size its pages need, no smaller than the
+    // smallest. Where the pages scroll one way, their scroll bar takes its room the other way
+    // if `room` has it.
+    QSize sizeWithin(const QSize& room) const;
 
 Q_SIGNALS:
     // Another page became the active one (after its enter event).

@@ -122,18 +122,10 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool ScreenKeeper::shrinkable() const {
-    if (!fixedSize(window_))
-        return false;
-    const QSize smallest = window_->minimumSizeHint();
-    return smallest.isValid() && smallest != smallest.expandedTo(ownSize_);
-}
-
 QRect ScreenKeeper::fitted(const QRect& frame, const QRect& area) const {
     const QMargins margins = frameMargins(window_);
-    if (shrinkable()) {
-        const QSize room = area.size().shrunkBy(margins);
-        const QSize size = ownSize_.boundedTo(room).expandedTo(window_->minimumSizeHint());
+    if (sizeFor_) {
+        const QSize size = sizeFor_(area.size().shrunkBy(margins));
         return movedInto(QRect(frame.topLeft(), size.grownBy(margins)), area);
     }
     if (fixedSize(window_))
@@ -142,7 +134,6 @@ QRect ScreenKeeper::fitted(const QRect& frame, const QRect& area) const {
 }
 
 void ScreenKeeper::firstShow() {
-    ownSize_ = window_->size();
     if (QWindow* handle = window_->windowHandle()) {
         connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
             watchScreen(screen);
@@ -187,10 +178,10 @@ void ScreenKeeper::keep() {
     const QRect frame = windowFrame(window_);
     const QRect area = availableArea(window_, frame);
     const QRect wanted = fitted(frame, area);
-    // A window made smaller for a small screen grows again where its screen has more room.
-    const bool grows = shrinkable() && wanted.size() != frame.size() &&
-                       frame.size().boundedTo(wanted.size()) == frame.size();
-    if (onScreens(frame) && !grows)
+    // A window that takes its size from the room its screen leaves it: grown again on a screen
+    // with more room, and made smaller again on one with less.
+    const bool resized = sizeFor_ && wanted.size() != frame.size();
+    if (onScreens(frame) && !resized)
         return;
     setFrame(wanted);
 }

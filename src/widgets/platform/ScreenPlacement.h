@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class QScreen;
@@ -40,9 +41,9 @@ QRect availableArea(const QWidget* window, const QRect& frame);
 // Keeps a top-level window wholly on the screens. Each time the window is shown, and when its
 // screen changes or that screen's area or scale does, a window that does not lie wholly within
 // the screens' available areas is brought into the area of its screen: moved, and a window that
-// may change its size made smaller where needed, down to its minimum size. A window of fixed
-// size whose minimum size hint is smaller than its size is made smaller as well, down to that
-// hint, and takes its own size back, as far as the area allows, on a screen with more room.
+// may change its size made smaller where needed, down to its minimum size; a window of fixed
+// size, where it says how (sizeFor), takes the size it has for the room, and grows again on a
+// screen with more room.
 // A window that lies wholly on the screens, across two of them too, is left where it is (the
 // user may have put it there). Made by keepOnScreen, it lives as long as the window.
 class ScreenKeeper final : public QObject {
@@ -55,6 +56,9 @@ public:
     // When the window is first shown: where at its own place it would overlap `companion` (shown
     // already), it goes beside it if there is room.
     void goBeside(QWidget* companion) { beside_ = companion; }
+    // A window of fixed size that may be made smaller on a small screen: its size for the room
+    // that the screen's available area leaves it, frame excluded.
+    void sizeFor(std::function<QSize(const QSize& room)> size) { sizeFor_ = std::move(size); }
 
     // Brings the window onto the screens now if it is visible and not wholly on them.
     void keep();
@@ -70,15 +74,13 @@ private:
     void watchScreen(QScreen* screen);
     void keepLater();
     QRect fitted(const QRect& frame, const QRect& area) const;
-    bool shrinkable() const;
     void setFrame(const QRect& frame);
 
     QWidget* window_;
     QPointer<QWidget> roomFor_;
     QPointer<QWidget> beside_;
     QPointer<QScreen> screen_;
-    // A window of fixed size: the size it was made with.
-    QSize ownSize_;
+    std::function<QSize(const QSize& room)> sizeFor_;
     bool shown_ = false;
     bool pending_ = false;
 };
