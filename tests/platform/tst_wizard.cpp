@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -173,4 +175,48 @@ TEST_F(Wizard, ReturningToAControlRunsItsEnterHandlerAgain) {
     // Moving the focus inside the same control runs nothing.
     edits[1]->setFocus();
     EXPECT_EQ(log.count(QStringLiteral("focus 1")), 2);
+}
+
+// Smaller than the page area its pages are made for, the wizard scrolls its pages and keeps its
+// band whole, a control placed in the band keeping to the band's bottom; a control that takes
+// the focus, however it gets it, is scrolled into view. At its own size nothing scrolls.
+TEST_F(Wizard, SmallerThanItsPagesItScrollsThemAboveTheWholeBand) {
+    wizard->setPageAreaMinimum({395, 482});
+    auto* inBand = new QPushButton(QStringLiteral("Проверить"), wizard);
+    inBand->setGeometry(12, 492, 75, 25);
+    inBand->show();
+    auto* low = new QLineEdit(wizard->page(0));
+    low->setGeometry(12, 440, 200, 21);
+    low->show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = wizard->pageArea()->verticalScrollBar();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(wizard->pageArea()->horizontalScrollBar()->isVisible());
+
+    // As large as the room allows, the scroll bar's width more.
+    const QSize smaller = wizard->sizeWithin({600, 300});
+    EXPECT_EQ(smaller.height(), 300);
+    EXPECT_GT(smaller.width(), 395);
+    host.resize(smaller);
+    wizard->resize(smaller);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(wizard->pageArea()->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(inBand->geometry(), QRect(12, 300 - 30, 75, 25));
+    for (QPushButton* b : {wizard->NextButton, wizard->CancelButton, inBand}) {
+        EXPECT_EQ(b->visibleRegion(), QRegion(b->rect())) << b->text().toStdString();
+        EXPECT_GE(b->y(), wizard->pageAreaHeight());
+    }
+
+    // The program gives the focus to a control below the visible part of the page.
+    ASSERT_EQ(bar->value(), 0);
+    EXPECT_TRUE(low->visibleRegion().isEmpty());
+    low->setFocus();
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(low->visibleRegion(), QRegion(low->rect()));
+
+    // Never smaller than the band with its buttons above a few lines of page.
+    const QSize smallest = wizard->sizeWithin({10, 10});
+    EXPECT_EQ(smallest, wizard->minimumSizeHint());
+    EXPECT_GE(smallest.width(), inBand->geometry().right() + 1 + 3 * TKWizard::ButtonWidth);
 }

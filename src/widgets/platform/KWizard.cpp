@@ -334,8 +334,14 @@ QSize TKWizard::sizeWithin(const QSize& room) const {
 }
 
 void TKWizard::showFocused(QWidget* widget) {
-    if (widget != nullptr && pageHolder_->isAncestorOf(widget))
-        pageArea_->ensureWidgetVisible(widget, 0, 0);
+    if (widget == nullptr || !pageHolder_->isAncestorOf(widget))
+        return;
+    // The whole control where it fits, else its top left corner (Qt's own ensureWidgetVisible
+    // would show an edit's text cursor alone).
+    const QRect r(widget->mapTo(pageHolder_, QPoint()), widget->size());
+    // The point just past its lower right corner at the viewport's edge shows the corner.
+    pageArea_->ensureVisible(r.x() + r.width(), r.y() + r.height(), 0, 0);
+    pageArea_->ensureVisible(r.left(), r.top(), 0, 0);
 }
 
 void TKWizard::layoutButtons() {
