@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The windows' places on the screen: each wholly on the screen's available area, at its own
-// place where that fits, the field window beside the main window where there is room, and kept
-// on the screen when it moves to another. The program runs on the offscreen platform's screen
-// as it is configured (ctest runs it on a small screen, on a wide one with a second small
-// screen beside it, and on a screen scaled to 150 %).
+// place and size where that fits, the main window smaller with its pages scrolling where it
+// does not, the field window beside the main window where there is room, and kept on the
+// screen when it moves to another, of the same scale or of another. The program runs on the
+// offscreen platform's screens as they are configured (ctest runs it on a small screen, on a
+// wide one with a second small screen beside it, on screens scaled to 150 % and 200 %, and
+// beside a second screen at 200 %).
 #include "MainWindowFixture.h"
 
 #include "widgets/field/uCrossField.h"

@@ -42,10 +42,10 @@ QRect availableArea(const QWidget* window, const QRect& frame);
 // screen changes or that screen's area or scale does, a window that does not lie wholly within
 // the screens' available areas is brought into the area of its screen: moved, and a window that
 // may change its size made smaller where needed, down to its minimum size; a window of fixed
-// size, where it says how (sizeFor), takes the size it has for the room, and grows again on a
-// screen with more room.
-// A window that lies wholly on the screens, across two of them too, is left where it is (the
-// user may have put it there). Made by keepOnScreen, it lives as long as the window.
+// size that says how (sizeFor) takes its size for the room its screen leaves it, and grows
+// again on a screen with more room. A window that lies wholly on the screens, across two of
+// them too, is left where it is (the user may have put it there). Made by keepOnScreen, it
+// lives as long as the window.
 class ScreenKeeper final : public QObject {
     Q_OBJECT
 public:
