@@ -215,6 +215,13 @@ TEST_F(Wizard, SmallerThanItsPagesItScrollsThemAboveTheWholeBand) {
     EXPECT_GT(bar->value(), 0);
     EXPECT_EQ(low->visibleRegion(), QRegion(low->rect()));
 
+    // Another page is entered at its top, its first control shown no further than its top
+    // lines: here a control taller than what is left below the page's top.
+    edits[2]->setGeometry(0, 40, 200, 240);
+    wizard->setActivePageIndex(2);
+    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+    EXPECT_EQ(bar->value(), 0);
+
     // Never smaller than the band with its buttons above a few lines of page.
     const QSize smallest = wizard->sizeWithin({10, 10});
     EXPECT_EQ(smallest, wizard->minimumSizeHint());

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -215,8 +216,14 @@ void TKWizard::setActivePageIndex(int index) {
     to->raise();
     active_ = index;
     updateButtons();
-    if (QWidget* first = FocusTracker::firstTabControl(to))
+    // A page is entered at its top, where its instruction is.
+    pageArea_->verticalScrollBar()->setValue(0);
+    pageArea_->horizontalScrollBar()->setValue(0);
+    if (QWidget* first = FocusTracker::firstTabControl(to)) {
+        entering_ = true;
         focus_.setActiveControl(first);
+        entering_ = false;
+    }
     Q_EMIT activePageChanged(index);
 }
 
@@ -337,10 +344,12 @@ void TKWizard::showFocused(QWidget* widget) {
     if (widget == nullptr || !pageHolder_->isAncestorOf(widget))
         return;
     // The whole control where it fits, else its top left corner (Qt's own ensureWidgetVisible
-    // would show an edit's text cursor alone).
+    // would show an edit's text cursor alone); as a page is entered, only its top lines, so
+    // that the page's top stays in view where it can.
     const QRect r(widget->mapTo(pageHolder_, QPoint()), widget->size());
+    const int shown = entering_ ? qMin(r.height(), 3 * widget->fontMetrics().height()) : r.height();
     // The point just past its lower right corner at the viewport's edge shows the corner.
-    pageArea_->ensureVisible(r.x() + r.width(), r.y() + r.height(), 0, 0);
+    pageArea_->ensureVisible(r.x() + r.width(), r.y() + shown, 0, 0);
     pageArea_->ensureVisible(r.left(), r.top(), 0, 0);
 }
 

@@ -179,4 +179,5 @@ private:
     FocusTracker& focus_;
     QList<TKWizardPage*> pages_;
     int active_ = -1;
+    bool entering_ = false;
 };
