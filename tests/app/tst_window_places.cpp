@@ -224,36 +224,42 @@ TEST_F(WindowPlaces, AWindowOnAnotherScreenIsBroughtWhollyOntoIt) {
     EXPECT_EQ(CrossFieldForm->pos(), across);
 }
 
-// A screen of another scale leaves the window another room: on a second screen at twice the
-// scale the main window is made smaller to lie wholly on it, its pages scrolling above the band;
-// back on the first screen it takes its own size again.
-TEST_F(WindowPlaces, OnAScreenOfAnotherScaleTheMainWindowFitsAndBackItTakesItsOwnSize) {
+// A screen of another scale leaves a window another room: on a second screen at twice the
+// scale the main window is made smaller to lie wholly on it, its pages scrolling above the band,
+// and the field window too; back on the first screen the main window takes its own size again.
+TEST_F(WindowPlaces, OnAScreenOfAnotherScaleTheWindowsFitAndBackTheMainWindowTakesItsOwnSize) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.size() < 2 ||
         screens.at(0)->devicePixelRatio() == screens.at(1)->devicePixelRatio())
         GTEST_SKIP() << "needs a second screen of another scale";
+    ASSERT_NO_FATAL_FAILURE(showFieldWindow());
     const QSize own = form->size();
-    const auto onScreen = [&](int index) {
+    const auto onScreen = [&](QWidget* window, int index) {
         // The window's own area: the offscreen platform places its frame, two device pixels
         // wide, a pixel off at a scale of two.
-        return form->windowHandle()->screen() == screens.at(index) &&
-               screens.at(index)->availableGeometry().contains(form->geometry());
+        return window->windowHandle()->screen() == screens.at(index) &&
+               screens.at(index)->availableGeometry().contains(window->geometry());
     };
     const QRect second = screens.at(1)->availableGeometry();
     ASSERT_LT(second.height(), own.height());
-    form->move(second.topLeft() + QPoint(20, 20));
-    EXPECT_TRUE(waitUntil([&] { return onScreen(1); })) << form->geometry();
+    for (QWidget* window : {static_cast<QWidget*>(form), static_cast<QWidget*>(CrossFieldForm)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->move(second.topLeft() + QPoint(20, 20));
+        EXPECT_TRUE(waitUntil([&] { return onScreen(window, 1); })) << window->geometry();
+    }
     EXPECT_LT(form->height(), own.height());
     QCoreApplication::processEvents();
     const QScrollArea* pages = form->KWizard1->pageArea();
     EXPECT_TRUE(pages->verticalScrollBar()->isVisible());
     EXPECT_FALSE(pages->horizontalScrollBar()->isVisible());
     // The band's buttons within the window.
-    for (QPushButton* button : {form->KWizard1->NextButton, form->KWizard1->CancelButton})
+    for (QPushButton* button : {form->KWizard1->BackButton, form->KWizard1->FinishButton,
+                                form->KWizard1->CancelButton, form->btCheck})
         EXPECT_EQ(button->visibleRegion(), QRegion(button->rect()));
 
     form->move(screens.at(0)->availableGeometry().topLeft() + QPoint(20, 20));
-    EXPECT_TRUE(waitUntil([&] { return onScreen(0) && form->size() == own; })) << form->geometry();
+    EXPECT_TRUE(waitUntil([&] { return onScreen(form, 0) && form->size() == own; }))
+        << form->geometry();
     QCoreApplication::processEvents();
     EXPECT_FALSE(pages->verticalScrollBar()->isVisible());
 }
