@@ -14,15 +14,16 @@
 
 namespace metafile {
 
-// Draws an enhanced metafile at its frame's size; returns an ExitCode.
-int renderEmf(QByteArray data, QImage& picture);
-
-// Draws a Windows metafile at its placeable header's size; returns an ExitCode.
-int renderWmf(const QByteArray& data, QImage& picture);
-
 // Memory for a picture of the given size and format that the decoder may write into, or a
 // null image.
 using PictureTarget = std::function<QImage(int width, int height, QImage::Format format)>;
+
+// Draws an enhanced metafile at its frame's size, 32-bit and opaque, in the target's memory
+// where it has some; returns an ExitCode.
+int renderEmf(QByteArray data, const PictureTarget& target, QImage& picture);
+
+// Draws a Windows metafile at its placeable header's size, likewise; returns an ExitCode.
+int renderWmf(const QByteArray& data, const PictureTarget& target, QImage& picture);
 
 // Decodes a GIF, JPEG, BMP, ICO, PNG, WebP or TIFF file (`format` as Qt names it) with Qt's
 // decoder; returns an ExitCode. The picture comes in one of the formats the loader takes, in the
@@ -59,7 +60,8 @@ inline int checkSize(std::int64_t width, std::int64_t height) {
     return Rendered;
 }
 
-// A white picture of the size checkSize() accepted; NoMemory when it cannot be had.
-int whitePicture(int width, int height, QImage& picture);
+// A white picture of the size checkSize() accepted, in the target's memory where it has some;
+// NoMemory when it cannot be had.
+int whitePicture(int width, int height, const PictureTarget& target, QImage& picture);
 
 } // namespace metafile

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// vetroslov-metafile: turns one picture file into plain pixels for the picture loader: EMF and
-// WMF drawn by old C parsers, GIF, JPEG, BMP, ICO, PNG, WebP and TIFF decoded by Qt. Running them
+// vetroslov-metafile: turns picture files into plain pixels for the picture loader: EMF and WMF
+// drawn by old C parsers, GIF, JPEG, BMP, ICO, PNG, WebP and TIFF decoded by Qt. Running them
 // here, in a process of their own with a time limit set by the caller and a memory cap set here,
 // means a damaged or hostile file that crashes, hangs or swells them costs only that one loading.
+// The loader starts it once and keeps it, one picture after another.
 
 #include "metafile/MetafileProtocol.h"
 #include "metafile/Render.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -80,9 +84,9 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 // Qt's name of a raster kind, or nothing for the metafiles and unknown words.
-QByteArray rasterFormat(const char* kind) {
+QByteArray rasterFormat(const QByteArray& kind) {
     for (const char* known : {"gif", "jpeg", "bmp", "ico", "png", "webp", "tiff"}) {
-        if (std::strcmp(kind, known) == 0)
+        if (kind == known)
             return known;
     }
     return {};
@@ -120,8 +124,8 @@ public:
             (qint64{width} * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
         const qint64 length = metafile::HeaderSize + rowBytes * height;
         // Beyond the limit, the decoder takes memory of its own; the writing then reports it.
-        if (beyondFileSizeLimit(length) || !file_.open(QIODevice::ReadWrite) ||
-            !file_.resize(length))
+        if (pixels_ != nullptr || beyondFileSizeLimit(length) ||
+            !file_.open(QIODevice::ReadWrite) || !file_.resize(length))
             return {};
         void* at =
             mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, file_.handle(), 0);
@@ -129,12 +133,16 @@ public:
             return {};
         at_ = static_cast<uchar*>(at);
         length_ = size_t(length);
-        // Shared memory costs as much to fault in as the decoding takes; a second thread
-        // does it ahead of the decoder, top row first as the decoder goes.
-        populating_ = std::thread([at, length] {
-            if (madvise(at, size_t(length), MADV_POPULATE_WRITE) != 0)
-                volatile_touch(static_cast<uchar*>(at), size_t(length));
-        });
+        // Shared memory costs as much to fault in as a large picture's decoding takes; a
+        // second thread does it ahead of the decoder, top row first as the decoder goes. A
+        // small picture is done before the thread would have started.
+        constexpr size_t PopulatedAhead = size_t{8} << 20;
+        if (length_ >= PopulatedAhead) {
+            populating_ = std::thread([at, length] {
+                if (madvise(at, size_t(length), MADV_POPULATE_WRITE) != 0)
+                    volatile_touch(static_cast<uchar*>(at), size_t(length));
+            });
+        }
         pixels_ = at_ + metafile::HeaderSize;
         return QImage(pixels_, width, height, rowBytes, format);
     }
@@ -147,7 +155,8 @@ public:
 
     ~SharedOutput() { release(); }
 
-    // Gives the memory up, before the file is written another way.
+    // Gives the memory up, before the file is written another way. Nothing of it stays here:
+    // the loader seals it, which no writable mapping may outlive.
     void release() {
         join();
         if (at_ != nullptr)
@@ -166,11 +175,11 @@ public:
         std::memcpy(at_ + sizeof metafile::Magic, fields, sizeof fields);
         const bool unmapped = munmap(at_, length_) == 0;
         at_ = pixels_ = nullptr;
+        file_.close();
         return unmapped ? metafile::Rendered : metafile::WriteFailed;
     }
 
 private:
-    QFile file_;
     // Where the kernel cannot populate on request, one write per page does it.
     static void volatile_touch(uchar* at, size_t length) {
         const auto page = size_t(sysconf(_SC_PAGESIZE));
@@ -183,75 +192,123 @@ private:
             populating_.join();
     }
 
+    QFile file_;
     std::thread populating_;
     uchar* at_ = nullptr;
     size_t length_ = 0;
     uchar* pixels_ = nullptr;
 };
 
-int run(int argc, char** argv) {
-    if (argc != 4)
-        return metafile::Usage;
-    const QByteArray raster = rasterFormat(argv[1]);
-    const bool emf = std::strcmp(argv[1], "emf") == 0;
-    if (raster.isEmpty() && !emf && std::strcmp(argv[1], "wmf") != 0)
-        return metafile::Usage;
-    const QString input = QString::fromLocal8Bit(argv[2]);
-    const QString output = QString::fromLocal8Bit(argv[3]);
-    QImageReader::setAllocationLimit(metafile::AllocationLimitMb);
+// Text in metafiles is drawn with the system's fonts, which need a GUI application; no window
+// is shown. It is made for the first metafile and kept for the rest.
+void makeApplicationOnce() {
+    static int argc = 1;
+    static char name[] = "vetroslov-metafile";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+        new QGuiApplication(argc, argv);
+}
 
+// One picture into the memory named `output`; returns an ExitCode.
+int loadPicture(const QByteArray& kind, const QString& input, const QString& output) {
+    const QByteArray raster = rasterFormat(kind);
+    const bool emf = kind == "emf";
+    if (raster.isEmpty() && !emf && kind != "wmf")
+        return metafile::Usage;
+    SharedOutput shared(output);
+    const metafile::PictureTarget target = [&](int width, int height, QImage::Format format) {
+        return shared.target(width, height, format);
+    };
     QImage picture;
+    int result = metafile::Rendered;
     if (!raster.isEmpty()) {
-        SharedOutput shared(output);
-        const int result = metafile::decodeRaster(
-            raster, input,
-            [&](int width, int height, QImage::Format format) {
-                return shared.target(width, height, format);
-            },
-            picture);
-        if (result != metafile::Rendered)
-            return result;
-        if (shared.holds(picture))
-            return shared.finish(picture);
-        // The decoder made its own image (a photo turned upright, a palette made 32-bit).
-        shared.release();
-        return writePicture(picture, output);
+        result = metafile::decodeRaster(raster, input, target, picture);
+    } else {
+        makeApplicationOnce();
+        QFile in(input);
+        if (!in.open(QIODevice::ReadOnly))
+            return metafile::Damaged;
+        QByteArray data = in.readAll();
+        in.close();
+        result = emf ? metafile::renderEmf(std::move(data), target, picture)
+                     : metafile::renderWmf(data, target, picture);
+        // The caller trusts nothing it did not ask for: one opaque 32-bit pixel format.
+        if (result == metafile::Rendered && picture.format() != QImage::Format_RGB32)
+            picture = picture.convertToFormat(QImage::Format_RGB32);
+        if (result == metafile::Rendered && picture.isNull())
+            result = metafile::NoMemory;
     }
-
-    // Text is drawn with the system's fonts, which need a GUI application; no window is shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
-
-    QFile in(input);
-    if (!in.open(QIODevice::ReadOnly))
-        return metafile::Damaged;
-    QByteArray data = in.readAll();
-    in.close();
-
-    const int result =
-        emf ? metafile::renderEmf(std::move(data), picture) : metafile::renderWmf(data, picture);
     if (result != metafile::Rendered)
         return result;
-    // The caller trusts nothing it did not ask for: one opaque 32-bit pixel format.
-    if (picture.format() != QImage::Format_RGB32)
-        picture = picture.convertToFormat(QImage::Format_RGB32);
-    if (picture.isNull())
-        return metafile::NoMemory;
+    if (shared.holds(picture))
+        return shared.finish(picture);
+    // The decoder made its own image (a photo turned upright, a palette made 32-bit).
+    shared.release();
     return writePicture(picture, output);
+}
+
+// What the helper may keep of its heap between pictures: its libraries' caches. More means a
+// parser keeps what it drew (libwmf's gd layer never frees its image), and the helper makes
+// way for a fresh one.
+constexpr size_t KeptHeapLimit = size_t{64} << 20;
+
+bool keepsTooMuch() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd > KeptHeapLimit;
+}
+
+// Serves the loader: one request a line on standard input,
+//     <kind> <picture> <output>
+// each answered by the line "0" once the picture is in its memory. Anything else ends the
+// helper with its ExitCode, the answer of the picture that failed: whatever a parser left
+// behind in a failure goes with it, and the next picture has a fresh helper.
+int serve() {
+    // The answers have a descriptor of their own, so that nothing a library prints on standard
+    // output can pass for one; standard input and output lead nowhere.
+    const int requests = dup(STDIN_FILENO);
+    const int answers = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (requests < 0 || answers < 0 || nowhere < 0 || dup2(nowhere, STDIN_FILENO) < 0 ||
+        dup2(nowhere, STDOUT_FILENO) < 0)
+        return metafile::Usage;
+    close(nowhere);
+    std::FILE* in = fdopen(requests, "r");
+    if (in == nullptr)
+        return metafile::Usage;
+    char line[1024];
+    while (std::fgets(line, sizeof line, in) != nullptr) {
+        const QList<QByteArray> words = QByteArray(line).trimmed().split(' ');
+        if (words.size() != 3)
+            return metafile::Usage;
+        int result = metafile::NoMemory;
+        try {
+            result = loadPicture(words[0], QString::fromLocal8Bit(words[1]),
+                                 QString::fromLocal8Bit(words[2]));
+        } catch (const std::bad_alloc&) {
+        }
+        if (result != metafile::Rendered)
+            return result;
+        // What a picture freed goes back to the system while the helper waits.
+        malloc_trim(0);
+        if (keepsTooMuch())
+            return metafile::Rendered;
+        if (write(answers, "0\n", 2) != 2)
+            return metafile::WriteFailed;
+    }
+    return metafile::Rendered; // the loader has gone
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char**) {
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_set_death_callback(dieBySignal);
 #endif
     limitAddressSpace();
     takeFileSizeLimit();
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        return metafile::NoMemory;
-    }
+    if (argc != 1)
+        return metafile::Usage;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QImageReader::setAllocationLimit(metafile::AllocationLimitMb);
+    return serve();
 }
