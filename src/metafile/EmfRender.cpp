@@ -52,7 +52,7 @@ struct SvgText {
 
 } // namespace
 
-int renderEmf(QByteArray data, const PictureTarget& target, QImage& picture) {
+int renderEmf(QByteArray data, QImage& picture) {
     if (data.size() < HeaderMinSize)
         return Damaged;
     const auto type = static_cast<std::uint32_t>(readInt32(data, 0));
@@ -68,7 +68,7 @@ int renderEmf(QByteArray data, const PictureTarget& target, QImage& picture) {
     const std::int64_t height = lengthInPixels(frame.bottom - frame.top, HundredthsOfMmPerInch);
     if (const int sized = checkSize(width, height); sized != Rendered)
         return sized;
-    if (const int made = whitePicture(int(width), int(height), target, picture); made != Rendered)
+    if (const int made = whitePicture(int(width), int(height), picture); made != Rendered)
         return made;
 
     // The bounds are inclusive; an empty drawing has right < left and leaves the picture white.
@@ -86,7 +86,7 @@ int renderEmf(QByteArray data, const PictureTarget& target, QImage& picture) {
 
     // Where the drawing sits inside the frame: its bounds through the reference device's
     // pixels per millimetre. Without a usable device size the drawing fills the picture.
-    QRectF drawing(0, 0, double(width), double(height));
+    QRectF target(0, 0, double(width), double(height));
     const std::int64_t deviceX = readInt32(data, DeviceAt);
     const std::int64_t deviceY = readInt32(data, DeviceAt + 4);
     const std::int64_t mmX = readInt32(data, MillimetresAt);
@@ -99,13 +99,13 @@ int renderEmf(QByteArray data, const PictureTarget& target, QImage& picture) {
         const double top = (double(bounds.top) * yScale - double(frame.top)) * toPixels;
         const double right = (double(bounds.right) * xScale - double(frame.left)) * toPixels;
         const double bottom = (double(bounds.bottom) * yScale - double(frame.top)) * toPixels;
-        drawing = QRectF(QPointF(left, top), QPointF(right, bottom));
+        target = QRectF(QPointF(left, top), QPointF(right, bottom));
     }
     // A drawing far larger than its own picture means a broken header.
     constexpr double Limit = 1e7;
-    if (!(drawing.width() > 0 && drawing.height() > 0 && drawing.width() < Limit &&
-          drawing.height() < Limit && std::abs(drawing.left()) < Limit &&
-          std::abs(drawing.top()) < Limit))
+    if (!(target.width() > 0 && target.height() > 0 && target.width() < Limit &&
+          target.height() < Limit && std::abs(target.left()) < Limit &&
+          std::abs(target.top()) < Limit))
         return Damaged;
 
     generatorOptions options{};
@@ -113,8 +113,8 @@ int renderEmf(QByteArray data, const PictureTarget& target, QImage& picture) {
     options.verbose = false;
     options.emfplus = true;
     options.svgDelimiter = true;
-    options.imgWidth = drawing.width();
-    options.imgHeight = drawing.height();
+    options.imgWidth = target.width();
+    options.imgHeight = target.height();
     SvgText svg;
     size_t svgLength = 0;
     if (!emf2svg(data.data(), size_t(data.size()), &svg.text, &svgLength, &options) ||
@@ -127,7 +127,7 @@ int renderEmf(QByteArray data, const PictureTarget& target, QImage& picture) {
     // Qt SVG draws antialiased whatever the painter says; bitmaps in the metafile likewise.
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, drawing);
+    renderer.render(&painter, target);
     painter.end();
     return Rendered;
 }

@@ -3,10 +3,8 @@
 
 namespace metafile {
 
-int whitePicture(int width, int height, const PictureTarget& target, QImage& picture) {
-    picture = target(width, height, QImage::Format_RGB32);
-    if (picture.isNull())
-        picture = QImage(width, height, QImage::Format_RGB32);
+int whitePicture(int width, int height, QImage& picture) {
+    picture = QImage(width, height, QImage::Format_RGB32);
     if (picture.isNull())
         return NoMemory;
     picture.fill(Qt::white);

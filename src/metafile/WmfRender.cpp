@@ -136,7 +136,7 @@ struct Api {
 
 } // namespace
 
-int renderWmf(const QByteArray& data, const PictureTarget& target, QImage& picture) {
+int renderWmf(const QByteArray& data, QImage& picture) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
     const qsizetype length = data.size();
 
@@ -226,7 +226,7 @@ int renderWmf(const QByteArray& data, const PictureTarget& target, QImage& pictu
     if (pixels == nullptr)
         return Damaged;
 
-    if (const int made = whitePicture(int(width), int(height), target, picture); made != Rendered)
+    if (const int made = whitePicture(int(width), int(height), picture); made != Rendered)
         return made;
     // gd keeps 0x7F-scaled transparency in the top byte; the page below is white and opaque.
     for (int y = 0; y < picture.height(); ++y) {

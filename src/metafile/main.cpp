@@ -17,15 +17,20 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -92,111 +97,173 @@ QByteArray rasterFormat(const QByteArray& kind) {
     return {};
 }
 
+// The header the loader reads before the rows.
+void headerOf(int width, int height, QImage::Format format, qsizetype bytesPerLine,
+              char (&header)[metafile::HeaderSize]) {
+    const std::uint32_t fields[4] = {
+        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+        static_cast<std::uint32_t>(format), static_cast<std::uint32_t>(bytesPerLine)};
+    std::memcpy(header, metafile::Magic, sizeof metafile::Magic);
+    std::memcpy(header + sizeof metafile::Magic, fields, sizeof fields);
+}
+
+// Writes all of `bytes` at `offset`; whether it could.
+bool writeAt(int fd, const uchar* bytes, qsizetype length, off_t offset) {
+    while (length > 0) {
+        const ssize_t written = pwrite(fd, bytes, size_t(length), offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= written;
+        offset += written;
+    }
+    return true;
+}
+
+// The picture's memory is written, not mapped: the kernel takes its pages as the rows come in
+// far faster than it fills faults on a shared mapping and clears the mapping again, and the
+// helper keeps nothing of it that could stop the loader sealing it.
 int writePicture(const QImage& picture, const QString& path) {
     if (beyondFileSizeLimit(metafile::HeaderSize + picture.sizeInBytes()))
         return metafile::FileSizeLimit;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
         return metafile::WriteFailed;
-    const std::uint32_t fields[4] = {static_cast<std::uint32_t>(picture.width()),
-                                     static_cast<std::uint32_t>(picture.height()),
-                                     static_cast<std::uint32_t>(picture.format()),
-                                     static_cast<std::uint32_t>(picture.bytesPerLine())};
     char header[metafile::HeaderSize];
-    std::memcpy(header, metafile::Magic, sizeof metafile::Magic);
-    std::memcpy(header + sizeof metafile::Magic, fields, sizeof fields);
-    if (out.write(header, sizeof header) != sizeof header)
-        return metafile::WriteFailed;
+    headerOf(picture.width(), picture.height(), picture.format(), picture.bytesPerLine(), header);
     // The rows lie one after another in the picture, padding and all: one write.
-    const qint64 bytes = picture.sizeInBytes();
-    if (out.write(reinterpret_cast<const char*>(picture.constBits()), bytes) != bytes)
-        return metafile::WriteFailed;
-    return out.flush() ? metafile::Rendered : metafile::WriteFailed;
+    const bool written =
+        writeAt(fd, reinterpret_cast<const uchar*>(header), sizeof header, 0) &&
+        writeAt(fd, picture.constBits(), picture.sizeInBytes(), metafile::HeaderSize);
+    return close(fd) == 0 && written ? metafile::Rendered : metafile::WriteFailed;
 }
 
-// The output file as memory for the decoder: its header's room, then the rows.
-class SharedOutput {
+// Rows written to the picture's memory as the decoder gives them, a band at a time. For a
+// large picture a second thread writes one band while the decoder fills the other, so the
+// kernel's work on the pages goes on beside the decoding.
+class StreamedOutput final : public metafile::RowOutput {
 public:
-    explicit SharedOutput(const QString& path) : file_(path) {}
-
-    QImage target(int width, int height, QImage::Format format) {
-        const qint64 rowBytes =
-            (qint64{width} * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
-        const qint64 length = metafile::HeaderSize + rowBytes * height;
-        // Beyond the limit, the decoder takes memory of its own; the writing then reports it.
-        if (pixels_ != nullptr || beyondFileSizeLimit(length) ||
-            !file_.open(QIODevice::ReadWrite) || !file_.resize(length))
-            return {};
-        void* at =
-            mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, file_.handle(), 0);
-        if (at == MAP_FAILED)
-            return {};
-        at_ = static_cast<uchar*>(at);
-        length_ = size_t(length);
-        // Shared memory costs as much to fault in as a large picture's decoding takes; a
-        // second thread does it ahead of the decoder, top row first as the decoder goes. A
-        // small picture is done before the thread would have started.
-        constexpr size_t PopulatedAhead = size_t{8} << 20;
-        if (length_ >= PopulatedAhead) {
-            populating_ = std::thread([at, length] {
-                if (madvise(at, size_t(length), MADV_POPULATE_WRITE) != 0)
-                    volatile_touch(static_cast<uchar*>(at), size_t(length));
-            });
-        }
-        pixels_ = at_ + metafile::HeaderSize;
-        return QImage(pixels_, width, height, rowBytes, format);
+    explicit StreamedOutput(const QString& path) : path_(path) {}
+    ~StreamedOutput() override {
+        stopWriter();
+        closeFile();
     }
 
-    // The picture's pixels are this memory's: the header is all that is left to write.
-    bool holds(const QImage& picture) const {
-        return pixels_ != nullptr && picture.constBits() == pixels_ &&
-               metafile::sentAsIs(picture.format());
+    bool start(int width, int height, QImage::Format format) override {
+        bytesPerLine_ = metafile::bytesPerRow(width, format);
+        const qint64 length = metafile::HeaderSize + qint64{bytesPerLine_} * height;
+        // Beyond the limit, the decoder makes its own image; the writing then reports it.
+        if (beyondFileSizeLimit(length))
+            return false;
+        fd_ = open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return false;
+        headerOf(width, height, format, bytesPerLine_, header_);
+        constexpr qsizetype BandBytes = qsizetype{1} << 20;
+        constexpr qint64 WrittenBeside = qint64{8} << 20;
+        bandRows_ = int(std::clamp<qsizetype>(BandBytes / bytesPerLine_, 1, height));
+        for (std::vector<uchar>& band : bands_)
+            band.resize(size_t(bandRows_) * size_t(bytesPerLine_));
+        if (length >= WrittenBeside)
+            writer_ = std::thread([this] { writeBands(); });
+        return true;
     }
 
-    ~SharedOutput() { release(); }
-
-    // Gives the memory up, before the file is written another way. Nothing of it stays here:
-    // the loader seals it, which no writable mapping may outlive.
-    void release() {
-        join();
-        if (at_ != nullptr)
-            munmap(at_, length_);
-        at_ = pixels_ = nullptr;
-        file_.close();
+    uchar* nextRows(int& rows) override {
+        if (!handOver())
+            return nullptr;
+        rows = std::min(rows, bandRows_);
+        filling_ = 1 - filling_;
+        filledRows_ = rows;
+        return bands_[size_t(filling_)].data();
     }
 
-    int finish(const QImage& picture) {
-        join();
-        const std::uint32_t fields[4] = {static_cast<std::uint32_t>(picture.width()),
-                                         static_cast<std::uint32_t>(picture.height()),
-                                         static_cast<std::uint32_t>(picture.format()),
-                                         static_cast<std::uint32_t>(picture.bytesPerLine())};
-        std::memcpy(at_, metafile::Magic, sizeof metafile::Magic);
-        std::memcpy(at_ + sizeof metafile::Magic, fields, sizeof fields);
-        const bool unmapped = munmap(at_, length_) == 0;
-        at_ = pixels_ = nullptr;
-        file_.close();
-        return unmapped ? metafile::Rendered : metafile::WriteFailed;
+    bool finish() override {
+        const bool handed = handOver();
+        stopWriter();
+        const bool header =
+            writeAt(fd_, reinterpret_cast<const uchar*>(header_), sizeof header_, 0);
+        return handed && !failed_ && header && closeFile();
     }
 
 private:
-    // Where the kernel cannot populate on request, one write per page does it.
-    static void volatile_touch(uchar* at, size_t length) {
-        const auto page = size_t(sysconf(_SC_PAGESIZE));
-        for (size_t i = 0; i < length; i += page)
-            static_cast<volatile uchar*>(at)[i] = 0;
+    // The band filled last goes to be written.
+    bool handOver() {
+        if (filledRows_ == 0)
+            return !failed_;
+        const Band band{bands_[size_t(filling_)].data(), qsizetype{filledRows_} * bytesPerLine_,
+                        offset_};
+        offset_ += band.length;
+        filledRows_ = 0;
+        if (!writer_.joinable()) {
+            failed_ = failed_ || !writeAt(fd_, band.bytes, band.length, band.offset);
+            return !failed_;
+        }
+        std::unique_lock lock(mutex_);
+        // The other band is filled next: it must have been written.
+        changed_.wait(lock, [this] { return !pending_; });
+        pending_ = band;
+        changed_.notify_all();
+        return !failed_;
     }
 
-    void join() {
-        if (populating_.joinable())
-            populating_.join();
+    void writeBands() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [this] { return pending_ || stopping_; });
+            if (!pending_)
+                return;
+            const Band band = *pending_;
+            lock.unlock();
+            const bool written = writeAt(fd_, band.bytes, band.length, band.offset);
+            lock.lock();
+            failed_ = failed_ || !written;
+            pending_.reset();
+            changed_.notify_all();
+        }
     }
 
-    QFile file_;
-    std::thread populating_;
-    uchar* at_ = nullptr;
-    size_t length_ = 0;
-    uchar* pixels_ = nullptr;
+    void stopWriter() {
+        if (!writer_.joinable())
+            return;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !pending_; });
+            stopping_ = true;
+            changed_.notify_all();
+        }
+        writer_.join();
+    }
+
+    bool closeFile() {
+        const bool closed = fd_ < 0 || close(fd_) == 0;
+        fd_ = -1;
+        return closed;
+    }
+
+    struct Band {
+        const uchar* bytes;
+        qsizetype length;
+        off_t offset;
+    };
+
+    QString path_;
+    int fd_ = -1;
+    char header_[metafile::HeaderSize] = {};
+    qsizetype bytesPerLine_ = 0;
+    int bandRows_ = 0;
+    std::vector<uchar> bands_[2];
+    int filling_ = 1;
+    int filledRows_ = 0;
+    off_t offset_ = metafile::HeaderSize;
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Band> pending_;
+    bool stopping_ = false;
+    bool failed_ = false; // guarded by mutex_ while the writer runs
 };
 
 // Text in metafiles is drawn with the system's fonts, which need a GUI application; no window
@@ -215,14 +282,13 @@ int loadPicture(const QByteArray& kind, const QString& input, const QString& out
     const bool emf = kind == "emf";
     if (raster.isEmpty() && !emf && kind != "wmf")
         return metafile::Usage;
-    SharedOutput shared(output);
-    const metafile::PictureTarget target = [&](int width, int height, QImage::Format format) {
-        return shared.target(width, height, format);
-    };
     QImage picture;
     int result = metafile::Rendered;
     if (!raster.isEmpty()) {
-        result = metafile::decodeRaster(raster, input, target, picture);
+        StreamedOutput streamed(output);
+        result = metafile::decodeRaster(raster, input, &streamed, picture);
+        if (result != metafile::Rendered || picture.isNull())
+            return result; // written as it came, or failed
     } else {
         makeApplicationOnce();
         QFile in(input);
@@ -230,20 +296,16 @@ int loadPicture(const QByteArray& kind, const QString& input, const QString& out
             return metafile::Damaged;
         QByteArray data = in.readAll();
         in.close();
-        result = emf ? metafile::renderEmf(std::move(data), target, picture)
-                     : metafile::renderWmf(data, target, picture);
+        result = emf ? metafile::renderEmf(std::move(data), picture)
+                     : metafile::renderWmf(data, picture);
+        if (result != metafile::Rendered)
+            return result;
         // The caller trusts nothing it did not ask for: one opaque 32-bit pixel format.
-        if (result == metafile::Rendered && picture.format() != QImage::Format_RGB32)
+        if (picture.format() != QImage::Format_RGB32)
             picture = picture.convertToFormat(QImage::Format_RGB32);
-        if (result == metafile::Rendered && picture.isNull())
-            result = metafile::NoMemory;
+        if (picture.isNull())
+            return metafile::NoMemory;
     }
-    if (result != metafile::Rendered)
-        return result;
-    if (shared.holds(picture))
-        return shared.finish(picture);
-    // The decoder made its own image (a photo turned upright, a palette made 32-bit).
-    shared.release();
     return writePicture(picture, output);
 }
 
@@ -288,8 +350,6 @@ int serve() {
         }
         if (result != metafile::Rendered)
             return result;
-        // What a picture freed goes back to the system while the helper waits.
-        malloc_trim(0);
         if (keepsTooMuch())
             return metafile::Rendered;
         if (write(answers, "0\n", 2) != 2)

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace picture {
@@ -26,8 +28,23 @@ struct Mapping {
     size_t length;
 };
 
+// The last mapping of a picture's memory takes its pages with it, at about a millisecond for
+// every four megabytes here; a large picture lets them go on a thread of their own, so that
+// whoever drops it, often for the next picture, does not wait.
 void unmapPicture(void* info) {
     auto* mapping = static_cast<Mapping*>(info);
+    constexpr size_t ReleasedAside = size_t{8} << 20;
+    if (mapping->length >= ReleasedAside) {
+        try {
+            std::thread([at = mapping->at, length = mapping->length] {
+                munmap(at, length);
+            }).detach();
+            delete mapping;
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: here, then.
+        }
+    }
     munmap(mapping->at, mapping->length);
     delete mapping;
 }
