@@ -520,6 +520,46 @@ TEST_F(PictureLoaderTest, RasterKindsLoadAtTheirSizeWithTheirColours) {
     }
 }
 
+// A picture that Qt's decoder gives with a palette of opaque greys, as a scan saved in one or a
+// few bits is, comes as 8-bit grey: the same pixels in a quarter of the memory. A palette with a
+// colour in it comes as 32 bits.
+TEST_F(PictureLoaderTest, PaletteOfGreysComesAsEightBitGrey) {
+    const QColor Black(0, 0, 0);
+    const QColor Grey(128, 128, 128);
+    const auto halvesOf = [](QImage::Format format, const QList<QRgb>& table) {
+        QImage image(40, 20, format);
+        image.setColorTable(table);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                image.setPixel(x, y, x < 20 ? 0 : 1);
+        return image;
+    };
+    const QImage mono = halvesOf(QImage::Format_Mono, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const QImage greys =
+        halvesOf(QImage::Format_Indexed8, {qRgb(128, 128, 128), qRgb(255, 255, 255)});
+    const QImage colours =
+        halvesOf(QImage::Format_Indexed8, {qRgb(255, 0, 0), qRgb(255, 255, 255)});
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QImage::Format format;
+        QColor left;
+    };
+    const QList<Case> cases = {
+        {"mono.bmp", encoded(mono, "bmp"), QImage::Format_Grayscale8, Black},
+        {"greys.bmp", encoded(greys, "bmp"), QImage::Format_Grayscale8, Grey},
+        {"colours.bmp", encoded(colours, "bmp"), QImage::Format_RGB32, Red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const PictureLoadResult result = load(write(c.name, c.bytes));
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().format(), c.format);
+        EXPECT_EQ(result.value().size(), QSize(40, 20));
+        expectPixels(result.value(), {{{5, 10}, c.left}, {{35, 10}, White}});
+    }
+}
+
 TEST_F(PictureLoaderTest, GifGivesItsFirstFrame) {
     const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 255)};
     const QString path = write("animated.gif", gifBytes(40, 20, palette,
