@@ -122,6 +122,11 @@ bool writeAt(int fd, const uchar* bytes, qsizetype length, off_t offset) {
     return true;
 }
 
+// Seals the picture's memory against any change, as the loader would before taking it.
+bool sealed(int fd) {
+    return fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+}
+
 // The picture's memory is written, not mapped: the kernel takes its pages as the rows come in
 // far faster than it fills faults on a shared mapping and clears the mapping again, and the
 // helper keeps nothing of it that could stop the loader sealing it.
@@ -136,13 +141,14 @@ int writePicture(const QImage& picture, const QString& path) {
     // The rows lie one after another in the picture, padding and all: one write.
     const bool written =
         writeAt(fd, reinterpret_cast<const uchar*>(header), sizeof header, 0) &&
-        writeAt(fd, picture.constBits(), picture.sizeInBytes(), metafile::HeaderSize);
+        writeAt(fd, picture.constBits(), picture.sizeInBytes(), metafile::HeaderSize) && sealed(fd);
     return close(fd) == 0 && written ? metafile::Rendered : metafile::WriteFailed;
 }
 
 // Rows written to the picture's memory as the decoder gives them, a band at a time. For a
-// large picture a second thread writes one band while the decoder fills the other, so the
-// kernel's work on the pages goes on beside the decoding.
+// large picture a second thread writes the bands while the decoder fills the next ones, so the
+// kernel's work on the pages goes on beside the decoding; a few bands in hand keep the decoder
+// going when the writer is held up.
 class StreamedOutput final : public metafile::RowOutput {
 public:
     explicit StreamedOutput(const QString& path) : path_(path) {}
@@ -164,9 +170,10 @@ public:
         constexpr qsizetype BandBytes = qsizetype{1} << 20;
         constexpr qint64 WrittenBeside = qint64{8} << 20;
         bandRows_ = int(std::clamp<qsizetype>(BandBytes / bytesPerLine_, 1, height));
-        for (std::vector<uchar>& band : bands_)
-            band.resize(size_t(bandRows_) * size_t(bytesPerLine_));
-        if (length >= WrittenBeside)
+        const bool beside = length >= WrittenBeside;
+        for (int i = 0; i < (beside ? Bands : 1); ++i)
+            bands_[i].bytes.resize(size_t(bandRows_) * size_t(bytesPerLine_));
+        if (beside)
             writer_ = std::thread([this] { writeBands(); });
         return true;
     }
@@ -174,10 +181,16 @@ public:
     uchar* nextRows(int& rows) override {
         if (!handOver())
             return nullptr;
+        const int slot = writer_.joinable() ? submitted_ % Bands : 0;
+        if (writer_.joinable()) {
+            // The band to fill next must have been written.
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return submitted_ - written_ < Bands; });
+        }
         rows = std::min(rows, bandRows_);
-        filling_ = 1 - filling_;
+        filling_ = slot;
         filledRows_ = rows;
-        return bands_[size_t(filling_)].data();
+        return bands_[slot].bytes.data();
     }
 
     bool finish() override {
@@ -185,7 +198,7 @@ public:
         stopWriter();
         const bool header =
             writeAt(fd_, reinterpret_cast<const uchar*>(header_), sizeof header_, 0);
-        return handed && !failed_ && header && closeFile();
+        return handed && !failed_ && header && sealed(fd_) && closeFile();
     }
 
 private:
@@ -193,18 +206,17 @@ private:
     bool handOver() {
         if (filledRows_ == 0)
             return !failed_;
-        const Band band{bands_[size_t(filling_)].data(), qsizetype{filledRows_} * bytesPerLine_,
-                        offset_};
+        Band& band = bands_[filling_];
+        band.length = qsizetype{filledRows_} * bytesPerLine_;
+        band.offset = offset_;
         offset_ += band.length;
         filledRows_ = 0;
         if (!writer_.joinable()) {
-            failed_ = failed_ || !writeAt(fd_, band.bytes, band.length, band.offset);
+            failed_ = failed_ || !writeAt(fd_, band.bytes.data(), band.length, band.offset);
             return !failed_;
         }
         std::unique_lock lock(mutex_);
-        // The other band is filled next: it must have been written.
-        changed_.wait(lock, [this] { return !pending_; });
-        pending_ = band;
+        ++submitted_;
         changed_.notify_all();
         return !failed_;
     }
@@ -212,15 +224,15 @@ private:
     void writeBands() {
         std::unique_lock lock(mutex_);
         while (true) {
-            changed_.wait(lock, [this] { return pending_ || stopping_; });
-            if (!pending_)
+            changed_.wait(lock, [this] { return written_ < submitted_ || stopping_; });
+            if (written_ == submitted_)
                 return;
-            const Band band = *pending_;
+            const Band& band = bands_[written_ % Bands];
             lock.unlock();
-            const bool written = writeAt(fd_, band.bytes, band.length, band.offset);
+            const bool written = writeAt(fd_, band.bytes.data(), band.length, band.offset);
             lock.lock();
             failed_ = failed_ || !written;
-            pending_.reset();
+            ++written_;
             changed_.notify_all();
         }
     }
@@ -230,7 +242,6 @@ private:
             return;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !pending_; });
             stopping_ = true;
             changed_.notify_all();
         }
@@ -244,24 +255,26 @@ private:
     }
 
     struct Band {
-        const uchar* bytes;
-        qsizetype length;
-        off_t offset;
+        std::vector<uchar> bytes;
+        qsizetype length = 0;
+        off_t offset = 0;
     };
+    static constexpr int Bands = 4;
 
     QString path_;
     int fd_ = -1;
     char header_[metafile::HeaderSize] = {};
     qsizetype bytesPerLine_ = 0;
     int bandRows_ = 0;
-    std::vector<uchar> bands_[2];
-    int filling_ = 1;
+    Band bands_[Bands];
+    int filling_ = 0;
     int filledRows_ = 0;
     off_t offset_ = metafile::HeaderSize;
     std::thread writer_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::optional<Band> pending_;
+    int submitted_ = 0; // bands handed to the writer; these three guarded by mutex_
+    int written_ = 0;
     bool stopping_ = false;
     bool failed_ = false; // guarded by mutex_ while the writer runs
 };

@@ -67,10 +67,16 @@ QImage takePicture(int output) {
     // Sealed, the memory can no longer shrink under the picture (a fault on every read past
     // its end), grow or change, whoever else still holds it; sealing fails while anyone has
     // it mapped for writing. Mapped privately, the program's own changes stay its own.
+    // The real helper seals it itself as it finishes, where sealing is cheap (here it waits
+    // on every processor for the pages' bookkeeping); whoever sealed it, seals are for good.
     constexpr int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
     struct stat info {};
+    const auto sealedAlready = [output] {
+        const int present = fcntl(output, F_GET_SEALS);
+        return present >= 0 && (present & seals) == seals;
+    };
     const bool sealed =
-        fcntl(output, F_ADD_SEALS, seals) == 0 && (fcntl(output, F_GET_SEALS) & seals) == seals;
+        sealedAlready() || (fcntl(output, F_ADD_SEALS, seals) == 0 && sealedAlready());
     if (!sealed || fstat(output, &info) != 0 || info.st_size < metafile::HeaderSize) {
         close(output);
         return {};
