@@ -11,6 +11,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstring>
 
 namespace metafile {
 
@@ -47,15 +48,26 @@ QImage greyFromPalette(const QImage& picture) {
     const QList<QRgb> table = picture.colorTable();
     for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i)
         level[i] = uchar(qRed(table[i]));
+    uchar eight[256][8] = {};
+    if (picture.format() == QImage::Format_Mono) {
+        for (int byte = 0; byte < 256; ++byte)
+            for (int bit = 0; bit < 8; ++bit)
+                eight[byte][bit] = level[(byte >> (7 - bit)) & 1];
+    }
     const int width = picture.width();
     for (int y = 0; y < picture.height(); ++y) {
         const uchar* in = picture.constScanLine(y);
         uchar* out = grey.scanLine(y);
         switch (picture.format()) {
-        case QImage::Format_Mono:
-            for (int x = 0; x < width; ++x)
+        case QImage::Format_Mono: {
+            // Eight pixels a byte, the first in the top bit, a byte's worth at a time.
+            const int whole = width / 8;
+            for (int i = 0; i < whole; ++i)
+                std::memcpy(out + 8 * i, eight[in[i]], 8);
+            for (int x = 8 * whole; x < width; ++x)
                 out[x] = level[(in[x >> 3] >> (7 - (x & 7))) & 1];
             break;
+        }
         case QImage::Format_MonoLSB:
             for (int x = 0; x < width; ++x)
                 out[x] = level[(in[x >> 3] >> (x & 7)) & 1];

@@ -527,11 +527,12 @@ TEST_F(PictureLoaderTest, PaletteOfGreysComesAsEightBitGrey) {
     const QColor Black(0, 0, 0);
     const QColor Grey(128, 128, 128);
     const auto halvesOf = [](QImage::Format format, const QList<QRgb>& table) {
-        QImage image(40, 20, format);
+        // 43 wide: a row of one-bit pixels ends inside a byte.
+        QImage image(43, 20, format);
         image.setColorTable(table);
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 40; ++x)
-                image.setPixel(x, y, x < 20 ? 0 : 1);
+            for (int x = 0; x < 43; ++x)
+                image.setPixel(x, y, x < 20 || x == 42 ? 0 : 1);
         return image;
     };
     const QImage mono = halvesOf(QImage::Format_Mono, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
@@ -555,8 +556,12 @@ TEST_F(PictureLoaderTest, PaletteOfGreysComesAsEightBitGrey) {
         const PictureLoadResult result = load(write(c.name, c.bytes));
         ASSERT_TRUE(result.ok()) << result.error().toStdString();
         EXPECT_EQ(result.value().format(), c.format);
-        EXPECT_EQ(result.value().size(), QSize(40, 20));
-        expectPixels(result.value(), {{{5, 10}, c.left}, {{35, 10}, White}});
+        EXPECT_EQ(result.value().size(), QSize(43, 20));
+        expectPixels(result.value(), {{{5, 10}, c.left},
+                                      {{19, 3}, c.left},
+                                      {{20, 3}, White},
+                                      {{41, 10}, White},
+                                      {{42, 10}, c.left}});
     }
 }
 
