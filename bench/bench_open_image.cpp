@@ -101,8 +101,7 @@ double medianMs(const std::function<void()>& run, int times) {
     return ms[ms.size() / 2];
 }
 
-// The peak of one loading in a fresh process; `helperKb` gets the helper's own peak, whose
-// resident pages include the picture it shares with the program.
+// The peak of one loading in a fresh process; `helperKb` gets the helper's own peak.
 long peakOf(const QString& kind, const QString& path, long* helperKb = nullptr) {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), kind, path});
@@ -133,17 +132,22 @@ int main(int argc, char** argv) {
             const QImage image = bareRead(args[3]);
             std::printf("%ld\n", image.isNull() ? -1L : peakKb() - before);
         } else {
-            Wizard wizard;
-            const long ready = peakKb();
-            wizard.open(args[3]);
-            // The picture's pages are mapped as they are first read; painting reads them all.
-            const QImage& picture = CrossFieldForm->iCrossWord->picture();
+            long programKb = 0;
             quint64 sum = 0;
-            for (qsizetype at = 0; at < picture.sizeInBytes(); at += 4096)
-                sum += picture.constBits()[at];
+            {
+                Wizard wizard;
+                const long ready = peakKb();
+                wizard.open(args[3]);
+                // The picture's pages are mapped as they are first read; painting reads them all.
+                const QImage& picture = CrossFieldForm->iCrossWord->picture();
+                for (qsizetype at = 0; at < picture.sizeInBytes(); at += 4096)
+                    sum += picture.constBits()[at];
+                programKb = peakKb() - std::max(before, ready);
+            }
+            // The kept helper ends with the windows; only then does its peak count here.
             rusage children{};
             getrusage(RUSAGE_CHILDREN, &children);
-            std::printf("%ld %ld %llu\n", peakKb() - std::max(before, ready), children.ru_maxrss,
+            std::printf("%ld %ld %llu\n", programKb, children.ru_maxrss,
                         static_cast<unsigned long long>(sum % 2));
         }
         return 0;
@@ -169,8 +173,8 @@ int main(int argc, char** argv) {
     const long openKb = peakOf(QStringLiteral("open"), path, &helperKb);
     std::printf("memory bare reader %8.1f MB   field page loading %8.1f MB   extra %.2f copies\n",
                 bareKb / 1024.0, openKb / 1024.0, (openKb - bareKb) / 1024.0 / decodedMb);
-    std::printf("       the helper's peak %.1f MB, the picture's pages shared with the program "
-                "among them\n",
+    std::printf("       the helper's peak %.1f MB (it writes the picture's pages a band at a "
+                "time and maps none of them)\n",
                 helperKb / 1024.0);
     return 0;
 }

@@ -130,8 +130,8 @@ QImage turned(QImage picture, QImageIOHandler::Transformations turn) {
 
 } // namespace
 
-int decodeJpeg(const QByteArray& data, QImageIOHandler::Transformations turn,
-               const PictureTarget& target, QImage& picture) {
+int decodeJpeg(const QByteArray& data, QImageIOHandler::Transformations turn, RowOutput* output,
+               QImage& picture) {
     // Everything that lives across the jump is made before it: no destructor is skipped.
     const auto state = std::make_unique<Decompress>();
     ErrorManager errors;
@@ -174,25 +174,45 @@ int decodeJpeg(const QByteArray& data, QImageIOHandler::Transformations turn,
     const int height = int(cinfo.output_height);
     if (const int sized = checkSize(width, height); sized != Rendered)
         return sized;
-    decoded = target(width, height, format);
-    if (decoded.isNull())
+    // Upright, the rows go out as they come; a turned picture is turned whole.
+    const bool streamed = turn == QImageIOHandler::TransformationNone && output != nullptr &&
+                          output->start(width, height, format);
+    if (!streamed) {
         decoded = QImage(width, height, format);
-    if (decoded.isNull())
-        return NoMemory;
+        if (decoded.isNull())
+            return NoMemory;
+    }
+    const qsizetype rowBytes = bytesPerRow(width, format);
 
     if (cinfo.out_color_space == JCS_CMYK)
         cmykRow.resize(size_t(width) * 4);
+    uchar* band = nullptr;
+    int bandRows = 0;
+    int inBand = 0;
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = int(cinfo.output_scanline);
+        uchar* to = nullptr;
+        if (!streamed) {
+            to = decoded.scanLine(y);
+        } else {
+            if (inBand == bandRows) {
+                bandRows = height - y;
+                band = output->nextRows(bandRows);
+                if (band == nullptr)
+                    return WriteFailed;
+                inBand = 0;
+            }
+            to = band + rowBytes * inBand++;
+        }
         if (cinfo.out_color_space != JCS_CMYK) {
-            JSAMPROW row = decoded.scanLine(y);
+            JSAMPROW row = to;
             jpeg_read_scanlines(&cinfo, &row, 1);
             continue;
         }
         JSAMPROW row = cmykRow.data();
         jpeg_read_scanlines(&cinfo, &row, 1);
         // Inverted CMYK, as Photoshop writes it and Qt reads it.
-        auto* out = reinterpret_cast<QRgb*>(decoded.scanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(to);
         for (int x = 0; x < width; ++x) {
             const uchar* in = row + 4 * x;
             const int k = in[3];
@@ -200,6 +220,8 @@ int decodeJpeg(const QByteArray& data, QImageIOHandler::Transformations turn,
         }
     }
     jpeg_finish_decompress(&cinfo);
+    if (streamed)
+        return output->finish() ? Rendered : WriteFailed;
 
     picture = turn == QImageIOHandler::TransformationNone ? decoded : turned(decoded, turn);
     return picture.isNull() ? NoMemory : Rendered;

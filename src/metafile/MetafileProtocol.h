@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// What the picture helper and the picture loader agree on. The helper is run as
-//     vetroslov-metafile emf|wmf|gif|jpeg|bmp|ico|png|webp|tiff <picture> <output file>
-// and, on success, writes to the output file a header (the magic, then the width, the height,
-// QImage's number for the pixel format and the bytes per row, as 32-bit numbers) followed by
-// height rows of that many bytes, top row first. Numbers are in the machine's own byte order:
-// both ends run here. The output file is memory the loader shares with the helper, so the
-// pixels cross once and the loader uses them where they lie.
+// What the picture helper and the picture loader agree on. The helper is started once, without
+// arguments, and kept; each picture is one line on its standard input,
+//     emf|wmf|gif|jpeg|bmp|ico|png|webp|tiff <picture> <output file>
+// the files named by paths without blanks (the loader's descriptors under /proc). On success
+// the helper writes to the output file a header (the magic, then the width, the height, QImage's
+// number for the pixel format and the bytes per row, as 32-bit numbers) followed by height rows
+// of that many bytes, top row first, and answers with the line "0" on standard output. Numbers
+// are in the machine's own byte order: both ends run here. The output file is memory the loader
+// shares with the helper, so the pixels cross once and the loader uses them where they lie.
+//
+// A helper that ends instead of answering gives its exit code as the answer for the picture
+// under way: the helper ends so after every failure, and may after a success.
 
 #include <cstdint>
 
@@ -26,8 +31,8 @@ inline constexpr int AllocationLimitMb = 512;
 // Metafile sizes are given at this many pixels per inch.
 inline constexpr int PixelsPerInch = 96;
 
-// The helper's exit codes; anything else is a failure of the helper itself. A crash ends it
-// by a signal, in sanitizer builds too.
+// The helper's answers and exit codes; anything else is a failure of the helper itself. A crash
+// ends it by a signal, in sanitizer builds too.
 enum ExitCode : int {
     Rendered = 0,
     Damaged = 2,       // not a picture of the kind, or the parser refused it

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cstring>
+
 namespace metafile {
 
 bool sentAsIs(QImage::Format format) {
@@ -24,7 +27,63 @@ bool sentAsIs(QImage::Format format) {
     }
 }
 
-int decodeRaster(const QByteArray& format, const QString& path, const PictureTarget& target,
+namespace {
+
+// Whether every colour of a palette picture is an opaque grey, as in scans kept in one or a few
+// bits.
+bool greyPalette(const QImage& picture) {
+    const QList<QRgb> table = picture.colorTable();
+    return !table.isEmpty() && std::all_of(table.begin(), table.end(), [](QRgb c) {
+        return qAlpha(c) == 255 && qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
+    });
+}
+
+// Such a picture as 8-bit grey: the same pixels in a quarter of the memory of 32 bits. An index
+// past the palette is black, as Qt makes it.
+QImage greyFromPalette(const QImage& picture) {
+    QImage grey(picture.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return grey;
+    uchar level[256] = {};
+    const QList<QRgb> table = picture.colorTable();
+    for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i)
+        level[i] = uchar(qRed(table[i]));
+    uchar eight[256][8] = {};
+    if (picture.format() == QImage::Format_Mono) {
+        for (int byte = 0; byte < 256; ++byte)
+            for (int bit = 0; bit < 8; ++bit)
+                eight[byte][bit] = level[(byte >> (7 - bit)) & 1];
+    }
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* in = picture.constScanLine(y);
+        uchar* out = grey.scanLine(y);
+        switch (picture.format()) {
+        case QImage::Format_Mono: {
+            // Eight pixels a byte, the first in the top bit, a byte's worth at a time.
+            const int whole = width / 8;
+            for (int i = 0; i < whole; ++i)
+                std::memcpy(out + 8 * i, eight[in[i]], 8);
+            for (int x = 8 * whole; x < width; ++x)
+                out[x] = level[(in[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        }
+        case QImage::Format_MonoLSB:
+            for (int x = 0; x < width; ++x)
+                out[x] = level[(in[x >> 3] >> (x & 7)) & 1];
+            break;
+        default: // Indexed8
+            for (int x = 0; x < width; ++x)
+                out[x] = level[in[x]];
+            break;
+        }
+    }
+    return grey;
+}
+
+} // namespace
+
+int decodeRaster(const QByteArray& format, const QString& path, RowOutput* output,
                  QImage& picture) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -44,7 +103,7 @@ int decodeRaster(const QByteArray& format, const QString& path, const PictureTar
             buffer.open(QIODevice::ReadOnly);
             QImageReader tags(&buffer, format);
             tags.setAutoDetectImageFormat(false);
-            return decodeJpeg(data, tags.transformation(), target, picture);
+            return decodeJpeg(data, tags.transformation(), output, picture);
         }
         const int whole =
             format == "gif" ? checkGifFrame(bytes, data.size()) : checkBmpRuns(bytes, data.size());
@@ -86,16 +145,16 @@ int decodeRaster(const QByteArray& format, const QString& path, const PictureTar
         if (const int sized = checkSize(announced.width(), announced.height()); sized != Rendered)
             return sized;
 
-    // Qt's decoders fill an image handed to them when its size and format are the ones they
-    // would make, so the pixels are written once, where the loader will take them.
-    const QImage::Format expected = reader.imageFormat();
-    if (announced.isValid() && sentAsIs(expected))
-        picture = target(announced.width(), announced.height(), expected);
     if (!reader.read(&picture) || picture.isNull())
         return Damaged;
     if (const int sized = checkSize(picture.width(), picture.height()); sized != Rendered)
         return sized;
-    if (!sentAsIs(picture.format()))
+    const QImage::Format stored = picture.format();
+    if ((stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+         stored == QImage::Format_Indexed8) &&
+        greyPalette(picture))
+        picture = greyFromPalette(picture);
+    else if (!sentAsIs(stored))
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                     : QImage::Format_RGB32);
     return picture.isNull() ? NoMemory : Rendered;

@@ -1,27 +1,36 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// vetroslov-metafile: turns one picture file into plain pixels for the picture loader: EMF and
-// WMF drawn by old C parsers, GIF, JPEG, BMP, ICO, PNG, WebP and TIFF decoded by Qt. Running them
+// vetroslov-metafile: turns picture files into plain pixels for the picture loader: EMF and WMF
+// drawn by old C parsers, GIF, JPEG, BMP, ICO, PNG, WebP and TIFF decoded by Qt. Running them
 // here, in a process of their own with a time limit set by the caller and a memory cap set here,
 // means a damaged or hostile file that crashes, hangs or swells them costs only that one loading.
+// The loader starts it once and keeps it, one picture after another.
 
 #include "metafile/MetafileProtocol.h"
 #include "metafile/Render.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
-#include <sys/mman.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -80,178 +89,299 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 // Qt's name of a raster kind, or nothing for the metafiles and unknown words.
-QByteArray rasterFormat(const char* kind) {
+QByteArray rasterFormat(const QByteArray& kind) {
     for (const char* known : {"gif", "jpeg", "bmp", "ico", "png", "webp", "tiff"}) {
-        if (std::strcmp(kind, known) == 0)
+        if (kind == known)
             return known;
     }
     return {};
 }
 
+// The header the loader reads before the rows.
+void headerOf(int width, int height, QImage::Format format, qsizetype bytesPerLine,
+              char (&header)[metafile::HeaderSize]) {
+    const std::uint32_t fields[4] = {
+        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+        static_cast<std::uint32_t>(format), static_cast<std::uint32_t>(bytesPerLine)};
+    std::memcpy(header, metafile::Magic, sizeof metafile::Magic);
+    std::memcpy(header + sizeof metafile::Magic, fields, sizeof fields);
+}
+
+// Writes all of `bytes` at `offset`; whether it could.
+bool writeAt(int fd, const uchar* bytes, qsizetype length, off_t offset) {
+    while (length > 0) {
+        const ssize_t written = pwrite(fd, bytes, size_t(length), offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= written;
+        offset += written;
+    }
+    return true;
+}
+
+// Seals the picture's memory against any change, as the loader would before taking it.
+bool sealed(int fd) {
+    return fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+}
+
+// The picture's memory is written, not mapped: the kernel takes its pages as the rows come in
+// far faster than it fills faults on a shared mapping and clears the mapping again, and the
+// helper keeps nothing of it that could stop the loader sealing it.
 int writePicture(const QImage& picture, const QString& path) {
     if (beyondFileSizeLimit(metafile::HeaderSize + picture.sizeInBytes()))
         return metafile::FileSizeLimit;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
         return metafile::WriteFailed;
-    const std::uint32_t fields[4] = {static_cast<std::uint32_t>(picture.width()),
-                                     static_cast<std::uint32_t>(picture.height()),
-                                     static_cast<std::uint32_t>(picture.format()),
-                                     static_cast<std::uint32_t>(picture.bytesPerLine())};
     char header[metafile::HeaderSize];
-    std::memcpy(header, metafile::Magic, sizeof metafile::Magic);
-    std::memcpy(header + sizeof metafile::Magic, fields, sizeof fields);
-    if (out.write(header, sizeof header) != sizeof header)
-        return metafile::WriteFailed;
+    headerOf(picture.width(), picture.height(), picture.format(), picture.bytesPerLine(), header);
     // The rows lie one after another in the picture, padding and all: one write.
-    const qint64 bytes = picture.sizeInBytes();
-    if (out.write(reinterpret_cast<const char*>(picture.constBits()), bytes) != bytes)
-        return metafile::WriteFailed;
-    return out.flush() ? metafile::Rendered : metafile::WriteFailed;
+    const bool written =
+        writeAt(fd, reinterpret_cast<const uchar*>(header), sizeof header, 0) &&
+        writeAt(fd, picture.constBits(), picture.sizeInBytes(), metafile::HeaderSize) && sealed(fd);
+    return close(fd) == 0 && written ? metafile::Rendered : metafile::WriteFailed;
 }
 
-// The output file as memory for the decoder: its header's room, then the rows.
-class SharedOutput {
+// Rows written to the picture's memory as the decoder gives them, a band at a time. For a
+// large picture a second thread writes the bands while the decoder fills the next ones, so the
+// kernel's work on the pages goes on beside the decoding; a few bands in hand keep the decoder
+// going when the writer is held up.
+class StreamedOutput final : public metafile::RowOutput {
 public:
-    explicit SharedOutput(const QString& path) : file_(path) {}
-
-    QImage target(int width, int height, QImage::Format format) {
-        const qint64 rowBytes =
-            (qint64{width} * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
-        const qint64 length = metafile::HeaderSize + rowBytes * height;
-        // Beyond the limit, the decoder takes memory of its own; the writing then reports it.
-        if (beyondFileSizeLimit(length) || !file_.open(QIODevice::ReadWrite) ||
-            !file_.resize(length))
-            return {};
-        void* at =
-            mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, file_.handle(), 0);
-        if (at == MAP_FAILED)
-            return {};
-        at_ = static_cast<uchar*>(at);
-        length_ = size_t(length);
-        // Shared memory costs as much to fault in as the decoding takes; a second thread
-        // does it ahead of the decoder, top row first as the decoder goes.
-        populating_ = std::thread([at, length] {
-            if (madvise(at, size_t(length), MADV_POPULATE_WRITE) != 0)
-                volatile_touch(static_cast<uchar*>(at), size_t(length));
-        });
-        pixels_ = at_ + metafile::HeaderSize;
-        return QImage(pixels_, width, height, rowBytes, format);
+    explicit StreamedOutput(const QString& path) : path_(path) {}
+    ~StreamedOutput() override {
+        stopWriter();
+        closeFile();
     }
 
-    // The picture's pixels are this memory's: the header is all that is left to write.
-    bool holds(const QImage& picture) const {
-        return pixels_ != nullptr && picture.constBits() == pixels_ &&
-               metafile::sentAsIs(picture.format());
+    bool start(int width, int height, QImage::Format format) override {
+        bytesPerLine_ = metafile::bytesPerRow(width, format);
+        const qint64 length = metafile::HeaderSize + qint64{bytesPerLine_} * height;
+        // Beyond the limit, the decoder makes its own image; the writing then reports it.
+        if (beyondFileSizeLimit(length))
+            return false;
+        fd_ = open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return false;
+        headerOf(width, height, format, bytesPerLine_, header_);
+        constexpr qsizetype BandBytes = qsizetype{1} << 20;
+        constexpr qint64 WrittenBeside = qint64{8} << 20;
+        bandRows_ = int(std::clamp<qsizetype>(BandBytes / bytesPerLine_, 1, height));
+        const bool beside = length >= WrittenBeside;
+        for (int i = 0; i < (beside ? Bands : 1); ++i)
+            bands_[i].bytes.resize(size_t(bandRows_) * size_t(bytesPerLine_));
+        if (beside)
+            writer_ = std::thread([this] { writeBands(); });
+        return true;
     }
 
-    ~SharedOutput() { release(); }
-
-    // Gives the memory up, before the file is written another way.
-    void release() {
-        join();
-        if (at_ != nullptr)
-            munmap(at_, length_);
-        at_ = pixels_ = nullptr;
-        file_.close();
+    uchar* nextRows(int& rows) override {
+        if (!handOver())
+            return nullptr;
+        const int slot = writer_.joinable() ? submitted_ % Bands : 0;
+        if (writer_.joinable()) {
+            // The band to fill next must have been written.
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return submitted_ - written_ < Bands; });
+        }
+        rows = std::min(rows, bandRows_);
+        filling_ = slot;
+        filledRows_ = rows;
+        return bands_[slot].bytes.data();
     }
 
-    int finish(const QImage& picture) {
-        join();
-        const std::uint32_t fields[4] = {static_cast<std::uint32_t>(picture.width()),
-                                         static_cast<std::uint32_t>(picture.height()),
-                                         static_cast<std::uint32_t>(picture.format()),
-                                         static_cast<std::uint32_t>(picture.bytesPerLine())};
-        std::memcpy(at_, metafile::Magic, sizeof metafile::Magic);
-        std::memcpy(at_ + sizeof metafile::Magic, fields, sizeof fields);
-        const bool unmapped = munmap(at_, length_) == 0;
-        at_ = pixels_ = nullptr;
-        return unmapped ? metafile::Rendered : metafile::WriteFailed;
+    bool finish() override {
+        const bool handed = handOver();
+        stopWriter();
+        const bool header =
+            writeAt(fd_, reinterpret_cast<const uchar*>(header_), sizeof header_, 0);
+        return handed && !failed_ && header && sealed(fd_) && closeFile();
     }
 
 private:
-    QFile file_;
-    // Where the kernel cannot populate on request, one write per page does it.
-    static void volatile_touch(uchar* at, size_t length) {
-        const auto page = size_t(sysconf(_SC_PAGESIZE));
-        for (size_t i = 0; i < length; i += page)
-            static_cast<volatile uchar*>(at)[i] = 0;
+    // The band filled last goes to be written.
+    bool handOver() {
+        if (filledRows_ == 0)
+            return !failed_;
+        Band& band = bands_[filling_];
+        band.length = qsizetype{filledRows_} * bytesPerLine_;
+        band.offset = offset_;
+        offset_ += band.length;
+        filledRows_ = 0;
+        if (!writer_.joinable()) {
+            failed_ = failed_ || !writeAt(fd_, band.bytes.data(), band.length, band.offset);
+            return !failed_;
+        }
+        std::unique_lock lock(mutex_);
+        ++submitted_;
+        changed_.notify_all();
+        return !failed_;
     }
 
-    void join() {
-        if (populating_.joinable())
-            populating_.join();
+    void writeBands() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [this] { return written_ < submitted_ || stopping_; });
+            if (written_ == submitted_)
+                return;
+            const Band& band = bands_[written_ % Bands];
+            lock.unlock();
+            const bool written = writeAt(fd_, band.bytes.data(), band.length, band.offset);
+            lock.lock();
+            failed_ = failed_ || !written;
+            ++written_;
+            changed_.notify_all();
+        }
     }
 
-    std::thread populating_;
-    uchar* at_ = nullptr;
-    size_t length_ = 0;
-    uchar* pixels_ = nullptr;
+    void stopWriter() {
+        if (!writer_.joinable())
+            return;
+        {
+            std::unique_lock lock(mutex_);
+            stopping_ = true;
+            changed_.notify_all();
+        }
+        writer_.join();
+    }
+
+    bool closeFile() {
+        const bool closed = fd_ < 0 || close(fd_) == 0;
+        fd_ = -1;
+        return closed;
+    }
+
+    struct Band {
+        std::vector<uchar> bytes;
+        qsizetype length = 0;
+        off_t offset = 0;
+    };
+    static constexpr int Bands = 4;
+
+    QString path_;
+    int fd_ = -1;
+    char header_[metafile::HeaderSize] = {};
+    qsizetype bytesPerLine_ = 0;
+    int bandRows_ = 0;
+    Band bands_[Bands];
+    int filling_ = 0;
+    int filledRows_ = 0;
+    off_t offset_ = metafile::HeaderSize;
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int submitted_ = 0; // bands handed to the writer; these three guarded by mutex_
+    int written_ = 0;
+    bool stopping_ = false;
+    bool failed_ = false; // guarded by mutex_ while the writer runs
 };
 
-int run(int argc, char** argv) {
-    if (argc != 4)
-        return metafile::Usage;
-    const QByteArray raster = rasterFormat(argv[1]);
-    const bool emf = std::strcmp(argv[1], "emf") == 0;
-    if (raster.isEmpty() && !emf && std::strcmp(argv[1], "wmf") != 0)
-        return metafile::Usage;
-    const QString input = QString::fromLocal8Bit(argv[2]);
-    const QString output = QString::fromLocal8Bit(argv[3]);
-    QImageReader::setAllocationLimit(metafile::AllocationLimitMb);
+// Text in metafiles is drawn with the system's fonts, which need a GUI application; no window
+// is shown. It is made for the first metafile and kept for the rest.
+void makeApplicationOnce() {
+    static int argc = 1;
+    static char name[] = "vetroslov-metafile";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+        new QGuiApplication(argc, argv);
+}
 
+// One picture into the memory named `output`; returns an ExitCode.
+int loadPicture(const QByteArray& kind, const QString& input, const QString& output) {
+    const QByteArray raster = rasterFormat(kind);
+    const bool emf = kind == "emf";
+    if (raster.isEmpty() && !emf && kind != "wmf")
+        return metafile::Usage;
     QImage picture;
+    int result = metafile::Rendered;
     if (!raster.isEmpty()) {
-        SharedOutput shared(output);
-        const int result = metafile::decodeRaster(
-            raster, input,
-            [&](int width, int height, QImage::Format format) {
-                return shared.target(width, height, format);
-            },
-            picture);
+        StreamedOutput streamed(output);
+        result = metafile::decodeRaster(raster, input, &streamed, picture);
+        if (result != metafile::Rendered || picture.isNull())
+            return result; // written as it came, or failed
+    } else {
+        makeApplicationOnce();
+        QFile in(input);
+        if (!in.open(QIODevice::ReadOnly))
+            return metafile::Damaged;
+        QByteArray data = in.readAll();
+        in.close();
+        result = emf ? metafile::renderEmf(std::move(data), picture)
+                     : metafile::renderWmf(data, picture);
         if (result != metafile::Rendered)
             return result;
-        if (shared.holds(picture))
-            return shared.finish(picture);
-        // The decoder made its own image (a photo turned upright, a palette made 32-bit).
-        shared.release();
-        return writePicture(picture, output);
+        // The caller trusts nothing it did not ask for: one opaque 32-bit pixel format.
+        if (picture.format() != QImage::Format_RGB32)
+            picture = picture.convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull())
+            return metafile::NoMemory;
     }
-
-    // Text is drawn with the system's fonts, which need a GUI application; no window is shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
-
-    QFile in(input);
-    if (!in.open(QIODevice::ReadOnly))
-        return metafile::Damaged;
-    QByteArray data = in.readAll();
-    in.close();
-
-    const int result =
-        emf ? metafile::renderEmf(std::move(data), picture) : metafile::renderWmf(data, picture);
-    if (result != metafile::Rendered)
-        return result;
-    // The caller trusts nothing it did not ask for: one opaque 32-bit pixel format.
-    if (picture.format() != QImage::Format_RGB32)
-        picture = picture.convertToFormat(QImage::Format_RGB32);
-    if (picture.isNull())
-        return metafile::NoMemory;
     return writePicture(picture, output);
+}
+
+// What the helper may keep of its heap between pictures: its libraries' caches. More means a
+// parser keeps what it drew (libwmf's gd layer never frees its image), and the helper makes
+// way for a fresh one.
+constexpr size_t KeptHeapLimit = size_t{64} << 20;
+
+bool keepsTooMuch() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd > KeptHeapLimit;
+}
+
+// Serves the loader: one request a line on standard input,
+//     <kind> <picture> <output>
+// each answered by the line "0" once the picture is in its memory. Anything else ends the
+// helper with its ExitCode, the answer of the picture that failed: whatever a parser left
+// behind in a failure goes with it, and the next picture has a fresh helper.
+int serve() {
+    // The answers have a descriptor of their own, so that nothing a library prints on standard
+    // output can pass for one; standard input and output lead nowhere.
+    const int requests = dup(STDIN_FILENO);
+    const int answers = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (requests < 0 || answers < 0 || nowhere < 0 || dup2(nowhere, STDIN_FILENO) < 0 ||
+        dup2(nowhere, STDOUT_FILENO) < 0)
+        return metafile::Usage;
+    close(nowhere);
+    std::FILE* in = fdopen(requests, "r");
+    if (in == nullptr)
+        return metafile::Usage;
+    char line[1024];
+    while (std::fgets(line, sizeof line, in) != nullptr) {
+        const QList<QByteArray> words = QByteArray(line).trimmed().split(' ');
+        if (words.size() != 3)
+            return metafile::Usage;
+        int result = metafile::NoMemory;
+        try {
+            result = loadPicture(words[0], QString::fromLocal8Bit(words[1]),
+                                 QString::fromLocal8Bit(words[2]));
+        } catch (const std::bad_alloc&) {
+        }
+        if (result != metafile::Rendered)
+            return result;
+        if (keepsTooMuch())
+            return metafile::Rendered;
+        if (write(answers, "0\n", 2) != 2)
+            return metafile::WriteFailed;
+    }
+    return metafile::Rendered; // the loader has gone
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char**) {
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_set_death_callback(dieBySignal);
 #endif
     limitAddressSpace();
     takeFileSizeLimit();
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        return metafile::NoMemory;
-    }
+    if (argc != 1)
+        return metafile::Usage;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QImageReader::setAllocationLimit(metafile::AllocationLimitMb);
+    return serve();
 }

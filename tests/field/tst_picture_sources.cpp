@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -368,4 +369,39 @@ TEST_F(CommandLinePicture, APictureThatFailsIsReportedOnTheFieldPageAsTheButtonW
     goToPage(5);
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+// The children of this program that run the picture helper as built.
+QList<qint64> pictureHelpers() {
+    const QString helper = QFileInfo(QStringLiteral(VETROSLOV_METAFILE_HELPER)).canonicalFilePath();
+    QList<qint64> found;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            const QString exe = QFile::symLinkTarget(
+                QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(pid.trimmed())));
+            if (!pid.trimmed().isEmpty() && exe == helper)
+                found.append(pid.trimmed().toLongLong());
+        }
+    }
+    return found;
+}
+
+// The picture helper starts as the field page is entered, so that the first picture does not
+// wait for a process to start, and every picture after goes through that one process.
+TEST_F(FieldWindowTest, ThePictureHelperStartsWithTheFieldPageAndServesEveryPicture) {
+    ASSERT_TRUE(pictureHelpers().isEmpty());
+    enter(items({1}), items({1}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return pictureHelpers().size() == 1; }));
+    const QList<qint64> started = pictureHelpers();
+    for (const char* name : {"grid.gif", "grid.bmp", "grid.jpg", "grid.emf", "grid.wmf"}) {
+        SCOPED_TRACE(name);
+        load(Fixtures + QLatin1String(name));
+        EXPECT_TRUE(CrossFieldForm->ImageLoaded);
+        EXPECT_TRUE(dialogs.errors().isEmpty());
+        EXPECT_EQ(pictureHelpers(), started);
+    }
 }

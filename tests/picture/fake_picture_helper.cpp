@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A picture helper gone bad, for the loader's tests: it answers a good 1000 by 1000 picture, then
-// leaves a child behind that changes the memory of the answer once the loader has taken it.
+// Picture helpers gone bad, for the loader's tests.
+//     fake_picture_helper serve
+// is kept as the real one is and answers every picture with one of 8 by 8 pixels whose grey is
+// the picture file's first byte, except that it crashes on a file that begins with "crash" and
+// hangs on one that begins with "hang".
 //     fake_picture_helper shrink|escape-shrink|escape-write <kind> <picture> <output>
+// answers a good 1000 by 1000 picture, then leaves a child behind that changes the memory of the
+// answer once the loader has taken it:
 // shrink: the child, in the helper's process group, cuts the memory to 20 bytes;
 // escape-shrink: the same from a session of its own, out of the helper's group;
 // escape-write: from a session of its own, through a writable mapping kept from the start.
@@ -14,6 +19,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -33,9 +39,53 @@ void note(const std::string& path, const std::string& text) {
     }
 }
 
+bool writeGrey(const char* output, unsigned char grey) {
+    constexpr std::uint32_t GreySide = 8;
+    constexpr size_t GreyLength = metafile::HeaderSize + size_t{GreySide} * GreySide * 4;
+    const int fd = open(output, O_RDWR);
+    if (fd < 0 || ftruncate(fd, off_t(GreyLength)) != 0)
+        return false;
+    unsigned char bytes[GreyLength];
+    const std::uint32_t fields[4] = {GreySide, GreySide, Rgb32, GreySide * 4};
+    std::memcpy(bytes, metafile::Magic, sizeof metafile::Magic);
+    std::memcpy(bytes + sizeof metafile::Magic, fields, sizeof fields);
+    std::memset(bytes + metafile::HeaderSize, grey, GreyLength - metafile::HeaderSize);
+    const bool written = pwrite(fd, bytes, GreyLength, 0) == ssize_t(GreyLength);
+    close(fd);
+    return written;
+}
+
+int serve() {
+    char line[1024];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        char kind[64], picture[512], output[512];
+        if (std::sscanf(line, "%63s %511s %511s", kind, picture, output) != 3)
+            return 64;
+        char start[5] = {};
+        if (std::FILE* file = std::fopen(picture, "rb")) {
+            if (std::fread(start, 1, sizeof start, file) == 0)
+                start[0] = 0;
+            std::fclose(file);
+        }
+        if (std::memcmp(start, "crash", 5) == 0) {
+            std::signal(SIGSEGV, SIG_DFL); // past a sanitizer's own handler
+            std::raise(SIGSEGV);
+        }
+        if (std::memcmp(start, "hang", 4) == 0)
+            sleep(60);
+        if (!writeGrey(output, static_cast<unsigned char>(start[0])))
+            return 6;
+        std::fputs("0\n", stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "serve")
+        return serve();
     if (argc != 5)
         return 64;
     const std::string mode = argv[1];

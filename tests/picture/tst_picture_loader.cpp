@@ -439,9 +439,13 @@ protected:
         return path;
     }
 
-    // A shell script standing in for the metafile helper.
+    // A shell script standing in for the metafile helper, for one picture: it reads the request
+    // and finds the kind, the picture and the output as "$1", "$2" and "$3".
     QString fakeHelper(const QString& name, const QString& body) {
-        const QString path = write(name, ("#!/bin/sh\n" + body + u'\n').toUtf8());
+        const QString path = write(name, ("#!/bin/sh\nread -r kind picture output || exit 64\n"
+                                          "set -- \"$kind\" \"$picture\" \"$output\"\n" +
+                                          body + u'\n')
+                                             .toUtf8());
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ExeOwner);
         return path;
@@ -513,6 +517,51 @@ TEST_F(PictureLoaderTest, RasterKindsLoadAtTheirSizeWithTheirColours) {
         expectPixels(result.value(),
                      {{{10, 8}, Red}, {{50, 8}, Green}, {{10, 32}, Blue}, {{50, 32}, White}},
                      c.tolerance);
+    }
+}
+
+// A picture that Qt's decoder gives with a palette of opaque greys, as a scan saved in one or a
+// few bits is, comes as 8-bit grey: the same pixels in a quarter of the memory. A palette with a
+// colour in it comes as 32 bits.
+TEST_F(PictureLoaderTest, PaletteOfGreysComesAsEightBitGrey) {
+    const QColor Black(0, 0, 0);
+    const QColor Grey(128, 128, 128);
+    const auto halvesOf = [](QImage::Format format, const QList<QRgb>& table) {
+        // 43 wide: a row of one-bit pixels ends inside a byte.
+        QImage image(43, 20, format);
+        image.setColorTable(table);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 43; ++x)
+                image.setPixel(x, y, x < 20 || x == 42 ? 0 : 1);
+        return image;
+    };
+    const QImage mono = halvesOf(QImage::Format_Mono, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const QImage greys =
+        halvesOf(QImage::Format_Indexed8, {qRgb(128, 128, 128), qRgb(255, 255, 255)});
+    const QImage colours =
+        halvesOf(QImage::Format_Indexed8, {qRgb(255, 0, 0), qRgb(255, 255, 255)});
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QImage::Format format;
+        QColor left;
+    };
+    const QList<Case> cases = {
+        {"mono.bmp", encoded(mono, "bmp"), QImage::Format_Grayscale8, Black},
+        {"greys.bmp", encoded(greys, "bmp"), QImage::Format_Grayscale8, Grey},
+        {"colours.bmp", encoded(colours, "bmp"), QImage::Format_RGB32, Red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const PictureLoadResult result = load(write(c.name, c.bytes));
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().format(), c.format);
+        EXPECT_EQ(result.value().size(), QSize(43, 20));
+        expectPixels(result.value(), {{{5, 10}, c.left},
+                                      {{19, 3}, c.left},
+                                      {{20, 3}, White},
+                                      {{41, 10}, White},
+                                      {{42, 10}, c.left}});
     }
 }
 
@@ -1098,11 +1147,14 @@ TEST_F(PictureLoaderTest, CrashOfTheBuiltHelperReadsAsACrashInEveryBuild) {
     const QString built = QFileInfo(QStringLiteral(VETROSLOV_METAFILE_HELPER)).canonicalFilePath();
     // The real helper, its picture swapped for a pipe nobody writes to, so that it waits
     // inside its own code until it is hit by a fault from outside.
-    const QString script = QStringLiteral(R"sh(mkfifo "$2.pipe" || exit 1
+    const QString script = QStringLiteral(R"sh(pipe="%2/$1.pipe"
+mkfifo "$pipe" || exit 1
 ( while [ "$(readlink /proc/$$/exe)" != "%1" ]; do sleep 0.01; done
   sleep 0.3; kill -SEGV $$ ) &
-exec "%1" "$1" "$2.pipe" "$3")sh")
-                               .arg(built);
+exec "%1" <<EOF
+$1 $pipe $3
+EOF)sh")
+                               .arg(built, dir.path());
     PictureLoaderOptions options;
     options.helper = fakeHelper("faulting-helper.sh", script);
     for (const char* name : {"grid.emf", "grid.bmp"}) {
@@ -1140,9 +1192,10 @@ TEST_F(PictureLoaderTest, PictureMemoryCannotChangeOnceTaken) {
         const QString bmp =
             write(QStringLiteral("grid-%1.bmp").arg(c.mode), encoded(quarters(4, 4), "bmp"));
         PictureLoaderOptions options;
+        // The picture comes by a descriptor; the stand-in's notes go beside the file itself.
         options.helper = fakeHelper(QStringLiteral("bad-%1.sh").arg(c.mode),
-                                    QStringLiteral("exec '%1' %2 \"$@\"")
-                                        .arg(QStringLiteral(VETROSLOV_FAKE_HELPER), c.mode));
+                                    QStringLiteral("exec '%1' %2 \"$1\" '%3' \"$3\"")
+                                        .arg(QStringLiteral(VETROSLOV_FAKE_HELPER), c.mode, bmp));
         const PictureLoadResult result = load(bmp, options);
         QFile childFile(bmp + ".child"); // written before the helper answers
         ASSERT_TRUE(childFile.open(QIODevice::ReadOnly));
@@ -1254,6 +1307,132 @@ TEST_F(PictureLoaderTest, CancelledLoadingEndsItsHelper) {
     EXPECT_EQ(loading.result().error(), errorFor(bmp, QStringLiteral("Загрузка отменена.")));
     // The helper is gone, reaped: no such process is left.
     EXPECT_EQ(::kill(pid, 0), -1);
+}
+
+// --- The kept helper ------------------------------------------------------------------------
+
+// The program starts the helper once and keeps it, one picture after another: every kind through
+// the same process, each picture in memory of its own.
+TEST_F(PictureLoaderTest, KeptHelperLoadsPictureAfterPictureOfEveryKind) {
+    const QImage picture = quarters(60, 40);
+    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 160, 0), qRgb(0, 0, 255),
+                                 qRgb(255, 255, 255)};
+    QByteArray gifFrame;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            gifFrame.append(char((y < 20 ? 0 : 2) + (x < 30 ? 0 : 1)));
+    const QList<Probe> quarterProbes = {
+        {{10, 8}, Red}, {{50, 8}, Green}, {{10, 32}, Blue}, {{50, 32}, White}};
+    const QList<Probe> leftHalf = {{{10, 30}, Red}, {{80, 30}, White}};
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QSize size;
+        QList<Probe> probes;
+        int tolerance = 0;
+    };
+    const QList<Case> cases = {
+        {"grid.bmp", encoded(picture, "bmp"), {60, 40}, quarterProbes},
+        {"grid.jpg", encoded(picture, "jpeg"), {60, 40}, quarterProbes, 40},
+        {"grid.emf", emfBytes(Emf()), {96, 64}, leftHalf},
+        {"grid.gif", gifBytes(60, 40, palette, {gifFrame}), {60, 40}, quarterProbes},
+        {"grid.png", encoded(picture, "png"), {60, 40}, quarterProbes},
+        {"grid.wmf", wmfBytes(Wmf()), {96, 64}, leftHalf},
+        {"grid.ico", encoded(picture, "ico"), {60, 40}, quarterProbes},
+        {"grid.webp", encoded(picture, "webp"), {60, 40}, quarterProbes, 40},
+        {"grid.tif", encoded(picture, "tiff"), {60, 40}, quarterProbes},
+    };
+    picture::HelperProcess helper;
+    helper.prepare(QStringLiteral(VETROSLOV_METAFILE_HELPER));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helper.processId() > 0; }));
+    const qint64 started = helper.processId();
+    QList<QImage> loaded;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
+            const PictureLoadResult result =
+                loadPicture(write(c.name, c.bytes), helper, builtHelper());
+            ASSERT_TRUE(result.ok()) << result.error().toStdString();
+            EXPECT_EQ(result.value().size(), c.size);
+            expectPixels(result.value(), c.probes, c.tolerance);
+            EXPECT_EQ(helper.processId(), started);
+            loaded.append(result.value());
+        }
+    }
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        const Case& c = cases[i % cases.size()];
+        SCOPED_TRACE(c.name.toStdString());
+        expectPixels(loaded[i], c.probes, c.tolerance);
+    }
+}
+
+// A picture the helper refuses ends that helper, so that nothing a parser left behind meets the
+// next picture; the next loading has a fresh one.
+TEST_F(PictureLoaderTest, KeptHelperEndsAfterARefusalAndTheNextPictureLoads) {
+    QByteArray corrupt = encoded(quarters(800, 600), "jpeg");
+    const qsizetype scan = corrupt.indexOf(QByteArray("\xFF\xDA", 2));
+    ASSERT_GT(scan, 0);
+    const qsizetype data = scan + 2 + qFromBigEndian<quint16>(corrupt.constData() + scan + 2);
+    corrupt.replace(data, 3, QByteArray("\xFF\x00\xFF\x00\xFF\x00", 6));
+    const QString good = write("grid.bmp", encoded(quarters(4, 4), "bmp"));
+    const QString bad = write("corrupt.jpg", corrupt);
+    picture::HelperProcess helper;
+    ASSERT_TRUE(loadPicture(good, helper, builtHelper()).ok());
+    const qint64 first = helper.processId();
+    ASSERT_GT(first, 0);
+    const PictureLoadResult refused = loadPicture(bad, helper, builtHelper());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), errorFor(bad, Damaged));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(pid_t(first)); }));
+    const PictureLoadResult next = loadPicture(good, helper, builtHelper());
+    ASSERT_TRUE(next.ok()) << next.error().toStdString();
+    EXPECT_EQ(next.value().size(), QSize(4, 4));
+    EXPECT_NE(helper.processId(), first);
+}
+
+// A kept helper that crashes on one picture, or hangs past its limit, costs that picture only:
+// it is ended with its group, the pictures it gave before keep their pixels, and the next
+// loading starts a fresh helper. The stand-in answers a grey of the file's first byte; metafiles
+// pass to it unchecked.
+TEST_F(PictureLoaderTest, KeptHelperThatCrashesOrHangsCostsThatPictureOnly) {
+    PictureLoaderOptions options;
+    options.helper = write("serve.sh", QStringLiteral("#!/bin/sh\nexec '%1' serve\n")
+                                           .arg(QStringLiteral(VETROSLOV_FAKE_HELPER))
+                                           .toUtf8());
+    QFile::setPermissions(options.helper, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    options.timeoutMs = 300;
+    const auto greyOf = [](const PictureLoadResult& result) {
+        return result.ok() && result.value().size() == QSize(8, 8)
+                   ? qBlue(result.value().pixel(3, 3))
+                   : -1;
+    };
+    struct Case {
+        const char* what;
+        QByteArray content;
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {"crashes", "crash", helperCrashed(true)},
+        {"hangs", "hang",
+         QStringLiteral("Чтение метафайла прервано: оно длилось дольше 0,3 с; файл, вероятно, "
+                        "повреждён.")},
+    };
+    picture::HelperProcess helper;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PictureLoadResult before = loadPicture(write("a.wmf", "A"), helper, options);
+        const qint64 kept = helper.processId();
+        EXPECT_EQ(greyOf(loadPicture(write("b.emf", "B"), helper, options)), 'B');
+        EXPECT_EQ(helper.processId(), kept); // one helper for both
+        const QString failing = write(QStringLiteral("%1.emf").arg(c.what), c.content);
+        const PictureLoadResult failed = loadPicture(failing, helper, options);
+        EXPECT_FALSE(failed.ok());
+        EXPECT_EQ(failed.error(), errorFor(failing, c.reason));
+        EXPECT_TRUE(processEnded(pid_t(kept)));
+        EXPECT_EQ(greyOf(loadPicture(write("c.emf", "C"), helper, options)), 'C');
+        EXPECT_NE(helper.processId(), kept);
+        EXPECT_EQ(greyOf(before), 'A'); // its memory outlived the helper that wrote it
+    }
 }
 
 TEST_F(PictureLoaderTest, MissingHelperIsNamed) {

@@ -4,12 +4,26 @@
 #include <QEventLoop>
 #include <QObject>
 
-PictureLoadResult loadPicture(const QString& path, const PictureLoaderOptions& options) {
-    PictureLoading loading(path, options);
+namespace {
+
+PictureLoadResult waitFor(PictureLoading& loading) {
     QEventLoop loop;
     QObject::connect(&loading, &PictureLoading::finished, &loop, &QEventLoop::quit);
     loading.start();
     if (!loading.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     return loading.result();
+}
+
+} // namespace
+
+PictureLoadResult loadPicture(const QString& path, const PictureLoaderOptions& options) {
+    PictureLoading loading(path, options);
+    return waitFor(loading);
+}
+
+PictureLoadResult loadPicture(const QString& path, picture::HelperProcess& helper,
+                              const PictureLoaderOptions& options) {
+    PictureLoading loading(path, helper, options);
+    return waitFor(loading);
 }

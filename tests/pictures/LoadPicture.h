@@ -9,3 +9,6 @@
 // aside): the program loads pictures while its windows stay live, the tests and the benchmarks
 // just want the result.
 PictureLoadResult loadPicture(const QString& path, const PictureLoaderOptions& options = {});
+// The same through a kept helper, as the program loads one picture after another.
+PictureLoadResult loadPicture(const QString& path, picture::HelperProcess& helper,
+                              const PictureLoaderOptions& options = {});

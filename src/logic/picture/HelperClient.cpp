@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace picture {
 
@@ -25,8 +28,23 @@ struct Mapping {
     size_t length;
 };
 
+// The last mapping of a picture's memory takes its pages with it, at about a millisecond for
+// every four megabytes here; a large picture lets them go on a thread of their own, so that
+// whoever drops it, often for the next picture, does not wait.
 void unmapPicture(void* info) {
     auto* mapping = static_cast<Mapping*>(info);
+    constexpr size_t ReleasedAside = size_t{8} << 20;
+    if (mapping->length >= ReleasedAside) {
+        try {
+            std::thread([at = mapping->at, length = mapping->length] {
+                munmap(at, length);
+            }).detach();
+            delete mapping;
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: here, then.
+        }
+    }
     munmap(mapping->at, mapping->length);
     delete mapping;
 }
@@ -44,111 +62,21 @@ int bitsPerPixel(QImage::Format format) {
     }
 }
 
-} // namespace
-
-HelperRun::HelperRun(QObject* parent) : QObject(parent) {
-    startTimer_.setSingleShot(true);
-    runTimer_.setSingleShot(true);
-    process_.setStandardInputFile(QProcess::nullDevice());
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    // The helper leads a process group of its own, so that whatever it starts ends with it.
-    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-    connect(&startTimer_, &QTimer::timeout, this, [this] {
-        process_.kill();
-        finish(Outcome::NotStarted);
-    });
-    connect(&runTimer_, &QTimer::timeout, this, [this] {
-        process_.kill();
-        finish(Outcome::TimedOut);
-    });
-    connect(&process_, &QProcess::started, this, [this] {
-        helperGroup_ = process_.processId();
-        startTimer_.stop();
-        runTimer_.start(timeoutMs_);
-    });
-    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            finish(Outcome::NotStarted);
-    });
-    connect(&process_, &QProcess::finished, this, &HelperRun::onFinished);
-}
-
-HelperRun::~HelperRun() {
-    process_.disconnect(this);
-    endHelperGroup();
-    if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(-1);
-    }
-    if (output_ >= 0)
-        close(output_);
-}
-
-void HelperRun::endHelperGroup() {
-    if (helperGroup_ > 0)
-        ::kill(-pid_t(helperGroup_), SIGKILL);
-    helperGroup_ = 0;
-}
-
-void HelperRun::start(const HelperRequest& request) {
-    timeoutMs_ = request.timeoutMs;
-    // The helper writes into this memory through its name under /proc; once it has gone,
-    // the loader maps the same pages as the picture.
-    output_ = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (output_ < 0) {
-        QMetaObject::invokeMethod(
-            this, [this] { finish(Outcome::NoOutput); }, Qt::QueuedConnection);
-        return;
-    }
-    const QString outputPath =
-        QStringLiteral("/proc/%1/fd/%2").arg(QCoreApplication::applicationPid()).arg(output_);
-    startTimer_.start(request.startTimeoutMs);
-    process_.start(request.program, request.arguments + QStringList{outputPath});
-}
-
-void HelperRun::cancel() {
-    if (outcome_ != Outcome::Running)
-        return;
-    process_.kill();
-    finish(Outcome::Cancelled);
-}
-
-void HelperRun::onFinished(int exitCode, QProcess::ExitStatus status) {
-    exitCode_ = exitCode;
-    finish(status == QProcess::NormalExit ? Outcome::Exited : Outcome::Crashed);
-}
-
-void HelperRun::finish(Outcome outcome) {
-    if (outcome_ != Outcome::Running)
-        return;
-    outcome_ = outcome;
-    startTimer_.stop();
-    runTimer_.stop();
-    // Nothing the helper started may go on writing to the picture's memory.
-    endHelperGroup();
-    // A killed helper is reaped here, so that none outlives its loading.
-    if (outcome != Outcome::Exited && outcome != Outcome::Crashed &&
-        process_.state() != QProcess::NotRunning) {
-        process_.disconnect(this);
-        process_.kill();
-        process_.waitForFinished(-1);
-    }
-    QMetaObject::invokeMethod(this, &HelperRun::finished, Qt::QueuedConnection);
-}
-
-QImage HelperRun::takePicture() {
-    if (outcome_ != Outcome::Exited || output_ < 0)
-        return {};
-    const int output = output_;
-    output_ = -1;
+// The picture in the memory behind `output`, which is closed.
+QImage takePicture(int output) {
     // Sealed, the memory can no longer shrink under the picture (a fault on every read past
     // its end), grow or change, whoever else still holds it; sealing fails while anyone has
     // it mapped for writing. Mapped privately, the program's own changes stay its own.
+    // The real helper seals it itself as it finishes, where sealing is cheap (here it waits
+    // on every processor for the pages' bookkeeping); whoever sealed it, seals are for good.
     constexpr int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
     struct stat info {};
+    const auto sealedAlready = [output] {
+        const int present = fcntl(output, F_GET_SEALS);
+        return present >= 0 && (present & seals) == seals;
+    };
     const bool sealed =
-        fcntl(output, F_ADD_SEALS, seals) == 0 && (fcntl(output, F_GET_SEALS) & seals) == seals;
+        sealedAlready() || (fcntl(output, F_ADD_SEALS, seals) == 0 && sealedAlready());
     if (!sealed || fstat(output, &info) != 0 || info.st_size < metafile::HeaderSize) {
         close(output);
         return {};
@@ -183,6 +111,188 @@ QImage HelperRun::takePicture() {
         return {};
     }
     return picture;
+}
+
+} // namespace
+
+HelperProcess::HelperProcess(QObject* parent) : QObject(parent) {
+    startTimer_.setSingleShot(true);
+    runTimer_.setSingleShot(true);
+    connect(&startTimer_, &QTimer::timeout, this, [this] {
+        endProcess();
+        if (loading_)
+            answer(HelperAnswer::Outcome::NotStarted);
+    });
+    connect(&runTimer_, &QTimer::timeout, this, [this] {
+        endProcess();
+        answer(HelperAnswer::Outcome::TimedOut);
+    });
+}
+
+HelperProcess::~HelperProcess() {
+    detachProcess();
+    if (loading_ && loading_->output >= 0)
+        close(loading_->output);
+}
+
+qint64 HelperProcess::processId() const {
+    return process_ && started_ ? process_->processId() : 0;
+}
+
+void HelperProcess::prepare(const QString& program, int startTimeoutMs) {
+    if (!process_)
+        startProcess(program, startTimeoutMs);
+}
+
+void HelperProcess::startProcess(const QString& program, int startTimeoutMs) {
+    program_ = program;
+    started_ = false;
+    answers_.clear();
+    process_ = std::make_unique<QProcess>();
+    QProcess& process = *process_;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // The helper leads a process group of its own, so that whatever it starts ends with it.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    connect(&process, &QProcess::started, this, [this] {
+        started_ = true;
+        helperGroup_ = process_->processId();
+        startTimer_.stop();
+        if (loading_)
+            send();
+    });
+    connect(&process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        endProcess();
+        if (loading_)
+            answer(HelperAnswer::Outcome::NotStarted);
+    });
+    connect(&process, &QProcess::readyReadStandardOutput, this, &HelperProcess::readAnswers);
+    connect(&process, &QProcess::finished, this, &HelperProcess::processEnded);
+    startTimer_.start(startTimeoutMs);
+    process.start(program, {});
+}
+
+quint64 HelperProcess::load(const HelperRequest& request, QObject* receiver, Done done) {
+    Q_ASSERT(!loading_);
+    loading_ = Loading{request, receiver, std::move(done), ++loadings_};
+    const quint64 number = loadings_;
+    // The helper writes into this memory through its name under /proc; once it has answered,
+    // the loader maps the same pages as the picture.
+    loading_->output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (loading_->output < 0) {
+        answer(HelperAnswer::Outcome::NoOutput);
+        return number;
+    }
+    if (process_ && program_ != request.program)
+        endProcess();
+    if (!process_)
+        startProcess(request.program, request.startTimeoutMs);
+    else if (started_)
+        send();
+    return number;
+}
+
+void HelperProcess::send() {
+    if (!loading_ || loading_->sent)
+        return;
+    loading_->sent = true;
+    const QString self = QStringLiteral("/proc/%1/fd/").arg(QCoreApplication::applicationPid());
+    const QString line = QStringLiteral("%1 %2%3 %2%4\n")
+                             .arg(loading_->request.kind, self)
+                             .arg(loading_->request.picture)
+                             .arg(loading_->output);
+    process_->write(line.toLocal8Bit());
+    runTimer_.start(loading_->request.timeoutMs);
+}
+
+void HelperProcess::cancel(quint64 loading) {
+    if (!loading_ || loading_->number != loading)
+        return;
+    endProcess();
+    answer(HelperAnswer::Outcome::Cancelled);
+}
+
+void HelperProcess::readAnswers() {
+    answers_ += process_->readAllStandardOutput();
+    const qsizetype end = answers_.indexOf('\n');
+    if (end < 0)
+        return;
+    bool number = false;
+    const int code = answers_.left(end).toInt(&number);
+    // An answer nobody asked for, or one that is no answer, ends a helper gone wrong.
+    if (!loading_ || !loading_->sent || !number || end + 1 != answers_.size()) {
+        endProcess();
+        if (loading_)
+            answer(HelperAnswer::Outcome::Answered, -1);
+        return;
+    }
+    answers_.clear();
+    answer(HelperAnswer::Outcome::Answered, code);
+}
+
+void HelperProcess::processEnded(int exitCode, QProcess::ExitStatus status) {
+    // An answer it gave before it ended stands.
+    readAnswers();
+    // Nothing the helper started may go on writing to the picture's memory.
+    endHelperGroup();
+    endProcess();
+    if (!loading_)
+        return; // it had nothing to do
+    if (status != QProcess::NormalExit)
+        return answer(HelperAnswer::Outcome::Crashed);
+    // A helper that ends answers with its exit code.
+    answer(HelperAnswer::Outcome::Answered, exitCode);
+}
+
+void HelperProcess::answer(HelperAnswer::Outcome outcome, int code) {
+    if (!loading_)
+        return;
+    HelperAnswer answer;
+    answer.outcome = outcome;
+    answer.code = code;
+    Loading loading = std::move(*loading_);
+    loading_.reset();
+    runTimer_.stop();
+    if (answer.outcome == HelperAnswer::Outcome::Answered && answer.code == metafile::Rendered &&
+        loading.output >= 0)
+        answer.picture = takePicture(std::exchange(loading.output, -1));
+    if (loading.output >= 0)
+        close(loading.output);
+    if (loading.receiver)
+        QMetaObject::invokeMethod(
+            loading.receiver.data(),
+            [done = std::move(loading.done), answer = std::move(answer)] { done(answer); },
+            Qt::QueuedConnection);
+}
+
+void HelperProcess::endHelperGroup() {
+    if (helperGroup_ > 0)
+        ::kill(-pid_t(helperGroup_), SIGKILL);
+    helperGroup_ = 0;
+}
+
+std::unique_ptr<QProcess> HelperProcess::detachProcess() {
+    startTimer_.stop();
+    if (!process_)
+        return {};
+    std::unique_ptr<QProcess> process = std::move(process_);
+    process->disconnect(this);
+    endHelperGroup();
+    // A killed helper is reaped here, so that none outlives its loading.
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(-1);
+    }
+    started_ = false;
+    answers_.clear();
+    return process;
+}
+
+void HelperProcess::endProcess() {
+    // This may run inside one of the process's own signals.
+    if (std::unique_ptr<QProcess> process = detachProcess())
+        process.release()->deleteLater();
 }
 
 } // namespace picture

@@ -221,8 +221,16 @@ bool usableProgram(const QString& path) {
 
 PictureLoading::PictureLoading(const QString& path, const PictureLoaderOptions& options,
                                QObject* parent)
-    : QObject(parent), path_(path), options_(options) {
-    connect(&helper_, &picture::HelperRun::finished, this, &PictureLoading::helperFinished);
+    : QObject(parent), path_(path), options_(options) {}
+
+PictureLoading::PictureLoading(const QString& path, picture::HelperProcess& helper,
+                               const PictureLoaderOptions& options, QObject* parent)
+    : QObject(parent), path_(path), options_(options), kept_(&helper) {}
+
+PictureLoading::~PictureLoading() {
+    // The helper must not go on reading a descriptor that closes with this loading.
+    if (helper_ != nullptr)
+        helper_->cancel(helperLoading_);
 }
 
 void PictureLoading::start() {
@@ -238,19 +246,20 @@ void PictureLoading::start() {
         if (!info.exists())
             return path_.contains(QChar::ReplacementCharacter) ? reason::unreadableName()
                                                                : reason::notFound();
-        QFile file(path_);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        file_.setFileName(path_);
+        if (!info.isFile() || !file_.open(QIODevice::ReadOnly))
             return reason::unreadable();
-        if (file.size() == 0)
+        if (file_.size() == 0)
             return reason::empty();
-        return metafile_ ? QString() : refusalFromHeader(file, kind);
+        // The helper reads the file checked here, whatever becomes of its name meanwhile.
+        return metafile_ ? QString() : refusalFromHeader(file_, kind);
     }();
     if (!refusal.isEmpty()) {
         QMetaObject::invokeMethod(
             this, [this, refusal] { complete(failure(path_, refusal)); }, Qt::QueuedConnection);
         return;
     }
-    const QString program = options_.helper.isEmpty() ? defaultHelperPath() : options_.helper;
+    const QString program = helperProgram(options_);
     if (!usableProgram(program)) {
         QMetaObject::invokeMethod(
             this,
@@ -262,17 +271,26 @@ void PictureLoading::start() {
     }
     picture::HelperRequest request;
     request.program = program;
-    request.arguments = {helperKind(kind), path_};
+    request.kind = helperKind(kind);
+    request.picture = file_.handle();
     request.startTimeoutMs = options_.startTimeoutMs;
     request.timeoutMs = options_.timeoutMs;
-    helper_.start(request);
+    if (kept_ == nullptr || kept_->isLoading()) {
+        own_ = std::make_unique<picture::HelperProcess>();
+        helper_ = own_.get();
+    } else {
+        helper_ = kept_;
+    }
+    helperLoading_ = helper_->load(
+        request, this, [this](const picture::HelperAnswer& answer) { helperAnswered(answer); });
 }
 
 void PictureLoading::cancel() {
     if (finished_ || cancelled_)
         return;
     cancelled_ = true;
-    helper_.cancel();
+    if (helper_ != nullptr)
+        helper_->cancel(helperLoading_);
     // A refusal already on its way still ends the loading, as cancelled.
 }
 
@@ -280,16 +298,18 @@ void PictureLoading::complete(const PictureLoadResult& result) {
     if (finished_)
         return;
     finished_ = true;
+    helper_ = nullptr;
+    own_.reset();
+    file_.close();
     result_ = cancelled_ ? failure(path_, reason::cancelled()) : result;
     emit finished();
 }
 
-void PictureLoading::helperFinished() {
-    using Outcome = picture::HelperRun::Outcome;
-    const QString program = options_.helper.isEmpty() ? defaultHelperPath() : options_.helper;
-    switch (helper_.outcome()) {
-    case Outcome::Running:
-        return;
+void PictureLoading::helperAnswered(const picture::HelperAnswer& answer) {
+    using Outcome = picture::HelperAnswer::Outcome;
+    helper_ = nullptr; // its loading is over
+    const QString program = helperProgram(options_);
+    switch (answer.outcome) {
     case Outcome::Cancelled:
         return complete(failure(path_, reason::cancelled()));
     case Outcome::NotStarted:
@@ -300,16 +320,14 @@ void PictureLoading::helperFinished() {
         return complete(failure(path_, reason::helperCrashed(metafile_)));
     case Outcome::NoOutput:
         return complete(failure(path_, reason::noSharedMemory()));
-    case Outcome::Exited:
+    case Outcome::Answered:
         break;
     }
-    switch (helper_.exitCode()) {
-    case metafile::Rendered: {
-        QImage image = helper_.takePicture();
-        if (image.isNull())
+    switch (answer.code) {
+    case metafile::Rendered:
+        if (answer.picture.isNull())
             return complete(failure(path_, reason::helperBadOutput(metafile_)));
-        return complete(std::move(image));
-    }
+        return complete(answer.picture);
     case metafile::Damaged:
         return complete(failure(path_, reason::damaged()));
     case metafile::TooLarge:
@@ -345,6 +363,10 @@ QString chooseHelper(const QStringList& candidates,
 
 QString defaultHelperPath() {
     return chooseHelper(helperCandidates(QCoreApplication::applicationDirPath()), usableProgram);
+}
+
+QString helperProgram(const PictureLoaderOptions& options) {
+    return options.helper.isEmpty() ? defaultHelperPath() : options.helper;
 }
 
 void setPictureAllocationLimit() {

@@ -6,12 +6,14 @@
 
 #include "logic/platform/Result.h"
 
+#include <QFile>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // Loads the picture of the grid. The kind is chosen by the file's extension, whatever the
 // content: .gif (its first frame), .jpg and .jpeg (turned as the photo's orientation tag
@@ -19,7 +21,8 @@
 // turned as its orientation tag says), .emf and .wmf (drawn at their own size at 96 dots per
 // inch). Raster headers are checked here; every kind is then decoded by the picture helper, a
 // process with a time limit and a memory cap, so no picture can hang or swell the program.
-// Widget-free: the form puts the picture on screen.
+// The helper is kept by whoever loads picture after picture (the main form) and handed to each
+// loading. Widget-free: the form puts the picture on screen.
 
 // The picture, or the Russian text for the user naming the file.
 using PictureLoadResult = Result<QImage>;
@@ -35,8 +38,13 @@ struct PictureLoaderOptions {
 class PictureLoading : public QObject {
     Q_OBJECT
 public:
+    // Through a helper of this loading's own, ended with it.
     PictureLoading(const QString& path, const PictureLoaderOptions& options = {},
                    QObject* parent = nullptr);
+    // Through the kept `helper`, unless another loading has it busy.
+    PictureLoading(const QString& path, picture::HelperProcess& helper,
+                   const PictureLoaderOptions& options = {}, QObject* parent = nullptr);
+    ~PictureLoading() override; // a loading under way is cancelled
 
     void start();
     // Ends the loading; finished() follows, and the result is a failure.
@@ -51,11 +59,15 @@ signals:
 
 private:
     void complete(const PictureLoadResult& result);
-    void helperFinished();
+    void helperAnswered(const picture::HelperAnswer& answer);
 
     QString path_;
     PictureLoaderOptions options_;
-    picture::HelperRun helper_;
+    picture::HelperProcess* kept_ = nullptr;
+    std::unique_ptr<picture::HelperProcess> own_;
+    picture::HelperProcess* helper_ = nullptr; // the one that loads this picture
+    quint64 helperLoading_ = 0;
+    QFile file_; // open for the helper while it loads
     bool metafile_ = false;
     bool started_ = false;
     bool finished_ = false;
@@ -73,6 +85,8 @@ QString chooseHelper(const QStringList& candidates,
                      const std::function<bool(const QString&)>& usable);
 // The helper for this program: the candidates of its own folder, the first executable file.
 QString defaultHelperPath();
+// The helper the options name, or the default one.
+QString helperProgram(const PictureLoaderOptions& options);
 
 // Qt's limit for one decoded image, set once as the program starts.
 void setPictureAllocationLimit();

@@ -247,6 +247,7 @@ void TMainForm::KWizardInteriorPage5EnterPage(QObject*, TKWizardPage*) {
     field().chooseDirection(Direction::Across);
     WordTypeClick(nullptr);
     mdCoor_GAfterScroll(mdCoor_G);
+    startPictureHelper();
     loadPendingPicture();
     if (dropped)
         dialogs().information(*dropped);

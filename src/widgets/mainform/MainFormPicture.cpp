@@ -9,6 +9,7 @@
 #include "widgets/platform/KWizard.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -44,7 +45,7 @@ void TMainForm::loadPictureFile(const QString& path) {
     // A picture chosen now replaces one that waited for the field page.
     pendingPicture_.clear();
     // The helper decodes while the window stays drawn; a slow picture can be cancelled.
-    PictureLoading loading(path, PictureOptions);
+    PictureLoading loading(path, pictureHelper_, PictureOptions);
     const bool completed = dialogs().runWithProgress(
         QStringLiteral("Загрузка изображения…"),
         {[&loading](std::function<void()> done) {
@@ -78,6 +79,13 @@ void TMainForm::loadPictureFile(const QString& path) {
     mdCoor_GAfterScroll(mdCoor_G);
 
     settings::storeImageDir(*Settings, imageDir);
+}
+
+void TMainForm::startPictureHelper() {
+    // Started ahead, the first picture does not wait for the process; a missing helper is
+    // named when a picture is loaded.
+    if (const QString program = helperProgram(PictureOptions); QFileInfo(program).isExecutable())
+        pictureHelper_.prepare(program, PictureOptions.startTimeoutMs);
 }
 
 void TMainForm::loadPictureOnFieldPage(const QString& path) {

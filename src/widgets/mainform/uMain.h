@@ -236,6 +236,9 @@ private:
     void showNextWord(MemTable& list);
     void loadPendingPicture();
     QString pendingPicture_; // named on the command line, waiting for the field page
+    // The picture helper, started as the field page is entered and kept for every loading.
+    void startPictureHelper();
+    picture::HelperProcess pictureHelper_;
     // Back from the field page: the next entry keeps the marks of the clues that stay the same.
     bool keepMarksOnEntry_ = false;
     // The placement list of a direction: mdCoor_G or mdCoor_V.
