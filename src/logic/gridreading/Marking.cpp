@@ -195,11 +195,17 @@ WordPlan planMarked(const QImage& picture, const GridReading& reading,
 Marking markPicture(const QImage& picture, const QList<ClueEntry>& across,
                     const QList<ClueEntry>& down,
                     const std::function<bool(const GridReading&)>& acceptCut) {
+    return markReading(picture, readGrid(picture), across, down, acceptCut);
+}
+
+Marking markReading(const QImage& picture, GridReading reading, const QList<ClueEntry>& across,
+                    const QList<ClueEntry>& down,
+                    const std::function<bool(const GridReading&)>& acceptCut) {
     std::optional<GridGeometry> uncut;
     CutReading<GridReading> read =
-        readOfferingCut(picture, &readGrid, [&](const GridReading& reading) {
-            uncut = reading.geometry;
-            return acceptCut(reading);
+        offeringCut(picture, std::move(reading), &readGrid, [&](const GridReading& first) {
+            uncut = first.geometry;
+            return acceptCut(first);
         });
     Marking marking;
     marking.picture = std::move(read.picture);

@@ -13,6 +13,7 @@
 #include "widgets/platform/Fonts.h"
 #include "widgets/platform/Guard.h"
 #include "widgets/platform/Image.h"
+#include "widgets/platform/InBackground.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
 #include "widgets/platform/StatusText.h"
@@ -26,6 +27,8 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <variant>
 
 TCrossFieldForm* CrossFieldForm = nullptr;
 
@@ -366,10 +369,36 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    const Marking marking =
-        markPicture(iCrossWord->picture(), host_.clueEntries(Direction::Across),
-                    host_.clueEntries(Direction::Down),
-                    [this](const GridReading& r) { return cropAccepted(r.geometry); });
+    // A large picture takes a while to read: the reading runs in the background with the
+    // waiting box. When the grid may be cut out, the question is asked here and the marking
+    // goes on in the background. "Отмена" leaves the marks as they were.
+    const QImage picture = iCrossWord->picture();
+    const QList<ClueEntry> across = host_.clueEntries(Direction::Across);
+    const QList<ClueEntry> down = host_.clueEntries(Direction::Down);
+    const auto markOn = [picture, across, down](GridReading first, bool cutAccepted) {
+        return markReading(picture, std::move(first), across, down,
+                           [cutAccepted](const GridReading&) { return cutAccepted; });
+    };
+    std::optional<std::variant<GridReading, Marking>> outcome =
+        inBackground(dialogs_, MarkingProgressText, [picture, markOn] {
+            GridReading first = readGrid(picture);
+            if (cutOffered(first))
+                return std::variant<GridReading, Marking>(std::move(first));
+            return std::variant<GridReading, Marking>(markOn(std::move(first), false));
+        });
+    if (outcome && std::holds_alternative<GridReading>(*outcome)) {
+        const bool cutAccepted = cropAccepted(std::get<GridReading>(*outcome).geometry);
+        std::optional<Marking> cut =
+            inBackground(dialogs_, MarkingProgressText,
+                         [first = std::get<GridReading>(std::move(*outcome)), markOn,
+                          cutAccepted]() mutable { return markOn(std::move(first), cutAccepted); });
+        outcome.reset();
+        if (cut)
+            outcome.emplace(std::move(*cut));
+    }
+    if (!outcome)
+        return;
+    const Marking& marking = std::get<Marking>(*outcome);
     switch (marking.refusal) {
     case MarkingRefusal::None:
         break;
