@@ -333,6 +333,18 @@ bool TCrossFieldForm::setCounts(const GridCounts& counts) {
     return Geometry.CountV == counts.down;
 }
 
+const PlainReading& TCrossFieldForm::plainOf(const QImage& picture) {
+    if (!plain_ || plain_->picture != picture.cacheKey())
+        plain_ = Plain{picture.cacheKey(), plainReading(picture)};
+    return plain_->reading;
+}
+
+std::optional<PlainReading> TCrossFieldForm::plainRead(const QImage& picture) const {
+    if (!plain_ || plain_->picture != picture.cacheKey())
+        return std::nullopt;
+    return plain_->reading;
+}
+
 void TCrossFieldForm::btDetectClick(QObject*) {
     if (!ImageLoaded || !iCrossWord->hasPicture()) {
         dialogs_.error(NoPictureMessage);
@@ -340,9 +352,10 @@ void TCrossFieldForm::btDetectClick(QObject*) {
     }
     // The cell geometry measures from the picture's edges: counts of a picture with margins
     // would put every click in the wrong cell.
-    const CutReading<GridSearch> found =
-        readOfferingCut(iCrossWord->picture(), &searchGrid,
-                        [this](const auto& r) { return cropAccepted(geometryOf(r)); });
+    const CutReading<GridSearch> found = readOfferingCut(
+        iCrossWord->picture(),
+        [this](const QImage& picture) { return searchGridFrom(picture, plainOf(picture)); },
+        [this](const auto& r) { return cropAccepted(geometryOf(r)); });
     if (found.declined) {
         dialogs_.information(GridMarginsMessage);
         return;
@@ -380,8 +393,8 @@ void TCrossFieldForm::btMarkClick(QObject*) {
                            [cutAccepted](const GridReading&) { return cutAccepted; });
     };
     std::optional<std::variant<GridReading, Marking>> outcome =
-        inBackground(dialogs_, MarkingProgressText, [picture, markOn] {
-            GridReading first = readGrid(picture);
+        inBackground(dialogs_, MarkingProgressText, [picture, plain = plainRead(picture), markOn] {
+            GridReading first = plain ? readGridFrom(picture, *plain) : readGrid(picture);
             if (cutOffered(first))
                 return std::variant<GridReading, Marking>(std::move(first));
             return std::variant<GridReading, Marking>(markOn(std::move(first), false));
@@ -477,6 +490,7 @@ void TCrossFieldForm::paintMarks(QPainter& painter) const {
 
 void TCrossFieldForm::showPicture(const QImage& picture, const CellSizeAdjustment& storedCellSize) {
     unclear_.clear();
+    plain_.reset();
     iCrossWord->setPicture(picture);
     cursor_ = {1, 1};
     sbCrossFieldStatus->clear();
@@ -502,6 +516,7 @@ void TCrossFieldForm::pictureLoaded() {
 void TCrossFieldForm::startOver() {
     ImageLoaded = false;
     unclear_.clear();
+    plain_.reset();
     Geometry.CountG = 1;
     Geometry.CountV = 1;
 }
