@@ -230,15 +230,21 @@ BENCHMARK(markAgainstDecoding)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// «Разметить» right after «Определить» on the same picture, as the user clicks them.
+// «Разметить» right after «Определить» on the same picture, as the field window runs them: the
+// marking starts from the plain reading that «Определить» made. Against «Разметить» alone.
 void markAfterDetect(benchmark::State& state) {
     const Scan& scan = state.range(0) ? largeScan() : smallScan(15);
     const Clues clues = cluesOf(scan.cells, Numbering::Shared, false);
+    const auto yes = [](const GridReading&) {
+        return true;
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        benchmark::DoNotOptimize(detectGrid(scan.picture));
+        const PlainReading plain = plainReading(scan.picture);
+        benchmark::DoNotOptimize(searchGridFrom(scan.picture, plain));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(markGrid(scan.picture, clues.across, clues.down));
+        benchmark::DoNotOptimize(markReading(scan.picture, readGridFrom(scan.picture, plain),
+                                             clues.across, clues.down, yes));
     }
 }
 BENCHMARK(markAfterDetect)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond);
@@ -315,6 +321,54 @@ Unclear unclearGrid(bool freeform) {
     u.down = std::move(clues.down);
     return u;
 }
+
+// The worst planning found: a 4,000 by 4,000 scan of a 40 by 40 classic grid with printed
+// numbers and six letter cells shaded so lightly that they are unclear, so that the plan is
+// made every way of taking them (64 plans of 1,600 cells against the numbers).
+const Scan& largeUnclearScan() {
+    static const Scan scan = [] {
+        GridRandom random(4000);
+        const GridCells cells = classicLayout(random, 40, 40, 0.18);
+        CrosswordStyle style;
+        style.cell = 99.5;
+        style.lineWidth = 4;
+        style.borderWidth = 10;
+        QImage picture = renderCrossword(cells, style);
+        QPainter p(&picture);
+        const int count = cells.across() * cells.down();
+        int shaded = 0;
+        for (int k = 0; shaded < 6 && k < 40 * count; k += 241) {
+            const Cell c{k % count % cells.across() + 1, k % count / cells.across() + 1};
+            if (!cells.isLetter(c))
+                continue;
+            p.fillRect(QRectF((c.column - 1) * 99.5 + 12, (c.row - 1) * 99.5 + 12, 76, 76),
+                       QColor(228, 228, 228));
+            ++shaded;
+        }
+        p.end();
+        return scanOf(cells, picture, 90);
+    }();
+    return scan;
+}
+
+void markWorstPlanningAgainstDecoding(benchmark::State& state) {
+    const Scan& scan = largeUnclearScan();
+    const Clues clues = cluesOf(scan.cells, Numbering::Shared, false);
+    const auto yes = [](const GridReading&) {
+        return true;
+    };
+    const Marking check = markPicture(scan.picture, clues.across, clues.down, yes);
+    if (check.refused()) {
+        state.SkipWithError("the grid was not read");
+        return;
+    }
+    againstDecoding(state, scan, [&](const QImage& p) {
+        benchmark::DoNotOptimize(markPicture(p, clues.across, clues.down, yes));
+    });
+    state.counters["unclear"] = static_cast<double>(check.plan.uncertain.size());
+    state.counters["placed"] = static_cast<double>(check.plan.placements.size());
+}
+BENCHMARK(markWorstPlanningAgainstDecoding)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Arguments: freeform, shaded.
 void markUnclear(benchmark::State& state) {

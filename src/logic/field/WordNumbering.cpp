@@ -34,14 +34,14 @@ QList<NumberedWord> numberWords(const QList<GridWord>& words, Numbering numberin
     QList<GridWord> sorted = words;
     std::stable_sort(sorted.begin(), sorted.end(), order);
     QList<NumberedWord> numbered;
+    numbered.reserve(sorted.size());
     if (numbering == Numbering::Shared) {
-        std::map<std::pair<int, int>, int> numbers;
-        for (const GridWord& w : sorted) {
-            const auto key = std::pair(w.start.row, w.start.column);
-            auto it = numbers.find(key);
-            if (it == numbers.end())
-                it = numbers.emplace(key, static_cast<int>(numbers.size()) + 1).first;
-            numbered.append({it->second, w});
+        // In reading order the words of one first cell come together.
+        int number = 0;
+        for (qsizetype i = 0; i < sorted.size(); ++i) {
+            if (i == 0 || sorted[i].start != sorted[i - 1].start)
+                ++number;
+            numbered.append({number, sorted[i]});
         }
     } else {
         int across = 0;
@@ -49,11 +49,10 @@ QList<NumberedWord> numberWords(const QList<GridWord>& words, Numbering numberin
         for (const GridWord& w : sorted)
             numbered.append({w.direction == Direction::Across ? ++across : ++down, w});
     }
-    // Across words first, then down, each by number.
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [](const NumberedWord& a, const NumberedWord& b) {
-                         return std::pair(a.word.direction == Direction::Down, a.number) <
-                                std::pair(b.word.direction == Direction::Down, b.number);
-                     });
+    // Across words first, then down, each by number: numbered in reading order, each
+    // direction's words are in the order of their numbers already.
+    std::stable_partition(numbered.begin(), numbered.end(), [](const NumberedWord& w) {
+        return w.word.direction == Direction::Across;
+    });
     return numbered;
 }
