@@ -33,26 +33,24 @@ QList<NumberedWord> numberWords(const QList<GridWord>& words, Numbering numberin
     };
     QList<GridWord> sorted = words;
     std::stable_sort(sorted.begin(), sorted.end(), order);
-    QList<NumberedWord> numbered;
-    numbered.reserve(sorted.size());
-    if (numbering == Numbering::Shared) {
-        // In reading order the words of one first cell come together.
-        int number = 0;
-        for (qsizetype i = 0; i < sorted.size(); ++i) {
-            if (i == 0 || sorted[i].start != sorted[i - 1].start)
-                ++number;
-            numbered.append({number, sorted[i]});
-        }
-    } else {
-        int across = 0;
-        int down = 0;
-        for (const GridWord& w : sorted)
-            numbered.append({w.direction == Direction::Across ? ++across : ++down, w});
-    }
     // Across words first, then down, each by number: numbered in reading order, each
-    // direction's words are in the order of their numbers already.
-    std::stable_partition(numbered.begin(), numbered.end(), [](const NumberedWord& w) {
-        return w.word.direction == Direction::Across;
-    });
+    // direction's words come in the order of their numbers.
+    QList<NumberedWord> numbered;
+    QList<NumberedWord> down;
+    numbered.reserve(sorted.size());
+    down.reserve(sorted.size());
+    int number = 0;
+    int across = 0;
+    int downs = 0;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const GridWord& w = sorted[i];
+        const bool isAcross = w.direction == Direction::Across;
+        // In reading order the words of one first cell come together.
+        if (numbering == Numbering::Shared && (i == 0 || w.start != sorted[i - 1].start))
+            ++number;
+        const int n = numbering == Numbering::Shared ? number : isAcross ? ++across : ++downs;
+        (isAcross ? numbered : down).append({n, w});
+    }
+    numbered.append(down);
     return numbered;
 }

@@ -16,6 +16,7 @@ Candidate planWith(const QList<NumberedWord>& words, Numbering numbering,
                    const QList<ClueEntry>& across, const QList<ClueEntry>& down) {
     Candidate candidate;
     candidate.plan.numbering = numbering;
+    candidate.plan.placements.reserve(across.size() + down.size());
     for (const Direction direction : {Direction::Across, Direction::Down}) {
         const QList<ClueEntry>& clues = direction == Direction::Across ? across : down;
         DirectionReport& report =
@@ -34,7 +35,9 @@ Candidate planWith(const QList<NumberedWord>& words, Numbering numbering,
         const auto byNumberOnly = [](const Numbered& a, const Numbered& b) {
             return a.number < b.number;
         };
-        std::stable_sort(byNumber.begin(), byNumber.end(), byNumberOnly);
+        // Numbered words come by number already.
+        if (!std::is_sorted(byNumber.begin(), byNumber.end(), byNumberOnly))
+            std::stable_sort(byNumber.begin(), byNumber.end(), byNumberOnly);
         byNumber.erase(
             std::unique(byNumber.begin(), byNumber.end(),
                         [](const Numbered& a, const Numbered& b) { return a.number == b.number; }),
