@@ -345,6 +345,38 @@ TEST_F(MarkWords, RecordedStartsAreOnlyReplacedAfterYes) {
     }
 }
 
+// "Разметить" after "Определить" on the same picture starts from the grid found and marks as
+// it does alone, on the picture as it is and on the grid cut out of a page.
+TEST_F(MarkWords, AfterDetectMarksAsAlone) {
+    CrosswordStyle page;
+    page.cell = 30;
+    page.titleBand = 30;
+    page.margin = 10;
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut out of a page" : "the picture as it is");
+        QList<QString> marks;
+        for (const bool detect : {false, true}) {
+            restart();
+            enterMarking();
+            loadClean(cut ? save(renderCrossword(sixByFive(), page), "page.bmp") : picture());
+            if (detect) {
+                dialogs.answer(Answer::Yes);
+                click(CrossFieldForm->btDetect);
+                expectCounts(6, 5);
+            }
+            if (cut && !detect)
+                dialogs.answer(Answer::Yes);
+            click(CrossFieldForm->btMark);
+            EXPECT_EQ(dialogs.unscripted(), 0);
+            EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
+            expectCounts(6, 5);
+            marks.append(across() + QStringLiteral(" | ") + down());
+        }
+        EXPECT_EQ(marks[0], SharedAcross + QStringLiteral(" | ") + SharedDown);
+        EXPECT_EQ(marks[1], marks[0]);
+    }
+}
+
 // The reading runs with the waiting box; on a picture with margins the cut question comes
 // between its two steps. "Отмена" leaves the marks, the counts and the picture as they were and
 // asks nothing.

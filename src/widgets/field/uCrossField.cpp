@@ -49,6 +49,37 @@ void deriveCount(int pictureSize, const TSpinEdit& edit, int& count, double& cel
     if (count != derived)
         cellSize = double(pictureSize) / count;
 }
+
+// "Разметить" up to its plan. A large picture takes a while to read: the reading runs in the
+// background with the waiting box. When the grid may be cut out, `acceptCut` is asked on this
+// thread and the marking goes on in the background. Nothing when the user pressed "Отмена".
+std::optional<Marking> markInBackground(Dialogs& dialogs, const QImage& picture,
+                                        std::optional<PlainReading> plain,
+                                        const QList<ClueEntry>& across,
+                                        const QList<ClueEntry>& down,
+                                        const std::function<bool(const GridReading&)>& acceptCut) {
+    const auto markOn = [picture, across, down](GridReading first, bool cutAccepted) {
+        return markReading(picture, std::move(first), across, down,
+                           [cutAccepted](const GridReading&) { return cutAccepted; });
+    };
+    using Step = std::variant<GridReading, Marking>;
+    std::optional<Step> step =
+        inBackground(dialogs, MarkingProgressText, [picture, plain = std::move(plain), markOn] {
+            GridReading first = plain ? readGridFrom(picture, *plain) : readGrid(picture);
+            if (cutOffered(first))
+                return Step(std::move(first));
+            return Step(markOn(std::move(first), false));
+        });
+    if (!step)
+        return std::nullopt;
+    if (Marking* marking = std::get_if<Marking>(&*step))
+        return std::move(*marking);
+    const bool cutAccepted = acceptCut(std::get<GridReading>(*step));
+    return inBackground(dialogs, MarkingProgressText,
+                        [first = std::get<GridReading>(std::move(*step)), markOn,
+                         cutAccepted]() mutable { return markOn(std::move(first), cutAccepted); });
+}
+
 } // namespace
 
 TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidget* parent)
@@ -382,36 +413,14 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    // A large picture takes a while to read: the reading runs in the background with the
-    // waiting box. When the grid may be cut out, the question is asked here and the marking
-    // goes on in the background. "Отмена" leaves the marks as they were.
     const QImage picture = iCrossWord->picture();
-    const QList<ClueEntry> across = host_.clueEntries(Direction::Across);
-    const QList<ClueEntry> down = host_.clueEntries(Direction::Down);
-    const auto markOn = [picture, across, down](GridReading first, bool cutAccepted) {
-        return markReading(picture, std::move(first), across, down,
-                           [cutAccepted](const GridReading&) { return cutAccepted; });
-    };
-    std::optional<std::variant<GridReading, Marking>> outcome =
-        inBackground(dialogs_, MarkingProgressText, [picture, plain = plainRead(picture), markOn] {
-            GridReading first = plain ? readGridFrom(picture, *plain) : readGrid(picture);
-            if (cutOffered(first))
-                return std::variant<GridReading, Marking>(std::move(first));
-            return std::variant<GridReading, Marking>(markOn(std::move(first), false));
-        });
-    if (outcome && std::holds_alternative<GridReading>(*outcome)) {
-        const bool cutAccepted = cropAccepted(std::get<GridReading>(*outcome).geometry);
-        std::optional<Marking> cut =
-            inBackground(dialogs_, MarkingProgressText,
-                         [first = std::get<GridReading>(std::move(*outcome)), markOn,
-                          cutAccepted]() mutable { return markOn(std::move(first), cutAccepted); });
-        outcome.reset();
-        if (cut)
-            outcome.emplace(std::move(*cut));
-    }
+    const std::optional<Marking> outcome =
+        markInBackground(dialogs_, picture, plainRead(picture),
+                         host_.clueEntries(Direction::Across), host_.clueEntries(Direction::Down),
+                         [this](const GridReading& r) { return cropAccepted(r.geometry); });
     if (!outcome)
         return;
-    const Marking& marking = std::get<Marking>(*outcome);
+    const Marking& marking = *outcome;
     switch (marking.refusal) {
     case MarkingRefusal::None:
         break;
