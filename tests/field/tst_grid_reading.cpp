@@ -942,6 +942,59 @@ INSTANTIATE_TEST_SUITE_P(Papers, EnclosedHole,
                                            TintedPaper{"GreyJpeg", QColor(236, 236, 236), 0, 80}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- The reading «Определить» leaves for «Разметить» ------------------------------------------
+
+void expectSameGeometry(const std::optional<GridGeometry>& a,
+                        const std::optional<GridGeometry>& b) {
+    ASSERT_EQ(a.has_value(), b.has_value());
+    if (!a)
+        return;
+    EXPECT_EQ(a->pictureSize, b->pictureSize);
+    EXPECT_EQ(a->angle, b->angle);
+    EXPECT_EQ(a->rect, b->rect);
+    EXPECT_EQ(a->counts, b->counts);
+    EXPECT_EQ(a->perspective, b->perspective);
+}
+
+// Grids alone and on pages, turned, photographed, and pictures without a grid: the search and
+// the reading started from one plain reading are those read afresh.
+TEST(GridReading, StartedFromOnePlainReadingAgreesWithReadingAfresh) {
+    std::vector<QImage> pictures;
+    for (const GeneratedCrossword& g : generatedCrosswordSet(16, 20261225))
+        pictures.push_back(renderCrossword(g.cells, g.style));
+    GridRandom random(7);
+    const GridCells cells = classicLayout(random, 9, 9, 0.18);
+    CrosswordStyle page;
+    page.cell = 40;
+    page.margin = 40;
+    page.titleBand = 40;
+    page.clueBand = 60;
+    PhotoStyle photo;
+    photo.size = QSize(1000, 750);
+    photo.turn = 5;
+    pictures.push_back(photographed(renderCrossword(cells, page), photo));
+    QImage blank(300, 200, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    pictures.push_back(blank);
+    // Cut by the picture's edge.
+    pictures.push_back(renderCrossword(cells, {}).copy(0, 0, 150, 150));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage& picture = pictures[i];
+        const PlainReading plain = plainReading(picture);
+        const GridSearch search = searchGridFrom(picture, plain);
+        const GridSearch freshSearch = searchGrid(picture);
+        EXPECT_EQ(search.error, freshSearch.error);
+        expectSameGeometry(search.geometry, freshSearch.geometry);
+        const GridReading reading = readGridFrom(picture, plain);
+        const GridReading fresh = readGrid(picture);
+        EXPECT_EQ(reading.error, fresh.error);
+        expectSameGeometry(reading.geometry, fresh.geometry);
+        EXPECT_EQ(reading.cells, fresh.cells);
+        EXPECT_EQ(reading.uncertain, fresh.uncertain);
+    }
+}
+
 // --- Pictures that cannot be read ----------------------------------------------------------------
 
 TEST(GridReading, FindsNoGridInBlankNoiseOrText) {

@@ -345,6 +345,99 @@ TEST_F(MarkWords, RecordedStartsAreOnlyReplacedAfterYes) {
     }
 }
 
+// "Разметить" after "Определить" on the same picture starts from the grid found and marks as
+// it does alone, on the picture as it is and on the grid cut out of a page.
+TEST_F(MarkWords, AfterDetectMarksAsAlone) {
+    CrosswordStyle page;
+    page.cell = 30;
+    page.titleBand = 30;
+    page.margin = 10;
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut out of a page" : "the picture as it is");
+        QList<QString> marks;
+        for (const bool detect : {false, true}) {
+            restart();
+            enterMarking();
+            loadClean(cut ? save(renderCrossword(sixByFive(), page), "page.bmp") : picture());
+            if (detect) {
+                dialogs.answer(Answer::Yes);
+                click(CrossFieldForm->btDetect);
+                expectCounts(6, 5);
+            }
+            if (cut && !detect)
+                dialogs.answer(Answer::Yes);
+            click(CrossFieldForm->btMark);
+            EXPECT_EQ(dialogs.unscripted(), 0);
+            EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().value(0).toStdString();
+            expectCounts(6, 5);
+            marks.append(across() + QStringLiteral(" | ") + down());
+        }
+        EXPECT_EQ(marks[0], SharedAcross + QStringLiteral(" | ") + SharedDown);
+        EXPECT_EQ(marks[1], marks[0]);
+    }
+}
+
+// The reading runs with the waiting box; on a picture with margins the cut question comes
+// between its two steps. "Отмена" leaves the marks, the counts and the picture as they were and
+// asks nothing.
+TEST_F(MarkWords, RunsWithTheWaitingBoxAndCancelLeavesTheMarks) {
+    enterMarking();
+    loadClean(picture());
+    click(CrossFieldForm->btMark);
+    EXPECT_EQ(dialogs.progress(), QList<QString>{MarkingProgressText});
+    EXPECT_TRUE(dialogs.calls().isEmpty()) << dialogs.calls().value(0).text.toStdString();
+    EXPECT_EQ(across(), SharedAcross);
+    dialogs.clear();
+
+    CrosswordStyle style;
+    style.cell = 30;
+    style.titleBand = 30;
+    style.margin = 10;
+    const QImage page = renderCrossword(sixByFive(), style);
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "run to its end");
+        restart();
+        enterMarking();
+        loadClean(save(page, "page.bmp"));
+        CrossFieldForm->seCount_G->setValue(8);
+        CrossFieldForm->seCount_V->setValue(7);
+        clickCell(2, 2);
+        clickCell(4, 2);
+        const QString acrossBefore = across();
+        const QString downBefore = down();
+        ASSERT_TRUE(acrossBefore.startsWith(QStringLiteral("1@2,2/")))
+            << acrossBefore.toStdString();
+        const QString hintBefore = hint();
+
+        if (cancel) {
+            dialogs.cancelProgress();
+        } else {
+            dialogs.answer(Answer::Yes);
+            dialogs.answer(Answer::Yes);
+        }
+        click(CrossFieldForm->btMark);
+        if (cancel) {
+            EXPECT_EQ(dialogs.progress(), QList<QString>{MarkingProgressText});
+            EXPECT_TRUE(dialogs.calls().isEmpty()) << dialogs.calls().value(0).text.toStdString();
+            EXPECT_EQ(across(), acrossBefore);
+            EXPECT_EQ(down(), downBefore);
+            EXPECT_EQ(hint(), hintBefore);
+            EXPECT_EQ(CrossFieldForm->Geometry.CountG, 8);
+            EXPECT_EQ(CrossFieldForm->Geometry.CountV, 7);
+            EXPECT_EQ(CrossFieldForm->iCrossWord->size(), page.size());
+            EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+        } else {
+            EXPECT_EQ(dialogs.progress(),
+                      (QList<QString>{MarkingProgressText, MarkingProgressText}));
+            EXPECT_EQ(dialogs.questions(), (QList<QString>{GridCropQuestion, StartsQuestion}));
+            EXPECT_EQ(dialogs.unscripted(), 0);
+            expectCounts(6, 5);
+            EXPECT_EQ(across(), SharedAcross);
+            EXPECT_EQ(down(), SharedDown);
+        }
+    }
+}
+
 // Paper and a title around the grid, or a page turned a little: after Yes the window shows and
 // measures the grid alone, the file and its path untouched; after No nothing is placed.
 TEST_F(MarkWords, TheCropQuestionCutsThePictureShownDownToTheGrid) {

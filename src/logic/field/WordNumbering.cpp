@@ -33,27 +33,24 @@ QList<NumberedWord> numberWords(const QList<GridWord>& words, Numbering numberin
     };
     QList<GridWord> sorted = words;
     std::stable_sort(sorted.begin(), sorted.end(), order);
+    // Across words first, then down, each by number: numbered in reading order, each
+    // direction's words come in the order of their numbers.
     QList<NumberedWord> numbered;
-    if (numbering == Numbering::Shared) {
-        std::map<std::pair<int, int>, int> numbers;
-        for (const GridWord& w : sorted) {
-            const auto key = std::pair(w.start.row, w.start.column);
-            auto it = numbers.find(key);
-            if (it == numbers.end())
-                it = numbers.emplace(key, static_cast<int>(numbers.size()) + 1).first;
-            numbered.append({it->second, w});
-        }
-    } else {
-        int across = 0;
-        int down = 0;
-        for (const GridWord& w : sorted)
-            numbered.append({w.direction == Direction::Across ? ++across : ++down, w});
+    QList<NumberedWord> down;
+    numbered.reserve(sorted.size());
+    down.reserve(sorted.size());
+    int number = 0;
+    int across = 0;
+    int downs = 0;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const GridWord& w = sorted[i];
+        const bool isAcross = w.direction == Direction::Across;
+        // In reading order the words of one first cell come together.
+        if (numbering == Numbering::Shared && (i == 0 || w.start != sorted[i - 1].start))
+            ++number;
+        const int n = numbering == Numbering::Shared ? number : isAcross ? ++across : ++downs;
+        (isAcross ? numbered : down).append({n, w});
     }
-    // Across words first, then down, each by number.
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [](const NumberedWord& a, const NumberedWord& b) {
-                         return std::pair(a.word.direction == Direction::Down, a.number) <
-                                std::pair(b.word.direction == Direction::Down, b.number);
-                     });
+    numbered.append(down);
     return numbered;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace wordplan {
 
@@ -15,23 +16,41 @@ Candidate planWith(const QList<NumberedWord>& words, Numbering numbering,
                    const QList<ClueEntry>& across, const QList<ClueEntry>& down) {
     Candidate candidate;
     candidate.plan.numbering = numbering;
+    candidate.plan.placements.reserve(across.size() + down.size());
     for (const Direction direction : {Direction::Across, Direction::Down}) {
         const QList<ClueEntry>& clues = direction == Direction::Across ? across : down;
         DirectionReport& report =
             direction == Direction::Across ? candidate.plan.across : candidate.plan.down;
-        std::map<int, NumberedWord> byNumber;
+        // The direction's words by number, the first of a number only, each with whether a
+        // clue took it.
+        struct Numbered {
+            int number;
+            const NumberedWord* word;
+            bool taken;
+        };
+        std::vector<Numbered> byNumber;
         for (const NumberedWord& w : words)
             if (w.word.direction == direction)
-                byNumber.emplace(w.number, w);
-        QList<int> used;
+                byNumber.push_back({w.number, &w, false});
+        const auto byNumberOnly = [](const Numbered& a, const Numbered& b) {
+            return a.number < b.number;
+        };
+        // Numbered words come by number already.
+        if (!std::is_sorted(byNumber.begin(), byNumber.end(), byNumberOnly))
+            std::stable_sort(byNumber.begin(), byNumber.end(), byNumberOnly);
+        byNumber.erase(
+            std::unique(byNumber.begin(), byNumber.end(),
+                        [](const Numbered& a, const Numbered& b) { return a.number == b.number; }),
+            byNumber.end());
         for (const ClueEntry& clue : clues) {
-            const auto it = byNumber.find(clue.number);
-            if (it == byNumber.end()) {
+            const auto it = std::lower_bound(byNumber.begin(), byNumber.end(),
+                                             Numbered{clue.number, nullptr, false}, byNumberOnly);
+            if (it == byNumber.end() || it->number != clue.number) {
                 report.cluesWithoutWord.append(clue.number);
                 continue;
             }
-            used.append(clue.number);
-            const GridWord& w = it->second.word;
+            it->taken = true;
+            const GridWord& w = it->word->word;
             // A number printed where the grid read starts no word: its word is not known.
             if (w.length == 0) {
                 report.disagreeing.append(clue.number);
@@ -43,9 +62,9 @@ Candidate planWith(const QList<NumberedWord>& words, Numbering numbering,
             }
             candidate.plan.placements.append({direction, clue.number, w.start, w.length});
         }
-        for (const auto& [number, w] : byNumber)
-            if (!used.contains(number) && w.word.length > 0)
-                report.wordsWithoutClue.append(w);
+        for (const Numbered& n : byNumber)
+            if (!n.taken && n.word->word.length > 0)
+                report.wordsWithoutClue.append(*n.word);
         candidate.numberDifferences +=
             static_cast<int>(report.cluesWithoutWord.size() + report.wordsWithoutClue.size());
         candidate.lengthDifferences += static_cast<int>(report.lengths.size());

@@ -293,6 +293,7 @@ numberedEveryWay(const GridCells& cells, const QList<NumberDisagreement>& ds, Nu
     QList<int> way(ds.size(), 0);
     for (qsizetype n = 0; n < total; ++n) {
         QList<GridWord> taken;
+        taken.reserve(words.size() + 2 * ds.size());
         for (const GridWord& w : words) {
             const auto at = std::find_if(ds.begin(), ds.end(), [&](const NumberDisagreement& d) {
                 return !d.numberPrinted && d.cell == w.start;

@@ -37,13 +37,13 @@ template <class Reading> struct CutReading {
     }
 };
 
-// Reads the picture; when a grid was found that does not fill it, asks `acceptCut` (given the
-// reading of the picture as it is) and on yes reads the grid straightened and cut out of it.
+// Given the reading of the picture as it is: when a grid was found that does not fill it, asks
+// `acceptCut` (given that reading) and on yes reads the grid straightened and cut out of it.
 // Without a grid, or with one that fills the picture, nothing is asked.
-template <class Read, class AcceptCut>
-CutReading<std::invoke_result_t<Read, const QImage&>>
-readOfferingCut(const QImage& picture, Read read, AcceptCut acceptCut) {
-    CutReading<std::invoke_result_t<Read, const QImage&>> result{picture, read(picture)};
+template <class Reading, class Read, class AcceptCut>
+CutReading<Reading> offeringCut(const QImage& picture, Reading reading, Read read,
+                                AcceptCut acceptCut) {
+    CutReading<Reading> result{picture, std::move(reading)};
     const std::optional<GridGeometry> grid = geometryOf(result.reading);
     if (!grid || grid->fillsPicture())
         return result;
@@ -55,4 +55,17 @@ readOfferingCut(const QImage& picture, Read read, AcceptCut acceptCut) {
     result.reading = read(result.picture);
     result.cut = true;
     return result;
+}
+
+// Whether offeringCut asks about the cut, given the reading of the picture as it is.
+template <class Reading> bool cutOffered(const Reading& reading) {
+    const std::optional<GridGeometry>& grid = geometryOf(reading);
+    return grid && !grid->fillsPicture();
+}
+
+// Reads the picture, then offeringCut.
+template <class Read, class AcceptCut>
+CutReading<std::invoke_result_t<Read, const QImage&>>
+readOfferingCut(const QImage& picture, Read read, AcceptCut acceptCut) {
+    return offeringCut(picture, read(picture), read, acceptCut);
 }

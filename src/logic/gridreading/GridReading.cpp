@@ -190,19 +190,20 @@ bool GridGeometry::fillsPicture() const {
 
 namespace {
 
-GridSearch searchUpright(const QImage& image) {
-    const Chosen chosen = chosenGrid(image);
-    if (!chosen.grid)
-        return {std::nullopt, chosen.reading.error};
-    return {geometryOf(image, *chosen.grid), GridReadError::None};
+GridSearch searchUpright(const PlainReading& plain) {
+    if (!plain.grid)
+        return {std::nullopt, plain.reading.error};
+    return {plain.grid, GridReadError::None};
 }
 
-GridReading readUpright(const QImage& image, Edges edges = Edges::MayCutTheGrid) {
-    Chosen chosen = chosenGrid(image, edges);
-    GridReading& reading = chosen.reading;
+GridReading readUpright(GridReading reading) {
     if (reading.cellsRead() && !holdsWord(reading.cells))
         reading.error = GridReadError::NoWords;
-    return std::move(reading);
+    return reading;
+}
+
+GridReading readUpright(const QImage& image, Edges edges) {
+    return readUpright(chosenGrid(image, edges).reading);
 }
 
 } // namespace
@@ -238,8 +239,21 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
 // which reads right rectified; the plain reading stands otherwise. A photo's counts are taken
 // only with its cells all read: a page curled a little can still show its lines as a grid of
 // other counts.
+PlainReading plainReading(const QImage& image) {
+    Chosen chosen = chosenGrid(image);
+    PlainReading plain;
+    if (chosen.grid)
+        plain.grid = geometryOf(image, *chosen.grid);
+    plain.reading = std::move(chosen.reading);
+    return plain;
+}
+
 GridSearch searchGrid(const QImage& image) {
-    GridSearch plain = searchUpright(image);
+    return searchGridFrom(image, plainReading(image));
+}
+
+GridSearch searchGridFrom(const QImage& image, const PlainReading& first) {
+    GridSearch plain = searchUpright(first);
     if (plain.geometry || plain.error == GridReadError::RunsPastPicture)
         return plain;
     const std::optional<Rectified> photo = rectifiedPhoto(image);
@@ -257,7 +271,11 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
 }
 
 GridReading readGrid(const QImage& image) {
-    GridReading plain = readUpright(image);
+    return readGridFrom(image, plainReading(image));
+}
+
+GridReading readGridFrom(const QImage& image, const PlainReading& first) {
+    GridReading plain = readUpright(first.reading);
     if (plain.ok() || plain.error == GridReadError::RunsPastPicture)
         return plain;
     const std::optional<Rectified> photo = rectifiedPhoto(image);

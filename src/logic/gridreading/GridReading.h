@@ -80,3 +80,15 @@ struct GridReading {
 
 // The grid and its cells. Only a reading without error may be used to place words.
 GridReading readGrid(const QImage& image);
+
+// What searchGrid and readGrid both read first: the grid chosen in the picture as it is, before
+// a photo is rectified. Read once, it serves both, so «Разметить» after «Определить» on the same
+// picture does not look for the grid again; the results are those of reading afresh.
+struct PlainReading {
+    std::optional<GridGeometry> grid; // the grid chosen, or none
+    GridReading reading;              // its cells, or why none were read
+};
+PlainReading plainReading(const QImage& image);
+// `plain` must be plainReading(image).
+GridSearch searchGridFrom(const QImage& image, const PlainReading& plain);
+GridReading readGridFrom(const QImage& image, const PlainReading& plain);

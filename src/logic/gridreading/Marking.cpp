@@ -9,11 +9,14 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,14 +138,20 @@ WordPlan planAroundUncertain(const QImage& picture, const GridReading& reading,
     const CellKind blank =
         reading.cells.holds(CellKind::Block) ? CellKind::Block : CellKind::Absent;
     const QList<Cell>& uncertain = reading.uncertain;
+    // Each way is planned on its own, side by side; they are weighed in their order after.
+    std::vector<WordPlan> ways(std::size_t{1} << uncertain.size());
+    cv::parallel_for_(cv::Range(0, static_cast<int>(ways.size())), [&](const cv::Range& range) {
+        for (int way = range.start; way < range.end; ++way) {
+            GridCells cells = reading.cells;
+            for (qsizetype i = 0; i < uncertain.size(); ++i)
+                cells.kinds.at(uncertain[i].column - 1, uncertain[i].row - 1) =
+                    (way >> i) & 1 ? CellKind::Letter : blank;
+            ways[static_cast<std::size_t>(way)] = planWords(cells, across, down, marks);
+        }
+    });
     QList<WordPlan> kept;
     qsizetype fewest = std::numeric_limits<qsizetype>::max();
-    for (int way = 0; way < (1 << uncertain.size()); ++way) {
-        GridCells cells = reading.cells;
-        for (qsizetype i = 0; i < uncertain.size(); ++i)
-            cells.kinds.at(uncertain[i].column - 1, uncertain[i].row - 1) =
-                (way >> i) & 1 ? CellKind::Letter : blank;
-        WordPlan plan = planWords(cells, across, down, marks);
+    for (WordPlan& plan : ways) {
         const qsizetype n = misfits(plan);
         if (n < fewest) {
             fewest = n;
@@ -195,11 +204,17 @@ WordPlan planMarked(const QImage& picture, const GridReading& reading,
 Marking markPicture(const QImage& picture, const QList<ClueEntry>& across,
                     const QList<ClueEntry>& down,
                     const std::function<bool(const GridReading&)>& acceptCut) {
+    return markReading(picture, readGrid(picture), across, down, acceptCut);
+}
+
+Marking markReading(const QImage& picture, GridReading reading, const QList<ClueEntry>& across,
+                    const QList<ClueEntry>& down,
+                    const std::function<bool(const GridReading&)>& acceptCut) {
     std::optional<GridGeometry> uncut;
     CutReading<GridReading> read =
-        readOfferingCut(picture, &readGrid, [&](const GridReading& reading) {
-            uncut = reading.geometry;
-            return acceptCut(reading);
+        offeringCut(picture, std::move(reading), &readGrid, [&](const GridReading& first) {
+            uncut = first.geometry;
+            return acceptCut(first);
         });
     Marking marking;
     marking.picture = std::move(read.picture);

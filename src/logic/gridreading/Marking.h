@@ -34,8 +34,14 @@ struct Marking {
 };
 
 // `acceptCut` is asked, given the reading of the picture as it is, whether the grid may be cut
-// out of it; only when a grid was found that does not fill the picture.
+// out of it; only when a grid was found that does not fill the picture (cutOffered).
 Marking markPicture(const QImage& picture, const QList<ClueEntry>& across,
+                    const QList<ClueEntry>& down,
+                    const std::function<bool(const GridReading&)>& acceptCut);
+
+// markPicture from `reading`, the reading of the picture as it is (readGrid): so a window can
+// read in the background, ask about the cut on its own thread and then go on in the background.
+Marking markReading(const QImage& picture, GridReading reading, const QList<ClueEntry>& across,
                     const QList<ClueEntry>& down,
                     const std::function<bool(const GridReading&)>& acceptCut);
 

@@ -47,24 +47,53 @@ struct CellLayout {
     double cellHeight = 0;
 };
 
+// The grey levels of `target` in `image`, white paper outside the picture. An upright grid is
+// taken from the picture in place rather than drawn into a copy, and the grey conversion runs in
+// bands side by side: each pixel's grey is its own, so the levels are those of converting the
+// straightened grid whole.
+cv::Mat greyOf(const QImage& image, const GridGeometry& geometry, const QRect& target) {
+    const bool upright =
+        geometry.angle == 0 && !geometry.perspective && image.format() == QImage::Format_RGB32;
+    const QImage straightened = upright ? QImage() : straightenedGrid(image, geometry);
+    const QImage& source = upright ? image : straightened;
+    const QPoint origin = upright ? target.topLeft() : QPoint(0, 0);
+    cv::Mat grey(target.height(), target.width(), CV_8UC1, cv::Scalar(255));
+    const QRect inside = QRect(origin, target.size()).intersected(source.rect());
+    if (inside.isEmpty())
+        return grey;
+    constexpr int BandRows = 256;
+    const int bands = (inside.height() + BandRows - 1) / BandRows;
+    const int depth = source.depth() / 8;
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end; ++band) {
+            const int top = inside.top() + band * BandRows;
+            const int rows = std::min(BandRows, inside.bottom() + 1 - top);
+            const QImage part(source.constScanLine(top) + inside.left() * depth, inside.width(),
+                              rows, source.bytesPerLine(), source.format());
+            const QImage levels = part.convertToFormat(QImage::Format_Grayscale8);
+            for (int y = 0; y < rows; ++y)
+                std::copy_n(levels.constScanLine(y), inside.width(),
+                            grey.ptr<uchar>(top + y - origin.y()) + (inside.left() - origin.x()));
+        }
+    });
+    return grey;
+}
+
 CellLayout cutOut(const QImage& image, const GridGeometry& geometry) {
     CellLayout layout;
-    const QImage grid =
-        straightenedGrid(image, geometry).convertToFormat(QImage::Format_Grayscale8);
-    if (grid.isNull())
-        return layout;
     // As the cut out is made: a tenth of a cell of paper around the grid, aligned to pixels.
     const double cw = geometry.cellWidth();
     const double ch = geometry.cellHeight();
     const QRect target =
         geometry.rect.adjusted(-0.1 * cw, -0.1 * ch, 0.1 * cw, 0.1 * ch).toAlignedRect();
+    if (image.isNull() || target.isEmpty())
+        return layout;
+    const cv::Mat grid = greyOf(image, geometry, target);
     const double scale = std::min(1.0, WorkingCell / std::min(cw, ch));
-    const cv::Mat view(grid.height(), grid.width(), CV_8UC1, const_cast<uchar*>(grid.constBits()),
-                       static_cast<std::size_t>(grid.bytesPerLine()));
     if (scale < 1)
-        cv::resize(view, layout.grey, cv::Size(), scale, scale, cv::INTER_AREA);
+        cv::resize(grid, layout.grey, cv::Size(), scale, scale, cv::INTER_AREA);
     else
-        layout.grey = view.clone();
+        layout.grey = grid;
     layout.left = (geometry.rect.left() - target.left()) * scale;
     layout.top = (geometry.rect.top() - target.top()) * scale;
     layout.cellWidth = cw * scale;

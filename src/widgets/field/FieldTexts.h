@@ -41,6 +41,8 @@ inline const QString NoGridMessage =
 inline const QString GridRunsPastMessage =
     QStringLiteral("Сетка на изображении продолжается за его край: видна только её часть. "
                    "Откройте изображение всей сетки или укажите количество клеток вручную.");
+// The waiting box of "Разметить" on a picture that takes more than a moment to read.
+inline const QString MarkingProgressText = QStringLiteral("Разметка слов…");
 inline const QString MarkingNeedsCropMessage =
     QStringLiteral("Слова не размечены: разметить их по изображению можно, только обрезав его по "
                    "границам сетки.");

@@ -13,6 +13,7 @@
 #include "widgets/platform/Fonts.h"
 #include "widgets/platform/Guard.h"
 #include "widgets/platform/Image.h"
+#include "widgets/platform/InBackground.h"
 #include "widgets/platform/RadioGroup.h"
 #include "widgets/platform/SpinEdit.h"
 #include "widgets/platform/StatusText.h"
@@ -26,6 +27,8 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <variant>
 
 TCrossFieldForm* CrossFieldForm = nullptr;
 
@@ -46,6 +49,37 @@ void deriveCount(int pictureSize, const TSpinEdit& edit, int& count, double& cel
     if (count != derived)
         cellSize = double(pictureSize) / count;
 }
+
+// "Разметить" up to its plan. A large picture takes a while to read: the reading runs in the
+// background with the waiting box. When the grid may be cut out, `acceptCut` is asked on this
+// thread and the marking goes on in the background. Nothing when the user pressed "Отмена".
+std::optional<Marking> markInBackground(Dialogs& dialogs, const QImage& picture,
+                                        std::optional<PlainReading> plain,
+                                        const QList<ClueEntry>& across,
+                                        const QList<ClueEntry>& down,
+                                        const std::function<bool(const GridReading&)>& acceptCut) {
+    const auto markOn = [picture, across, down](GridReading first, bool cutAccepted) {
+        return markReading(picture, std::move(first), across, down,
+                           [cutAccepted](const GridReading&) { return cutAccepted; });
+    };
+    using Step = std::variant<GridReading, Marking>;
+    std::optional<Step> step =
+        inBackground(dialogs, MarkingProgressText, [picture, plain = std::move(plain), markOn] {
+            GridReading first = plain ? readGridFrom(picture, *plain) : readGrid(picture);
+            if (cutOffered(first))
+                return Step(std::move(first));
+            return Step(markOn(std::move(first), false));
+        });
+    if (!step)
+        return std::nullopt;
+    if (Marking* marking = std::get_if<Marking>(&*step))
+        return std::move(*marking);
+    const bool cutAccepted = acceptCut(std::get<GridReading>(*step));
+    return inBackground(dialogs, MarkingProgressText,
+                        [first = std::get<GridReading>(std::move(*step)), markOn,
+                         cutAccepted]() mutable { return markOn(std::move(first), cutAccepted); });
+}
+
 } // namespace
 
 TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidget* parent)
@@ -330,6 +364,18 @@ bool TCrossFieldForm::setCounts(const GridCounts& counts) {
     return Geometry.CountV == counts.down;
 }
 
+const PlainReading& TCrossFieldForm::plainOf(const QImage& picture) {
+    if (!plain_ || plain_->picture != picture.cacheKey())
+        plain_ = Plain{picture.cacheKey(), plainReading(picture)};
+    return plain_->reading;
+}
+
+std::optional<PlainReading> TCrossFieldForm::plainRead(const QImage& picture) const {
+    if (!plain_ || plain_->picture != picture.cacheKey())
+        return std::nullopt;
+    return plain_->reading;
+}
+
 void TCrossFieldForm::btDetectClick(QObject*) {
     if (!ImageLoaded || !iCrossWord->hasPicture()) {
         dialogs_.error(NoPictureMessage);
@@ -337,9 +383,10 @@ void TCrossFieldForm::btDetectClick(QObject*) {
     }
     // The cell geometry measures from the picture's edges: counts of a picture with margins
     // would put every click in the wrong cell.
-    const CutReading<GridSearch> found =
-        readOfferingCut(iCrossWord->picture(), &searchGrid,
-                        [this](const auto& r) { return cropAccepted(geometryOf(r)); });
+    const CutReading<GridSearch> found = readOfferingCut(
+        iCrossWord->picture(),
+        [this](const QImage& picture) { return searchGridFrom(picture, plainOf(picture)); },
+        [this](const auto& r) { return cropAccepted(geometryOf(r)); });
     if (found.declined) {
         dialogs_.information(GridMarginsMessage);
         return;
@@ -366,10 +413,14 @@ void TCrossFieldForm::btMarkClick(QObject*) {
         dialogs_.error(NoPictureMessage);
         return;
     }
-    const Marking marking =
-        markPicture(iCrossWord->picture(), host_.clueEntries(Direction::Across),
-                    host_.clueEntries(Direction::Down),
-                    [this](const GridReading& r) { return cropAccepted(r.geometry); });
+    const QImage picture = iCrossWord->picture();
+    const std::optional<Marking> outcome =
+        markInBackground(dialogs_, picture, plainRead(picture),
+                         host_.clueEntries(Direction::Across), host_.clueEntries(Direction::Down),
+                         [this](const GridReading& r) { return cropAccepted(r.geometry); });
+    if (!outcome)
+        return;
+    const Marking& marking = *outcome;
     switch (marking.refusal) {
     case MarkingRefusal::None:
         break;
@@ -448,6 +499,7 @@ void TCrossFieldForm::paintMarks(QPainter& painter) const {
 
 void TCrossFieldForm::showPicture(const QImage& picture, const CellSizeAdjustment& storedCellSize) {
     unclear_.clear();
+    plain_.reset();
     iCrossWord->setPicture(picture);
     cursor_ = {1, 1};
     sbCrossFieldStatus->clear();
@@ -473,6 +525,7 @@ void TCrossFieldForm::pictureLoaded() {
 void TCrossFieldForm::startOver() {
     ImageLoaded = false;
     unclear_.clear();
+    plain_.reset();
     Geometry.CountG = 1;
     Geometry.CountV = 1;
 }

@@ -137,6 +137,15 @@ private:
     bool routed_ = false;
     // The cells the last "Разметить" left unclear: framed while the picture and the counts stay.
     QList<Cell> unclear_;
+    // What "Определить" read last, and of which picture (QImage::cacheKey): "Разметить" on the
+    // same picture starts from it instead of looking for the grid again.
+    struct Plain {
+        qint64 picture = 0;
+        PlainReading reading;
+    };
+    std::optional<Plain> plain_;
+    const PlainReading& plainOf(const QImage& picture);
+    std::optional<PlainReading> plainRead(const QImage& picture) const;
 
     // What a click on the picture means: the grid and the counts' texts.
     struct PressView {
