@@ -62,6 +62,8 @@ QString droppedMarksMessage(const KeptMarks& across, const KeptMarks& down) {
 } // namespace
 
 FieldView& TMainForm::field() const {
+    if (field_ == nullptr && makeField_)
+        field_ = makeField_();
     Q_ASSERT(field_ != nullptr);
     return *field_;
 }

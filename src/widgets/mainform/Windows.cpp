@@ -3,6 +3,7 @@
 
 #include "logic/settings/SettingsStore.h"
 #include "widgets/about/uAbout.h"
+#include "widgets/field/FieldView.h"
 #include "widgets/field/uCrossField.h"
 #include "widgets/mainform/uMain.h"
 #include "widgets/platform/ScreenPlacement.h"
@@ -21,12 +22,14 @@ void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
         settings = userSettings.get();
     }
     MainForm = new TMainForm(dialogs, *settings);
-    CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
-    MainForm->setFieldWindow(CrossFieldForm);
+    MainForm->setFieldWindowMaker([&dialogs]() -> FieldView* {
+        CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
+        keepOnScreen(CrossFieldForm)->goBeside(MainForm);
+        return CrossFieldForm;
+    });
     // Each window wholly on the screen, at its own place where that fits; where the screen has
     // room for both side by side, the field window goes beside the main window, not over it.
-    keepOnScreen(MainForm)->leaveRoomFor(CrossFieldForm);
-    keepOnScreen(CrossFieldForm)->goBeside(MainForm);
+    keepOnScreen(MainForm)->leaveRoomFor(TCrossFieldForm::initialGeometry());
 }
 
 TAboutForm* aboutBox() {
@@ -42,7 +45,7 @@ void showApplicationWindows(const QString& picturePath) {
 }
 
 void destroyApplicationWindows() {
-    MainForm->setFieldWindow(nullptr);
+    MainForm->forgetFieldWindow();
     delete CrossFieldForm;
     CrossFieldForm = nullptr;
     delete MainForm; // owns the About box, if it was made
