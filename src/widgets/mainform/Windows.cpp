@@ -6,24 +6,47 @@
 #include "widgets/field/FieldView.h"
 #include "widgets/field/uCrossField.h"
 #include "widgets/mainform/uMain.h"
+#include "widgets/platform/Fonts.h"
 #include "widgets/platform/ScreenPlacement.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QString>
 
 #include <memory>
 
 namespace {
 std::unique_ptr<SettingsStore> userSettings;
-}
+
+// While it lives, the application's font is that of the windows. A line edit lays out its empty
+// text in the application's font while it is made, before it takes its window's: a window made
+// meanwhile loads no other face for its edits (which costs the start-up).
+class WindowsFont {
+public:
+    WindowsFont() { QApplication::setFont(fonts::msSansSerif(11)); }
+    ~WindowsFont() { QApplication::setFont(application_); }
+    WindowsFont(const WindowsFont&) = delete;
+    WindowsFont& operator=(const WindowsFont&) = delete;
+
+private:
+    const QFont application_ = QApplication::font();
+};
+} // namespace
 
 void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings) {
     if (!settings) {
         userSettings = makeUserSettingsStore();
         settings = userSettings.get();
     }
-    MainForm = new TMainForm(dialogs, *settings);
+    {
+        const WindowsFont font;
+        MainForm = new TMainForm(dialogs, *settings);
+    }
     MainForm->setFieldWindowMaker([&dialogs]() -> FieldView* {
-        CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
+        {
+            const WindowsFont font;
+            CrossFieldForm = new TCrossFieldForm(dialogs, *MainForm);
+        }
         keepOnScreen(CrossFieldForm)->goBeside(MainForm);
         return CrossFieldForm;
     });
