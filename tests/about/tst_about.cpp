@@ -83,7 +83,12 @@ TEST_F(AboutBox, OpensFromTheKeyboard) {
     // The window system gives the activation back to the main window (offscreen, the test).
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->sbAbout));
+    // The focus comes back with the activation, which may arrive a moment after the window
+    // counts as active again.
+    QTest::qWaitFor([&] { return QApplication::focusWidget() == form->sbAbout; });
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->sbAbout))
+        << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                  : QStringLiteral("none"));
     // Tab goes on to the page.
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->edName));

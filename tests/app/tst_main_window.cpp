@@ -56,12 +56,13 @@ TEST(StartUp, CreatesTheWindowsHiddenWithTheWelcomePageActive) {
     ScriptedDialogs dialogs;
     createApplicationWindows(dialogs);
     ASSERT_NE(MainForm, nullptr);
-    ASSERT_NE(CrossFieldForm, nullptr);
-    // The About box is made when first asked for, hidden.
+    // The field window is made when the field page is first entered, the About box when first
+    // asked for; both hidden.
+    EXPECT_EQ(CrossFieldForm, nullptr);
+    EXPECT_EQ(AboutForm, nullptr);
     ASSERT_NE(aboutBox(), nullptr);
     EXPECT_FALSE(MainForm->isVisible());
     EXPECT_FALSE(AboutForm->isVisible());
-    EXPECT_FALSE(CrossFieldForm->isVisible());
     // The wizard made page 0 active while the main window was created.
     EXPECT_EQ(MainForm->KWizard1->activePageIndex(), 0);
     EXPECT_FALSE(MainForm->btCheck->isVisibleTo(MainForm));
@@ -70,8 +71,12 @@ TEST(StartUp, CreatesTheWindowsHiddenWithTheWelcomePageActive) {
     EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Ветрослов"));
     // The installed menu entry's name, which a dock matches the windows with.
     EXPECT_EQ(QApplication::desktopFileName(), QStringLiteral("org.example.vetroslov"));
+    MainForm->KWizard1->setActivePageIndex(5);
+    ASSERT_NE(CrossFieldForm, nullptr);
+    EXPECT_FALSE(CrossFieldForm->isVisible());
     destroyApplicationWindows();
     EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(CrossFieldForm, nullptr);
 }
 
 // Windows made anew, as each test makes them, start from the field the program starts with,
@@ -79,6 +84,7 @@ TEST(StartUp, CreatesTheWindowsHiddenWithTheWelcomePageActive) {
 TEST(StartUp, WindowsMadeAnewStartFromTheProgramsField) {
     ScriptedDialogs dialogs;
     createApplicationWindows(dialogs);
+    MainForm->KWizard1->setActivePageIndex(5);
     CrossFieldForm->Geometry.CellWidth = 30;
     CrossFieldForm->Geometry.CellHeight = 22.5;
     CrossFieldForm->Geometry.CountG = 15;
@@ -87,6 +93,7 @@ TEST(StartUp, WindowsMadeAnewStartFromTheProgramsField) {
     MainForm->StartY = 7;
     destroyApplicationWindows();
     createApplicationWindows(dialogs);
+    MainForm->KWizard1->setActivePageIndex(5);
     EXPECT_EQ(CrossFieldForm->Geometry.CellWidth, 0.0);
     EXPECT_EQ(CrossFieldForm->Geometry.CellHeight, 0.0);
     EXPECT_EQ(MainForm->StartX, -1);
@@ -106,6 +113,10 @@ TEST_F(MainWindow, ShowResetsFlagsAndFieldValues) {
     EXPECT_FALSE(form->HasAnswers || form->ValidQ_G || form->ValidQ_V || form->ValidA_G ||
                  form->ValidA_V);
     EXPECT_EQ(QApplication::focusWidget(), form->edName);
+    // The field window, made on entering the field page, starts from nothing too.
+    EXPECT_EQ(CrossFieldForm, nullptr);
+    goToPage(5);
+    ASSERT_NE(CrossFieldForm, nullptr);
     EXPECT_FALSE(CrossFieldForm->ImageLoaded);
     EXPECT_EQ(CrossFieldForm->Geometry.CountG, 1);
     EXPECT_EQ(CrossFieldForm->Geometry.CountV, 1);
@@ -413,6 +424,7 @@ TEST_F(MainWindow, FieldWindowShowsAgainWithItsState) {
 }
 
 TEST_F(MainWindow, ControlsAreNamedForAssistiveTechnology) {
+    goToPage(5); // makes the field window
     const std::pair<QWidget*, QString> named[] = {
         {form->edName, QStringLiteral("Название кроссворда")},
         {form->mInfo, QStringLiteral("Общая информация по кроссворду")},

@@ -267,6 +267,7 @@ TEST_F(FieldOverlay, ANewPictureClearsTheBands) {
 // The two buttons sit in the free parts of the two groups' caption rows, so the band's controls
 // keep their places down to the window's smallest width; the check box sits in the status bar.
 TEST_F(FieldOverlay, TheNewControlsLeaveTheBandAsItWas) {
+    goToPage(5); // makes the field window
     CrossFieldForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(CrossFieldForm));
     for (int width : {CrossFieldForm->minimumWidth(), 579, 900}) {

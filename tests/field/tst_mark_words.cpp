@@ -120,6 +120,7 @@ protected:
 
 // Its place in the band is tested with the band's other controls.
 TEST_F(MarkWords, TheButtonInTheBandHasATooltip) {
+    goToPage(5); // makes the field window
     EXPECT_EQ(CrossFieldForm->btMark->text(), QStringLiteral("Разметить"));
     EXPECT_EQ(CrossFieldForm->btMark->parentWidget(), CrossFieldForm->Panel1);
     EXPECT_FALSE(CrossFieldForm->btMark->toolTip().isEmpty());

@@ -277,6 +277,7 @@ TEST_F(PictureSources, AFileThatIsNoPictureOrMoreThanOneChangesNothing) {
 }
 
 TEST_F(PictureSources, DragsOfOtherThingsAreNotTaken) {
+    goToPage(5); // makes the field window
     before = outcome(false);
     QMimeData text;
     text.setText(QStringLiteral("1.Река"));
@@ -319,8 +320,7 @@ TEST_F(CommandLinePicture, WaitsForTheFieldPageAndLoadsThereAsTheButtonWould) {
     // clears are not made yet.
     QCoreApplication::processEvents();
     EXPECT_EQ(form->KWizard1->activePageIndex(), 0);
-    EXPECT_FALSE(CrossFieldForm->ImageLoaded);
-    EXPECT_FALSE(CrossFieldForm->isVisible());
+    EXPECT_EQ(CrossFieldForm, nullptr); // made on entering the field page
     EXPECT_EQ(QApplication::activeWindow(), form);
     EXPECT_TRUE(settings.writes().isEmpty());
 

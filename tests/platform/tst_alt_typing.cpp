@@ -110,6 +110,7 @@ TEST_F(AltTyping, TheWizardsEditsTypeNoAltCombination) {
 }
 
 TEST_F(AltTyping, TheCountsTypeNoAltCombination) {
+    goToPage(5); // makes the field window
     CrossFieldForm->show();
     for (TSpinEdit* count : {CrossFieldForm->seCount_G, CrossFieldForm->seCount_V}) {
         count->setValue(1);

@@ -93,9 +93,8 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     // Closing this window only hides it; the main window alone ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumSize(530, 150);
-    // 587 x 524 outside with an ordinary frame.
-    resize(579, 497);
-    move(667, 23);
+    resize(initialGeometry().size());
+    move(initialGeometry().topLeft());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +116,11 @@ TCrossFieldForm::TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidge
     acceptFileDrops(this, [this](const QStringList& files) {
         guarded(dialogs_, [&] { host_.loadDroppedPictures(files); });
     });
+}
+
+QRect TCrossFieldForm::initialGeometry() {
+    // 587 x 524 outside with an ordinary frame.
+    return {667, 23, 579, 497};
 }
 
 void TCrossFieldForm::createDirectionGroup() {

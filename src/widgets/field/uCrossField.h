@@ -5,6 +5,7 @@
 #include "widgets/field/FieldView.h"
 
 #include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include <optional>
@@ -33,6 +34,9 @@ public:
     // The host is the main form: it takes the window's clicks and gives the marks' data.
     TCrossFieldForm(Dialogs& dialogs, FieldWindowHost& host, QWidget* parent = nullptr);
     ~TCrossFieldForm() override;
+    // Where the window stands when it is made (its frame's top left) and its size inside the
+    // frame, known before it is.
+    static QRect initialGeometry();
 
     QWidget* Panel1;
     TRadioGroup* rgWordType;

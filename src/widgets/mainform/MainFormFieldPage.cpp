@@ -11,6 +11,7 @@
 #include "widgets/field/FieldView.h"
 #include "widgets/mainform/PageControls.h"
 #include "widgets/platform/DataGrid.h"
+#include "widgets/platform/DrawnPictures.h"
 #include "widgets/platform/FileDrop.h"
 #include "widgets/platform/Fonts.h"
 #include "widgets/platform/Guard.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,6 +62,8 @@ QString droppedMarksMessage(const KeptMarks& across, const KeptMarks& down) {
 } // namespace
 
 FieldView& TMainForm::field() const {
+    if (field_ == nullptr && makeField_)
+        field_ = makeField_();
     Q_ASSERT(field_ != nullptr);
     return *field_;
 }
@@ -100,7 +102,7 @@ void TMainForm::createFieldPage() {
     sbOpenImage = new QToolButton(page);
     sbOpenImage->setObjectName(QStringLiteral("sbOpenImage"));
     sbOpenImage->setAutoRaise(true);
-    sbOpenImage->setIcon(QIcon(QStringLiteral(":/open.svg")));
+    sbOpenImage->setIcon(drawnpictures::icon(QStringLiteral("open"), {16, 16}));
     sbOpenImage->setIconSize(QSize(16, 16));
     sbOpenImage->setGeometry(363, 180, 23, 22);
     sbOpenImage->setToolTip(QStringLiteral("Загрузка изображения кроссворда"));

@@ -7,12 +7,12 @@ class Dialogs;
 class SettingsStore;
 class TAboutForm;
 
-// Creates the main window and the field window, hidden and in this order; sets the global
-// references and hands the field window to the main form. The main window's show handler needs
-// the field window, so both exist before either is shown. The About box is made on first use
-// (see aboutBox): few users open it, and its logos cost the start-up. The main
-// form keeps its settings in `settings`; without one it uses the user's own store, which lives
-// until the windows are destroyed.
+// Creates the main window, hidden, and sets its global reference. The field window is made,
+// hidden, the first time the main form needs it (on entering the field page), and the About box
+// the first time it is asked for (see aboutBox): neither is wanted at the start, which they
+// would slow down; their global references are null until then. The main form keeps its
+// settings in `settings`; without one it uses the user's own store, which lives until the
+// windows are destroyed.
 void createApplicationWindows(Dialogs& dialogs, SettingsStore* settings = nullptr);
 // The About box, made hidden as the main window's child the first time it is asked for; the
 // global reference is null until then.

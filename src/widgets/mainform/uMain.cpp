@@ -8,6 +8,7 @@
 #include "widgets/field/FieldView.h"
 #include "widgets/mainform/PageControls.h"
 #include "widgets/mainform/Windows.h"
+#include "widgets/platform/DrawnPictures.h"
 #include "widgets/platform/FocusTracker.h"
 #include "widgets/platform/Fonts.h"
 #include "widgets/platform/Guard.h"
@@ -16,14 +17,12 @@
 #include "widgets/platform/TextEditors.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QResource>
 #include <QToolButton>
 
 TMainForm* MainForm = nullptr;
@@ -46,27 +45,6 @@ int answerCount(const MemTable& clues) {
     for (int row = 0; row < clues.rowCount(); ++row)
         count += clues.value(row, field).toString().isEmpty() ? 0 : 1;
     return count;
-}
-
-// The side picture at `ratio` device pixels to a point. It is drawn from its SVG when the
-// program is built, at one and at two device pixels to a point, and kept as bare pixels; the
-// nearer of the two is scaled to other ratios.
-QPixmap sidePicture(qreal ratio) {
-    const int scale = ratio > 1 ? 2 : 1;
-    const QResource resource(scale == 1 ? QStringLiteral(":/side.argb")
-                                        : QStringLiteral(":/side@2x.argb"));
-    const QByteArray pixels = resource.uncompressedData();
-    const QSize size = QSize(SidePictureWidth, SidePictureHeight) * scale;
-    if (pixels.size() != qsizetype(size.width()) * size.height() * 4)
-        return {};
-    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size.width(),
-                       size.height(), QImage::Format_ARGB32_Premultiplied);
-    const QSize wanted = (QSizeF(SidePictureWidth, SidePictureHeight) * ratio).toSize();
-    QPixmap pixmap = QPixmap::fromImage(
-        wanted == size ? image
-                       : image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
 }
 
 using pagecontrols::instruction;
@@ -111,12 +89,13 @@ void TMainForm::createSideControls() {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, SidePictureWidth, height());
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(sidePicture(devicePixelRatio()));
+    Image1->setPixmap(drawnpictures::pixmap(
+        QStringLiteral("side"), {SidePictureWidth, SidePictureHeight}, devicePixelRatio()));
 
     sbAbout = new QToolButton(this);
     sbAbout->setObjectName(QStringLiteral("sbAbout"));
     sbAbout->setAutoRaise(true);
-    sbAbout->setIcon(QIcon(QStringLiteral(":/info.svg")));
+    sbAbout->setIcon(drawnpictures::icon(QStringLiteral("info"), {24, 24}));
     sbAbout->setIconSize(QSize(24, 24));
     sbAbout->setGeometry(6, height() - AboutButtonRise, 29, 25);
     sbAbout->setToolTip(QStringLiteral("О программе"));

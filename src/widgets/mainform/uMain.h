@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,9 +58,17 @@ public:
     ~TMainForm() override;
 
     Dialogs& dialogs() const { return dialogs_; }
-    // The field window, once it is made; null again before it goes. The main form reaches it
-    // through this alone.
-    void setFieldWindow(FieldView* field) { field_ = field; }
+    // How the field window is made: the first time the main form needs it (the field page is
+    // entered, a handler of the page runs), not before, since most of a start passes on the
+    // other pages and the window costs the start-up. The main form reaches it through this
+    // alone.
+    using FieldWindowMaker = std::function<FieldView*()>;
+    void setFieldWindowMaker(FieldWindowMaker make) { makeField_ = std::move(make); }
+    // The field window is going: the main form forgets it (and makes no other).
+    void forgetFieldWindow() {
+        field_ = nullptr;
+        makeField_ = nullptr;
+    }
 
     // The window keeps its own size; only on a screen too small for it is it made smaller, to
     // this size for the room the screen leaves it, the pages then scrolling above the whole
@@ -228,7 +237,7 @@ private:
     void createPlacementGroup();
     void setUpPictureDialog();
     void bindFieldHandlers();
-    // Only while the field window exists.
+    // The field window, made if it does not exist yet.
     FieldView& field() const;
     // Repaints the marks over the picture; harmless before the field window exists.
     void fieldMarksChanged() const;
@@ -306,7 +315,9 @@ private:
     template <class Button> void onClick(Button* button, void (TMainForm::*handler)(QObject*));
 
     Dialogs& dialogs_;
-    FieldView* field_ = nullptr;
+    // Null until made; made from a const member too, as reading it is all the caller asks.
+    mutable FieldView* field_ = nullptr;
+    FieldWindowMaker makeField_;
 };
 
 extern TMainForm* MainForm;

@@ -3,10 +3,10 @@
 
 #include "logic/platform/ReplaceFile.h"
 
+#include "widgets/platform/DrawnPictures.h"
 #include "widgets/platform/Fonts.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -59,7 +59,7 @@ void platform::setUpApplication(QApplication& app) {
     useRussianTexts(app);
     fonts::installSubstitutions();
     app.installEventFilter(new AltTypesNothing(&app));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.svg")));
+    QApplication::setWindowIcon(drawnpictures::applicationIcon());
     // The menu entry the windows belong to: Wayland's application id, by which a dock shows
     // the entry's icon and name (on X11 the entry's StartupWMClass matches the window class).
     QApplication::setDesktopFileName(QStringLiteral(VETROSLOV_APP_ID));

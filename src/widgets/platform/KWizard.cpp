@@ -74,6 +74,10 @@ void WizardHeader::resizeEvent(QResizeEvent*) {
     relayout();
 }
 
+void WizardHeader::showEvent(QShowEvent*) {
+    relayout();
+}
+
 TKWizardPage::TKWizardPage(Kind kind, TKWizard* wizard)
     : QWidget(wizard), kind_(kind), header_(new WizardHeader(kind == Kind::Welcome, this)) {
     // The header is created first, so the page's own controls lie above it.
@@ -86,7 +90,10 @@ QString TKWizardPage::title() const {
 }
 void TKWizardPage::setTitle(const QString& title) {
     header_->titleLabel()->setText(title);
-    header_->relayout();
+    // A hidden page's header is laid out when it is shown: measuring the texts of pages not
+    // shown yet would slow the start down.
+    if (header_->isVisible())
+        header_->relayout();
 }
 QString TKWizardPage::subtitle() const {
     return header_->subtitleLabel()->text();
@@ -100,17 +107,28 @@ void TKWizardPage::setHeaderHeight(int height) {
 }
 
 void TKWizardPage::fitHeader() {
+    // Fitted again when the page is shown.
+    if (!isVisible())
+        return;
     // Below the text: a gap of two pixels and the two lines of the header's lower edge.
     constexpr int TextToEdge = 4;
     int height = headerHeight_;
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->isHidden() || label->y() >= headerHeight_ || label->text().isEmpty())
             continue;
-        const int text =
-            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
-        height = qMax(height, label->y() + qMin(text, label->height()) + TextToEdge);
+        height = qMax(height, label->y() + qMin(textHeight(*label), label->height()) + TextToEdge);
     }
     header_->setGeometry(0, 0, width(), height);
+}
+
+int TKWizardPage::textHeight(const QLabel& label) {
+    Measured& m = measured_[&label];
+    if (m.width != label.width() || m.wordWrap != label.wordWrap() || m.text != label.text() ||
+        m.font != label.font()) {
+        m = {label.text(), label.font(), label.width(), label.wordWrap(),
+             label.wordWrap() ? label.heightForWidth(label.width()) : label.sizeHint().height()};
+    }
+    return m.height;
 }
 
 bool TKWizardPage::event(QEvent* event) {
@@ -118,6 +136,9 @@ bool TKWizardPage::event(QEvent* event) {
     case QEvent::ChildAdded:
         // The page's labels may move, change size or text after they are made.
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        break;
+    case QEvent::ChildRemoved:
+        measured_.remove(static_cast<QChildEvent*>(event)->child());
         break;
     case QEvent::LayoutRequest: // a label's text changed
     case QEvent::Show:

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QFlags>
+#include <QFont>
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool welcome_;
@@ -79,10 +83,22 @@ protected:
 
 private:
     void fitHeader();
+    // The height of a label's text at the label's width. Showing a page sends each of its
+    // labels' moves, sizes and shows, each fitting the header again: a text is measured again
+    // only when it, its width or its font changed.
+    int textHeight(const QLabel& label);
 
     Kind kind_;
     WizardHeader* header_;
     int headerHeight_ = 60;
+    struct Measured {
+        QString text;
+        QFont font;
+        int width = -1;
+        bool wordWrap = false;
+        int height = 0;
+    };
+    QHash<const QObject*, Measured> measured_;
 };
 
 class TKWizardWelcomePage final : public TKWizardPage {

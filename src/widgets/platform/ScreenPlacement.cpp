@@ -145,9 +145,9 @@ void ScreenKeeper::firstShow() {
     const QRect area = availableArea(window_, frame);
     if (!onScreens(frame))
         frame = fitted(frame, area);
-    if (roomFor_ != nullptr) {
-        // Not shown yet: framed as this window is.
-        const QRect other = movedInto(frameLike(roomFor_, window_), area);
+    if (roomFor_) {
+        const QRect other = movedInto(
+            QRect(roomFor_->topLeft(), roomFor_->size().grownBy(frameMargins(window_))), area);
         if (other.intersects(frame) && !besideOf(other, frame, area))
             frame = leavingRoomBeside(frame, other.width(), area);
     }

@@ -49,10 +49,12 @@ QRect availableArea(const QWidget* window, const QRect& frame);
 class ScreenKeeper final : public QObject {
     Q_OBJECT
 public:
-    // When the window is first shown: where `companion`, at its own place, would overlap it and
-    // the screen has room for both side by side but `companion` fits beside neither edge, the
-    // window moves sideways to leave that room.
-    void leaveRoomFor(QWidget* companion) { roomFor_ = companion; }
+    // When the window is first shown: where a companion window at its own place would overlap
+    // it and the screen has room for both side by side but the companion fits beside neither
+    // edge, the window moves sideways to leave that room. The companion, which may not exist
+    // yet, is given by its place (its frame's top left) and its size inside the frame; its frame
+    // is taken to be like this window's.
+    void leaveRoomFor(const QRect& companion) { roomFor_ = companion; }
     // When the window is first shown: where at its own place it would overlap `companion` (shown
     // already), it goes beside it if there is room.
     void goBeside(QWidget* companion) { beside_ = companion; }
@@ -77,7 +79,7 @@ private:
     void setFrame(const QRect& frame);
 
     QWidget* window_;
-    QPointer<QWidget> roomFor_;
+    std::optional<QRect> roomFor_;
     QPointer<QWidget> beside_;
     QPointer<QScreen> screen_;
     std::function<QSize(const QSize& room)> sizeFor_;
