@@ -4,6 +4,7 @@
 // cells, look like letter cells.
 #include "GridClues.h"
 #include "GridRows.h"
+#include "InParallel.h"
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
@@ -265,23 +266,28 @@ struct Tally {
 
 TEST(PrintedNumbers, PlaceNoWordWrongInDenseFreeformPictures) {
     const std::vector<DensePicture> set = densePictureSet(40, 20261230);
+    std::vector<QImage> pictures;
+    for (const DensePicture& p : set)
+        pictures.push_back(renderCrossword(p.cells, p.style));
+    // Each picture in four ways: (answers, numbers) = (no, no), (no, yes), (yes, no), (yes, yes).
+    const std::vector<Outcome> outcomes = inParallel(set.size() * 4, [&](std::size_t k) {
+        const DensePicture& p = set[k / 4];
+        return placeFromPicture(pictures[k / 4], p.cells, p.style.numbering, (k & 2) != 0,
+                                (k & 1) != 0);
+    });
     std::map<std::pair<bool, bool>, Tally> tallies; // (numbers, answers)
-    for (std::size_t i = 0; i < set.size(); ++i) {
-        const DensePicture& p = set[i];
-        const QImage picture = renderCrossword(p.cells, p.style);
-        for (const bool answers : {false, true}) {
-            for (const bool withNumbers : {false, true}) {
-                const Outcome o =
-                    placeFromPicture(picture, p.cells, p.style.numbering, answers, withNumbers);
-                tallies[{withNumbers, answers}].add(o);
-                if (withNumbers && !o.exact)
-                    std::printf("%s %zu (%d closed in, wrong %d, placed %d of %d): %s\n  %s\n",
-                                answers ? "answers" : "numbers", i, closedInBlanks(p.cells),
-                                o.wrong, o.placed, o.words,
-                                qPrintable(describeCrossword(p.cells, p.style)),
-                                qPrintable(o.why.left(400)));
-            }
-        }
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+        const std::size_t i = k / 4;
+        const bool answers = (k & 2) != 0;
+        const bool withNumbers = (k & 1) != 0;
+        const Outcome& o = outcomes[k];
+        tallies[{withNumbers, answers}].add(o);
+        if (withNumbers && !o.exact)
+            std::printf("%s %zu (%d closed in, wrong %d, placed %d of %d): %s\n  %s\n",
+                        answers ? "answers" : "numbers", i, closedInBlanks(set[i].cells), o.wrong,
+                        o.placed, o.words,
+                        qPrintable(describeCrossword(set[i].cells, set[i].style)),
+                        qPrintable(o.why.left(400)));
     }
     for (const auto& [key, t] : tallies)
         std::printf("dense freeform, %s, %s: %d of %d pictures fully placed, %d of %d words "
