@@ -198,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Cuts at every place across the grid, in steps of a few pixels: right and bottom, or right
-// only, the grid on the picture's edge or in a margin, lossless or JPEG. A cut that leaves more
-// than a fifth of a cell beyond one of the grid's lines is never read; one closer to a line may
-// be, as a whole grid flush with the picture's edge is.
+// only, the grid on the picture's edge or in a margin, lossless or JPEG. A cut that leaves a
+// pixel of the cut cell's paper clear of its lines is never read; one closer to a line may be,
+// as a whole grid flush with the picture's edge is.
 TEST(CutByTheEdge, IsNeverReadWherever) {
     int total = 0;
     int refused = 0;
@@ -219,10 +219,12 @@ TEST(CutByTheEdge, IsNeverReadWherever) {
                     const int height = seed == 2 ? page.height() : width;
                     const BothButtons both = readBoth(page.copy(0, 0, width, height));
                     ++total;
-                    const double past = std::fmod(width - s.margin, cell) / cell;
+                    // The cut cell's paper left in the picture, clear of its lines.
+                    const double past = std::fmod(width - s.margin, cell);
+                    const double clear = std::min(past, cell - past) - 0.5 * s.lineWidth;
                     if (!both.found && !both.read.ok())
                         ++refused;
-                    else if (past > 0.2 && past < 0.85) {
+                    else if (clear >= 1) {
                         ++readShort;
                         std::printf("read short: cell %d jpeg %d seed %u width %d\n", cell, quality,
                                     seed, width);
@@ -236,3 +238,109 @@ TEST(CutByTheEdge, IsNeverReadWherever) {
 }
 
 } // namespace
+
+namespace {
+
+enum Side { Left, Right, Top, Bottom };
+
+struct EdgeStyle {
+    int cell;
+    int lineWidth;
+    int borderWidth;
+};
+
+// The part of `page` that ends `past` pixels beyond position `at` (from the page's own side) on
+// one side, whole on the others.
+QImage endingAt(const QImage& page, Side side, int at) {
+    switch (side) {
+    case Left:
+        return page.copy(at, 0, page.width() - at, page.height());
+    case Right:
+        return page.copy(0, 0, at, page.height());
+    case Top:
+        return page.copy(0, at, page.width(), page.height() - at);
+    case Bottom:
+        return page.copy(0, 0, page.width(), at);
+    }
+    return page;
+}
+
+} // namespace
+
+// A grid cut by the picture's edge at any fraction of a cell past one of its lines, on any side,
+// is refused as running past the picture; the same grid wholly in the picture, its outer line on
+// the edge or a few pixels of paper beyond it, reads right.
+TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
+    const EdgeStyle styles[] = {{18, 1, 2}, {25, 1, 1}, {30, 2, 3}, {37, 1, 3}, {44, 2, 2}};
+    int cuts = 0;
+    int cutsRefused = 0;
+    int onALine = 0;
+    int onALineRefused = 0;
+    int whole = 0;
+    int wholeRead = 0;
+    int wrong = 0;
+    GridRandom random(19);
+    const GridCells cells = classicLayout(random, 11, 11, 0.16);
+    for (const EdgeStyle& style : styles) {
+        for (const int quality : {-1, 75}) {
+            CrosswordStyle s;
+            s.cell = style.cell;
+            s.lineWidth = style.lineWidth;
+            s.borderWidth = style.borderWidth;
+            s.margin = 12;
+            s.jpegQuality = quality;
+            const QImage page = renderCrossword(cells, s);
+            for (const Side side : {Left, Right, Top, Bottom}) {
+                const bool far = side == Right || side == Bottom;
+                const int length = far ? (side == Right ? page.width() : page.height()) : 0;
+                for (int step = 1; step <= 49; ++step) {
+                    const double fraction = step / 50.0;
+                    const int line = 2 + step % 8; // an inner line, counted from the cut side
+                    const double middle = s.margin + line * s.cell;
+                    const int at = static_cast<int>(std::lround(
+                        far ? length - middle + fraction * s.cell : middle - fraction * s.cell));
+                    // The paper of the cut cell left in the picture, clear of its lines.
+                    const double beyond = std::abs(at - (far ? length - middle : middle));
+                    const double clear = std::min(beyond, s.cell - beyond) - 0.5 * style.lineWidth;
+                    const BothButtons both = readBoth(endingAt(page, side, at));
+                    const bool refused =
+                        !both.found && both.read.error == GridReadError::RunsPastPicture;
+                    if (clear < 1) {
+                        // Within a pixel of a line the picture is that of a grid ending there.
+                        ++onALine;
+                        onALineRefused += refused ? 1 : 0;
+                        continue;
+                    }
+                    ++cuts;
+                    cutsRefused += refused ? 1 : 0;
+                    wrong += both.found || both.read.ok() ? 1 : 0;
+                    if (!refused)
+                        std::printf("cut read: cell %d lines %d/%d jpeg %d side %d past %.2f clear "
+                                    "%.2f: %s\n",
+                                    style.cell, style.lineWidth, style.borderWidth, quality,
+                                    int(side), fraction, clear,
+                                    qPrintable(gridReadingMessage(both.read)));
+                }
+                for (const int paper : {0, 1, 2, 3, 5, 8}) {
+                    const int at = far ? length - s.margin + paper : s.margin - paper;
+                    const BothButtons both = readBoth(endingAt(page, side, at));
+                    ++whole;
+                    const bool read = both.countsRight(cells) && both.cellsRight(cells);
+                    wholeRead += read ? 1 : 0;
+                    wrong += both.wrong(cells) ? 1 : 0;
+                    if (!read)
+                        std::printf("whole refused: cell %d lines %d/%d jpeg %d side %d paper %d: "
+                                    "%s\n",
+                                    style.cell, style.lineWidth, style.borderWidth, quality,
+                                    int(side), paper, qPrintable(gridReadingMessage(both.read)));
+                }
+            }
+        }
+    }
+    std::printf("cut at every fraction: %d of %d refused as cut (and %d of %d within a pixel of a "
+                "line); whole grids %d of %d read; %d wrong\n",
+                cutsRefused, cuts, onALineRefused, onALine, wholeRead, whole, wrong);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(cutsRefused, cuts);
+    EXPECT_EQ(wholeRead, whole);
+}
