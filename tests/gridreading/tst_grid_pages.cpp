@@ -249,8 +249,8 @@ struct EdgeStyle {
     int borderWidth;
 };
 
-// The part of `page` that ends `past` pixels beyond position `at` (from the page's own side) on
-// one side, whole on the others.
+// The page with its edge on one side moved to `at` (pixels from the left or top), whole on the
+// others.
 QImage endingAt(const QImage& page, Side side, int at) {
     switch (side) {
     case Left:
@@ -269,7 +269,8 @@ QImage endingAt(const QImage& page, Side side, int at) {
 
 // A grid cut by the picture's edge at any fraction of a cell past one of its lines, on any side,
 // is refused as running past the picture; the same grid wholly in the picture, its outer line on
-// the edge or a few pixels of paper beyond it, reads right.
+// the edge or a few pixels of paper beyond it, reads right. An edge within a pixel of a line
+// leaves nothing of the cut cells to see: the picture is that of a grid ending on that line.
 TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
     const EdgeStyle styles[] = {{18, 1, 2}, {25, 1, 1}, {30, 2, 3}, {37, 1, 3}, {44, 2, 2}};
     int cuts = 0;
@@ -306,7 +307,6 @@ TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
                     const bool refused =
                         !both.found && both.read.error == GridReadError::RunsPastPicture;
                     if (clear < 1) {
-                        // Within a pixel of a line the picture is that of a grid ending there.
                         ++onALine;
                         onALineRefused += refused ? 1 : 0;
                         continue;
