@@ -344,3 +344,89 @@ TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
     EXPECT_EQ(cutsRefused, cuts);
     EXPECT_EQ(wholeRead, whole);
 }
+
+namespace {
+
+struct TouchingText {
+    bool heading; // a bold heading just above the grid
+    bool clues;   // a column of clues just right of it
+    int gap;      // pixels between the text and the grid's outer line
+};
+
+// A grid with a heading and a column of clues set `gap` pixels off its outer lines, as a page
+// laid out tightly has them.
+QImage withTouchingText(const QImage& grid, int margin, const TouchingText& t) {
+    const int top = 40;
+    QImage page(grid.width() + 260, grid.height() + top, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.drawImage(0, top, grid);
+    const int gridTop = top + margin;
+    const int gridRight = grid.width() - margin;
+    p.setPen(Qt::black);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    if (t.heading) {
+        font.setPixelSize(22);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QPointF(margin + 10, gridTop - t.gap - 1), QStringLiteral("КРОССВОРД № 17"));
+    }
+    if (t.clues) {
+        font.setPixelSize(12);
+        font.setBold(false);
+        p.setFont(font);
+        const int left = gridRight + t.gap + 1;
+        for (int line = 0; gridTop + 12 + line * 16 <= page.height() - 4; ++line)
+            p.drawText(QPointF(left, gridTop + 12 + line * 16),
+                       QStringLiteral("%1. Хищная птица (5)").arg(2 * line + 1));
+    }
+    return page;
+}
+
+} // namespace
+
+// A heading or a column of clues a few pixels off the grid, or touching it: the grid is read
+// alone, the text beside it not taken for a row or column of its cells.
+TEST(GridPages, TextTouchingTheGridIsNotPartOfIt) {
+    int total = 0;
+    int read = 0;
+    int wrong = 0;
+    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+        GridRandom random(seed);
+        const GridCells cells = classicLayout(random, 13, 13, 0.16);
+        for (const int cell : {20, 28}) {
+            for (const int quality : {-1, 70}) {
+                CrosswordStyle s;
+                s.cell = cell;
+                s.margin = 8;
+                const QImage grid = renderCrossword(cells, s);
+                for (const TouchingText t :
+                     {TouchingText{true, false, 0}, {false, true, 0}, {true, true, 0}}) {
+                    for (int gap = 2; gap <= 6; ++gap) {
+                        TouchingText touching = t;
+                        touching.gap = gap;
+                        QImage page = withTouchingText(grid, s.margin, touching);
+                        if (quality >= 0)
+                            page = throughJpeg(page, quality);
+                        const BothButtons both = readBoth(page);
+                        ++total;
+                        wrong += both.wrong(cells) ? 1 : 0;
+                        if (both.countsRight(cells) && both.cellsRight(cells))
+                            ++read;
+                        else
+                            std::printf("touching text missed: seed %u cell %d jpeg %d heading %d "
+                                        "clues %d gap %d, found %d x %d: %s\n",
+                                        seed, cell, quality, int(t.heading), int(t.clues), gap,
+                                        both.found ? both.found->counts.across : 0,
+                                        both.found ? both.found->counts.down : 0,
+                                        qPrintable(gridReadingMessage(both.read)));
+                    }
+                }
+            }
+        }
+    }
+    std::printf("text touching the grid: %d of %d read, %d wrong\n", read, total, wrong);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(read, total);
+}
