@@ -386,8 +386,9 @@ QImage withTouchingText(const QImage& grid, int margin, const TouchingText& t) {
 
 } // namespace
 
-// A heading or a column of clues a few pixels off the grid, or touching it: the grid is read
-// alone, the text beside it not taken for a row or column of its cells.
+// A heading or a column of clues a few pixels off the grid, down to one: the grid is read alone,
+// the text beside it not taken for a row or column of its cells, nor for the grid's lines running
+// on when the grid is cut out of the page with a little paper around it.
 TEST(GridPages, TextTouchingTheGridIsNotPartOfIt) {
     int total = 0;
     int read = 0;
@@ -403,7 +404,7 @@ TEST(GridPages, TextTouchingTheGridIsNotPartOfIt) {
                 const QImage grid = renderCrossword(cells, s);
                 for (const TouchingText t :
                      {TouchingText{true, false, 0}, {false, true, 0}, {true, true, 0}}) {
-                    for (int gap = 2; gap <= 6; ++gap) {
+                    for (int gap = 1; gap <= 6; ++gap) {
                         TouchingText touching = t;
                         touching.gap = gap;
                         QImage page = withTouchingText(grid, s.margin, touching);

@@ -201,11 +201,29 @@ namespace {
 constexpr double PaperTolerance = 8;
 
 bool linesAcrossAtEdge(const Darkness& d, bool columns, const Lines& across,
-                       const UsualLines& usual, int edge, bool gridPaper) {
+                       const UsualLines& usual, int edge, int inner, bool gridPaper) {
     const int acrossLength = columns ? d.height : d.width;
-    const auto at = [&](double a) {
+    const auto atPixel = [&](int e, double a) {
         const int i = std::clamp(static_cast<int>(a), 0, acrossLength - 1);
-        return static_cast<double>(columns ? d.at(edge, i) : d.at(i, edge));
+        return static_cast<double>(columns ? d.at(e, i) : d.at(i, e));
+    };
+    const auto at = [&](double a) {
+        return atPixel(edge, a);
+    };
+    // A line across runs on through every pixel line from the outer line's side to the edge;
+    // the upright strokes of letters set against the grid do not.
+    const int step = inner >= edge ? 1 : -1;
+    const auto through = [&](double line, double reach) {
+        double least = 255;
+        for (int e = edge;; e += step) {
+            double darkest = 0;
+            for (double a = line - reach; a <= line + reach; a += 1)
+                darkest = std::max(darkest, atPixel(e, a));
+            least = std::min(least, darkest);
+            if (e == inner)
+                break;
+        }
+        return least;
     };
     const double reach = std::clamp(0.12 * across.cell, 1.5, 6.0);
     const double light = usual.paper + 0.5 * usual.across;
@@ -221,10 +239,7 @@ bool linesAcrossAtEdge(const Darkness& d, bool columns, const Lines& across,
         if (gridPaper && std::max(std::abs(before - usual.paper), std::abs(after - usual.paper)) >
                              PaperTolerance)
             continue;
-        double darkest = 0;
-        for (double a = line - reach; a <= line + reach; a += 1)
-            darkest = std::max(darkest, at(a));
-        if (darkest - std::max(before, after) >= 0.5 * usual.across)
+        if (through(line, reach) - std::max(before, after) >= 0.5 * usual.across)
             ++seen;
     }
     return seen >= 2 && seen >= 0.6 * between;
@@ -288,11 +303,17 @@ bool runsPastEdge(const Darkness& d, bool columns, const Lines& lines, const Lin
     // A few pixels of the lines across beyond the outer line, up to the picture's edge.
     if (usual.across > 0) {
         // The edge's pixel line inside the outer line is dark all along and passes for none.
+        // The pixel lines of the band clear of the outer line (a pixel and a half either side of
+        // its middle, a thin line's width) are looked through.
         if (lines.start >= 1 && lines.start < lines.cell &&
-            linesAcrossAtEdge(d, columns, across, usual, 0, lines.start < 3))
+            linesAcrossAtEdge(d, columns, across, usual, 0,
+                              std::max(0, static_cast<int>(std::floor(lines.start - 1.5))),
+                              lines.start < 3))
             return true;
         if (length - lines.end() >= 1 && length - lines.end() < lines.cell &&
-            linesAcrossAtEdge(d, columns, across, usual, length - 1, length - lines.end() < 3))
+            linesAcrossAtEdge(d, columns, across, usual, length - 1,
+                              std::min(length - 1, static_cast<int>(std::ceil(lines.end() + 1.5))),
+                              length - lines.end() < 3))
             return true;
         if (outerLineMissing(d, columns, lines, across, usual, false) ||
             outerLineMissing(d, columns, lines, across, usual, true))
