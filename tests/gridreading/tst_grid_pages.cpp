@@ -244,7 +244,7 @@ namespace {
 enum Side { Left, Right, Top, Bottom };
 
 struct EdgeStyle {
-    int cell;
+    double cell; // not always a whole number of pixels
     int lineWidth;
     int borderWidth;
 };
@@ -272,7 +272,8 @@ QImage endingAt(const QImage& page, Side side, int at) {
 // the edge or a few pixels of paper beyond it, reads right. An edge within a pixel of a line
 // leaves nothing of the cut cells to see: the picture is that of a grid ending on that line.
 TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
-    const EdgeStyle styles[] = {{18, 1, 2}, {25, 1, 1}, {30, 2, 3}, {37, 1, 3}, {44, 2, 2}};
+    const EdgeStyle styles[] = {{18, 1, 2},   {23.4, 1, 1}, {25, 1, 1}, {30, 2, 3},
+                                {33.7, 2, 2}, {37, 1, 3},   {44, 2, 2}};
     int cuts = 0;
     int cutsRefused = 0;
     int onALine = 0;
@@ -315,11 +316,11 @@ TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
                     cutsRefused += refused ? 1 : 0;
                     wrong += both.found || both.read.ok() ? 1 : 0;
                     if (!refused)
-                        std::printf("cut read: cell %d lines %d/%d jpeg %d side %d past %.2f clear "
-                                    "%.2f: %s\n",
-                                    style.cell, style.lineWidth, style.borderWidth, quality,
-                                    int(side), fraction, clear,
-                                    qPrintable(gridReadingMessage(both.read)));
+                        std::printf(
+                            "cut read: cell %.1f lines %d/%d jpeg %d side %d past %.2f clear "
+                            "%.2f: %s\n",
+                            style.cell, style.lineWidth, style.borderWidth, quality, int(side),
+                            fraction, clear, qPrintable(gridReadingMessage(both.read)));
                 }
                 for (const int paper : {0, 1, 2, 3, 5, 8}) {
                     const int at = far ? length - s.margin + paper : s.margin - paper;
@@ -329,10 +330,11 @@ TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
                     wholeRead += read ? 1 : 0;
                     wrong += both.wrong(cells) ? 1 : 0;
                     if (!read)
-                        std::printf("whole refused: cell %d lines %d/%d jpeg %d side %d paper %d: "
-                                    "%s\n",
-                                    style.cell, style.lineWidth, style.borderWidth, quality,
-                                    int(side), paper, qPrintable(gridReadingMessage(both.read)));
+                        std::printf(
+                            "whole refused: cell %.1f lines %d/%d jpeg %d side %d paper %d: "
+                            "%s\n",
+                            style.cell, style.lineWidth, style.borderWidth, quality, int(side),
+                            paper, qPrintable(gridReadingMessage(both.read)));
                 }
             }
         }
