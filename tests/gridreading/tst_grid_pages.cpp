@@ -198,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Cuts at every place across the grid, in steps of a few pixels: right and bottom, or right
-// only, the grid on the picture's edge or in a margin, lossless or JPEG. A cut that leaves more
-// than a fifth of a cell beyond one of the grid's lines is never read; one closer to a line may
-// be, as a whole grid flush with the picture's edge is.
+// only, the grid on the picture's edge or in a margin, lossless or JPEG. A cut that leaves a
+// pixel of the cut cell's paper clear of its lines is never read; one closer to a line may be,
+// as a whole grid flush with the picture's edge is.
 TEST(CutByTheEdge, IsNeverReadWherever) {
     int total = 0;
     int refused = 0;
@@ -219,10 +219,12 @@ TEST(CutByTheEdge, IsNeverReadWherever) {
                     const int height = seed == 2 ? page.height() : width;
                     const BothButtons both = readBoth(page.copy(0, 0, width, height));
                     ++total;
-                    const double past = std::fmod(width - s.margin, cell) / cell;
+                    // The cut cell's paper left in the picture, clear of its lines.
+                    const double past = std::fmod(width - s.margin, cell);
+                    const double clear = std::min(past, cell - past) - 0.5 * s.lineWidth;
                     if (!both.found && !both.read.ok())
                         ++refused;
-                    else if (past > 0.2 && past < 0.85) {
+                    else if (clear >= 1) {
                         ++readShort;
                         std::printf("read short: cell %d jpeg %d seed %u width %d\n", cell, quality,
                                     seed, width);
@@ -236,3 +238,198 @@ TEST(CutByTheEdge, IsNeverReadWherever) {
 }
 
 } // namespace
+
+namespace {
+
+enum Side { Left, Right, Top, Bottom };
+
+struct EdgeStyle {
+    double cell; // not always a whole number of pixels
+    int lineWidth;
+    int borderWidth;
+};
+
+// The page with its edge on one side moved to `at` (pixels from the left or top), whole on the
+// others.
+QImage endingAt(const QImage& page, Side side, int at) {
+    switch (side) {
+    case Left:
+        return page.copy(at, 0, page.width() - at, page.height());
+    case Right:
+        return page.copy(0, 0, at, page.height());
+    case Top:
+        return page.copy(0, at, page.width(), page.height() - at);
+    case Bottom:
+        return page.copy(0, 0, page.width(), at);
+    }
+    return page;
+}
+
+} // namespace
+
+// A grid cut by the picture's edge at any fraction of a cell past one of its lines, on any side,
+// is refused as running past the picture; the same grid wholly in the picture, its outer line on
+// the edge or a few pixels of paper beyond it, reads right. An edge within a pixel of a line
+// leaves nothing of the cut cells to see: the picture is that of a grid ending on that line.
+TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
+    const EdgeStyle styles[] = {{18, 1, 2},   {23.4, 1, 1}, {25, 1, 1}, {30, 2, 3},
+                                {33.7, 2, 2}, {37, 1, 3},   {44, 2, 2}};
+    int cuts = 0;
+    int cutsRefused = 0;
+    int onALine = 0;
+    int onALineRefused = 0;
+    int whole = 0;
+    int wholeRead = 0;
+    int wrong = 0;
+    GridRandom random(19);
+    const GridCells cells = classicLayout(random, 11, 11, 0.16);
+    for (const EdgeStyle& style : styles) {
+        for (const int quality : {-1, 75}) {
+            CrosswordStyle s;
+            s.cell = style.cell;
+            s.lineWidth = style.lineWidth;
+            s.borderWidth = style.borderWidth;
+            s.margin = 12;
+            s.jpegQuality = quality;
+            const QImage page = renderCrossword(cells, s);
+            for (const Side side : {Left, Right, Top, Bottom}) {
+                const bool far = side == Right || side == Bottom;
+                const int length = far ? (side == Right ? page.width() : page.height()) : 0;
+                for (int step = 1; step <= 49; ++step) {
+                    const double fraction = step / 50.0;
+                    const int line = 2 + step % 8; // an inner line, counted from the cut side
+                    const double middle = s.margin + line * s.cell;
+                    const int at = static_cast<int>(std::lround(
+                        far ? length - middle + fraction * s.cell : middle - fraction * s.cell));
+                    // The paper of the cut cell left in the picture, clear of its lines.
+                    const double beyond = std::abs(at - (far ? length - middle : middle));
+                    const double clear = std::min(beyond, s.cell - beyond) - 0.5 * style.lineWidth;
+                    const BothButtons both = readBoth(endingAt(page, side, at));
+                    const bool refused =
+                        !both.found && both.read.error == GridReadError::RunsPastPicture;
+                    if (clear < 1) {
+                        ++onALine;
+                        onALineRefused += refused ? 1 : 0;
+                        continue;
+                    }
+                    ++cuts;
+                    cutsRefused += refused ? 1 : 0;
+                    wrong += both.found || both.read.ok() ? 1 : 0;
+                    if (!refused)
+                        std::printf(
+                            "cut read: cell %.1f lines %d/%d jpeg %d side %d past %.2f clear "
+                            "%.2f: %s\n",
+                            style.cell, style.lineWidth, style.borderWidth, quality, int(side),
+                            fraction, clear, qPrintable(gridReadingMessage(both.read)));
+                }
+                for (const int paper : {0, 1, 2, 3, 5, 8}) {
+                    const int at = far ? length - s.margin + paper : s.margin - paper;
+                    const BothButtons both = readBoth(endingAt(page, side, at));
+                    ++whole;
+                    const bool read = both.countsRight(cells) && both.cellsRight(cells);
+                    wholeRead += read ? 1 : 0;
+                    wrong += both.wrong(cells) ? 1 : 0;
+                    if (!read)
+                        std::printf(
+                            "whole refused: cell %.1f lines %d/%d jpeg %d side %d paper %d: "
+                            "%s\n",
+                            style.cell, style.lineWidth, style.borderWidth, quality, int(side),
+                            paper, qPrintable(gridReadingMessage(both.read)));
+                }
+            }
+        }
+    }
+    std::printf("cut at every fraction: %d of %d refused as cut (and %d of %d within a pixel of a "
+                "line); whole grids %d of %d read; %d wrong\n",
+                cutsRefused, cuts, onALineRefused, onALine, wholeRead, whole, wrong);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(cutsRefused, cuts);
+    EXPECT_EQ(wholeRead, whole);
+}
+
+namespace {
+
+struct TouchingText {
+    bool heading; // a bold heading just above the grid
+    bool clues;   // a column of clues just right of it
+    int gap;      // pixels between the text and the grid's outer line
+};
+
+// A grid with a heading and a column of clues set `gap` pixels off its outer lines, as a page
+// laid out tightly has them.
+QImage withTouchingText(const QImage& grid, int margin, const TouchingText& t) {
+    const int top = 40;
+    QImage page(grid.width() + 260, grid.height() + top, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.drawImage(0, top, grid);
+    const int gridTop = top + margin;
+    const int gridRight = grid.width() - margin;
+    p.setPen(Qt::black);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    if (t.heading) {
+        font.setPixelSize(22);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QPointF(margin + 10, gridTop - t.gap - 1), QStringLiteral("КРОССВОРД № 17"));
+    }
+    if (t.clues) {
+        font.setPixelSize(12);
+        font.setBold(false);
+        p.setFont(font);
+        const int left = gridRight + t.gap + 1;
+        for (int line = 0; gridTop + 12 + line * 16 <= page.height() - 4; ++line)
+            p.drawText(QPointF(left, gridTop + 12 + line * 16),
+                       QStringLiteral("%1. Хищная птица (5)").arg(2 * line + 1));
+    }
+    return page;
+}
+
+} // namespace
+
+// A heading or a column of clues a few pixels off the grid, down to one: the grid is read alone,
+// the text beside it not taken for a row or column of its cells, nor for the grid's lines running
+// on when the grid is cut out of the page with a little paper around it.
+TEST(GridPages, TextTouchingTheGridIsNotPartOfIt) {
+    int total = 0;
+    int read = 0;
+    int wrong = 0;
+    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+        GridRandom random(seed);
+        const GridCells cells = classicLayout(random, 13, 13, 0.16);
+        for (const int cell : {20, 28}) {
+            for (const int quality : {-1, 70}) {
+                CrosswordStyle s;
+                s.cell = cell;
+                s.margin = 8;
+                const QImage grid = renderCrossword(cells, s);
+                for (const TouchingText t :
+                     {TouchingText{true, false, 0}, {false, true, 0}, {true, true, 0}}) {
+                    for (int gap = 1; gap <= 6; ++gap) {
+                        TouchingText touching = t;
+                        touching.gap = gap;
+                        QImage page = withTouchingText(grid, s.margin, touching);
+                        if (quality >= 0)
+                            page = throughJpeg(page, quality);
+                        const BothButtons both = readBoth(page);
+                        ++total;
+                        wrong += both.wrong(cells) ? 1 : 0;
+                        if (both.countsRight(cells) && both.cellsRight(cells))
+                            ++read;
+                        else
+                            std::printf("touching text missed: seed %u cell %d jpeg %d heading %d "
+                                        "clues %d gap %d, found %d x %d: %s\n",
+                                        seed, cell, quality, int(t.heading), int(t.clues), gap,
+                                        both.found ? both.found->counts.across : 0,
+                                        both.found ? both.found->counts.down : 0,
+                                        qPrintable(gridReadingMessage(both.read)));
+                    }
+                }
+            }
+        }
+    }
+    std::printf("text touching the grid: %d of %d read, %d wrong\n", read, total, wrong);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(read, total);
+}

@@ -42,11 +42,25 @@ bool bandHoldsCell(const LocatedGrid& g, const SideMeter& meter, double line, do
         return b.rows ? drawn(meter.horizontal(i, outer, Unbroken), meter.horizontalCut(outer))
                       : drawn(meter.vertical(outer, i, Unbroken), meter.verticalCut(outer));
     };
+    // The grid's own outer line on this side.
+    const int own = b.band < 0 ? 0 : b.band;
+    const auto closing = [&](int i) {
+        return b.rows ? drawn(meter.horizontal(i, own, Unbroken), meter.horizontalCut(own))
+                      : drawn(meter.vertical(own, i, Unbroken), meter.verticalCut(own));
+    };
     const int cells = b.rows ? g.columns.count : g.rows.count;
-    for (int i = 0; i < cells; ++i)
+    bool closed = true;
+    int held = 0;
+    for (int i = 0; i < cells; ++i) {
+        closed = closed && closing(i);
         if (between(i) && between(i + 1) && (cut || away(i)))
-            return true;
-    return false;
+            ++held;
+    }
+    // A side closed by an unbroken line all along is the grid's outline: the grid goes on beyond
+    // it only if most of the band does, and letters of a heading or of clues set close to the
+    // grid, whose strokes can pass for the sides of a cell here and there, do not. A side that is
+    // not closed (a freeform grid's) goes on with a single cell.
+    return closed ? 2 * held >= cells : held > 0;
 }
 
 } // namespace

@@ -193,13 +193,37 @@ namespace {
 
 // Whether the picture's outermost pixel line (column when `columns`) at `edge` crosses the lines
 // across as the inside of the grid does: dark where they run between blank cells, paper between
-// them. A frame on the edge is dark all along, a margin is paper all along.
+// them. A frame on the edge is dark all along, a margin is paper all along. With `gridPaper`
+// the paper between them must also be the grid's own: a band of a pixel or two beyond the outer
+// line tinted otherwise is a frame around the grid that its lines run into, not cut cells.
+// How far the paper of a band beyond the grid may differ from the grid's own (JPEG's ringing
+// beside a line included) and still be taken for it.
+constexpr double PaperTolerance = 8;
+
 bool linesAcrossAtEdge(const Darkness& d, bool columns, const Lines& across,
-                       const UsualLines& usual, int edge) {
+                       const UsualLines& usual, int edge, int inner, bool gridPaper) {
     const int acrossLength = columns ? d.height : d.width;
-    const auto at = [&](double a) {
+    const auto atPixel = [&](int e, double a) {
         const int i = std::clamp(static_cast<int>(a), 0, acrossLength - 1);
-        return static_cast<double>(columns ? d.at(edge, i) : d.at(i, edge));
+        return static_cast<double>(columns ? d.at(e, i) : d.at(i, e));
+    };
+    const auto at = [&](double a) {
+        return atPixel(edge, a);
+    };
+    // A line across runs on through every pixel line from the outer line's side to the edge;
+    // the upright strokes of letters set against the grid do not.
+    const int step = inner >= edge ? 1 : -1;
+    const auto through = [&](double line, double reach) {
+        double least = 255;
+        for (int e = edge;; e += step) {
+            double darkest = 0;
+            for (double a = line - reach; a <= line + reach; a += 1)
+                darkest = std::max(darkest, atPixel(e, a));
+            least = std::min(least, darkest);
+            if (e == inner)
+                break;
+        }
+        return least;
     };
     const double reach = std::clamp(0.12 * across.cell, 1.5, 6.0);
     const double light = usual.paper + 0.5 * usual.across;
@@ -212,13 +236,63 @@ bool linesAcrossAtEdge(const Darkness& d, bool columns, const Lines& across,
         if (before > light || after > light)
             continue;
         ++between;
-        double darkest = 0;
-        for (double a = line - reach; a <= line + reach; a += 1)
-            darkest = std::max(darkest, at(a));
-        if (darkest - std::max(before, after) >= 0.5 * usual.across)
+        if (gridPaper && std::max(std::abs(before - usual.paper), std::abs(after - usual.paper)) >
+                             PaperTolerance)
+            continue;
+        if (through(line, reach) - std::max(before, after) >= 0.5 * usual.across)
             ++seen;
     }
-    return seen >= 3 && seen >= 0.6 * between;
+    return seen >= 2 && seen >= 0.6 * between;
+}
+
+// Whether the outer line at one end of `lines` lies on the picture's edge or beyond it, and the
+// edge does not show it: the outer side of a grid's cell that the edge cuts through still shows a
+// part of itself, while a row of cells the edge cut off before its outer line shows only the
+// lines across running out of the picture. Only the cells whose sides run on to the edge tell:
+// a freeform grid's outer line is drawn along its own cells alone.
+bool outerLineMissing(const Darkness& d, bool columns, const Lines& lines, const Lines& across,
+                      const UsualLines& usual, bool far) {
+    const int length = columns ? d.width : d.height;
+    const int acrossLength = columns ? d.height : d.width;
+    const double at = far ? lines.end() : lines.start;
+    // A line found in the picture must show there; one beyond it by more than a pixel and a half
+    // is not in it, and cells running on to the edge tell that the edge cut them. In between, the
+    // edge may have cut the outer line along its side, as it does a whole grid's.
+    const double beyond = far ? at - length : -at;
+    if (usual.own <= 0 || usual.across <= 0 || beyond < -2 || (beyond > 0.5 && beyond <= 1.5))
+        return false;
+    // The two outermost pixel lines: a line estimated a pixel off is still among them.
+    const int outer = far ? length - 2 : 0;
+    const double outermost = outer + 0.5;
+    const double inward = far ? length - 0.3 * lines.cell : 0.3 * lines.cell;
+    const double reach = std::clamp(0.12 * across.cell, 1.5, 6.0);
+    const auto sideAtEdge = [&](double a) {
+        const int low = std::clamp(static_cast<int>(std::floor(a - reach)), 0, acrossLength - 1);
+        const int high = std::clamp(static_cast<int>(std::ceil(a + reach)), low, acrossLength - 1);
+        std::uint8_t darkest = 0;
+        for (int i = low; i <= high; ++i)
+            for (int e = std::max(0, outer); e <= std::min(length - 1, outer + 1); ++e)
+                darkest = std::max(darkest, columns ? d.at(e, i) : d.at(i, e));
+        return darkest - usual.paper >= 0.5 * usual.across;
+    };
+    int reaching = 0;
+    int open = 0;
+    for (int k = 0; k < across.count; ++k) {
+        const double a = across.start + k * across.cell;
+        if (!sideAtEdge(a) || !sideAtEdge(a + across.cell))
+            continue;
+        const double from = a + 0.2 * across.cell;
+        const double to = a + 0.8 * across.cell;
+        // A block is dark up to the edge either way.
+        if (unbrokenDarkness(d, columns, inward, from, to, 0.5) - usual.paper >= 0.5 * usual.own)
+            continue;
+        ++reaching;
+        // A sliver of an outer line still shows; a cell cut off shows its paper.
+        if (unbrokenDarkness(d, columns, outermost, from, to, 0.5) - usual.paper <
+            std::max(PaperTolerance, 0.06 * usual.own))
+            ++open;
+    }
+    return open > 0 && 2 * open >= reaching;
 }
 
 } // namespace
@@ -228,11 +302,21 @@ bool runsPastEdge(const Darkness& d, bool columns, const Lines& lines, const Lin
     const UsualLines usual = usualLines(d, columns, lines, across);
     // A few pixels of the lines across beyond the outer line, up to the picture's edge.
     if (usual.across > 0) {
-        if (lines.start >= 3 && lines.start < lines.cell &&
-            linesAcrossAtEdge(d, columns, across, usual, 0))
+        // The edge's pixel line inside the outer line is dark all along and passes for none.
+        // The pixel lines of the band clear of the outer line (a pixel and a half either side of
+        // its middle, a thin line's width) are looked through.
+        if (lines.start >= 1 && lines.start < lines.cell &&
+            linesAcrossAtEdge(d, columns, across, usual, 0,
+                              std::max(0, static_cast<int>(std::floor(lines.start - 1.5))),
+                              lines.start < 3))
             return true;
-        if (length - lines.end() >= 3 && length - lines.end() < lines.cell &&
-            linesAcrossAtEdge(d, columns, across, usual, length - 1))
+        if (length - lines.end() >= 1 && length - lines.end() < lines.cell &&
+            linesAcrossAtEdge(d, columns, across, usual, length - 1,
+                              std::min(length - 1, static_cast<int>(std::ceil(lines.end() + 1.5))),
+                              length - lines.end() < 3))
+            return true;
+        if (outerLineMissing(d, columns, lines, across, usual, false) ||
+            outerLineMissing(d, columns, lines, across, usual, true))
             return true;
     }
     // An outer line beyond the picture by more than its own width: the edge cut through cells.

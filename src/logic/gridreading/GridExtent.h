@@ -46,7 +46,8 @@ void extendLines(const Darkness& d, bool columns, Lines& lines, const Lines& acr
 bool continuesBeyond(const Darkness& d, bool columns, const Lines& lines, const Lines& across);
 
 // Whether the lines across run on from an outer line of `lines` to the picture's edge, less than
-// a cell beyond it: the picture cut the grid off there, through its next row (column) of cells.
+// a cell beyond it, or the outer line found on the edge is not drawn there: the picture cut the
+// grid off there, through its next row (column) of cells or just before that row's outer line.
 bool runsPastEdge(const Darkness& d, bool columns, const Lines& lines, const Lines& across);
 
 } // namespace gridreading

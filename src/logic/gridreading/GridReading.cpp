@@ -3,6 +3,7 @@
 
 #include "logic/gridreading/CellRules.h"
 #include "logic/gridreading/CountDetection.h"
+#include "logic/gridreading/GridExtent.h"
 #include "logic/gridreading/LineProfiles.h"
 #include "logic/gridreading/LocateGrid.h"
 #include "logic/gridreading/Perspective.h"
@@ -67,10 +68,53 @@ bool trimBlankEdges(const GridCells& cells, LocatedGrid& g) {
     return true;
 }
 
-// The grid found and its cells, without the blank rows and columns beside it.
+// Whether line k of the grid's columns (rows) keeps unbroken from one end of the grid to the
+// other, as a classic grid's outer lines do. The top of a line of text taken for a line of the
+// grid has gaps between its letters.
+bool unbrokenLine(const LocatedGrid& g, bool columns, int k) {
+    const Lines& lines = columns ? g.columns : g.rows;
+    const Lines& across = columns ? g.rows : g.columns;
+    const UsualLines usual = usualLines(g.picture, columns, lines, across);
+    const double reach = std::clamp(0.12 * lines.cell, 1.5, 6.0);
+    return usual.own <= 0 || unbrokenDarkness(g.picture, columns, lines.start + k * lines.cell,
+                                              across.start + 0.1 * across.cell,
+                                              across.end() - 0.1 * across.cell, reach) -
+                                     usual.paper >=
+                                 0.4 * usual.own;
+}
+
+// Outer rows and columns of a classic grid found whose outer line is broken while the next line
+// in is whole: a heading or a column of clues set close to the grid, not cells of it. An outer
+// line on the picture's edge may have lost a part to it and is kept.
+bool trimOpenSides(LocatedGrid& g) {
+    bool trimmed = false;
+    for (const bool columns : {true, false}) {
+        Lines& lines = columns ? g.columns : g.rows;
+        const int length = columns ? g.picture.width : g.picture.height;
+        const double clear = std::clamp(0.12 * lines.cell, 1.5, 6.0) + 1;
+        while (lines.count > 2 && lines.start >= clear && !unbrokenLine(g, columns, 0) &&
+               unbrokenLine(g, columns, 1)) {
+            lines.start += lines.cell;
+            --lines.count;
+            trimmed = true;
+        }
+        while (lines.count > 2 && lines.end() <= length - clear &&
+               !unbrokenLine(g, columns, lines.count) &&
+               unbrokenLine(g, columns, lines.count - 1)) {
+            --lines.count;
+            trimmed = true;
+        }
+    }
+    return trimmed;
+}
+
+// The grid found and its cells, without the blank rows and columns beside it, nor the text
+// set close to a classic grid.
 std::pair<LocatedGrid, GridReading> settled(const QImage& image, LocatedGrid g) {
     GridReading reading = readingOf(image, g);
     if (reading.error == GridReadError::NoGrid && trimBlankEdges(reading.cells, g))
+        reading = readingOf(image, g);
+    if (reading.cellsRead() && !reading.cells.holds(CellKind::Absent) && trimOpenSides(g))
         reading = readingOf(image, g);
     return {std::move(g), std::move(reading)};
 }
