@@ -761,6 +761,15 @@ const PhotoCase photoCases[] = {
          s.turn = -12;
      })},
     {"Curled", photo([](PhotoStyle& s) { s.curl = 5; })},
+    // Cells of about 44 pixels: bowed by up to half a cell.
+    {"CurledHalfACell", photo([](PhotoStyle& s) { s.curl = 22; })},
+    {"CurledUpwards", photo([](PhotoStyle& s) { s.curl = -15; })},
+    {"CurledSideways", photo([](PhotoStyle& s) { s.sideCurl = 18; })},
+    {"CurledBothWaysTurned", photo([](PhotoStyle& s) {
+         s.curl = 12;
+         s.sideCurl = -10;
+         s.turn = 6;
+     })},
     {"DarkCornerNoShadow", photo([](PhotoStyle& s) {
          s.falloff = 0.5;
          s.shadow = false;

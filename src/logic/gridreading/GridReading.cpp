@@ -5,6 +5,7 @@
 #include "logic/gridreading/CountDetection.h"
 #include "logic/gridreading/LineProfiles.h"
 #include "logic/gridreading/LocateGrid.h"
+#include "logic/gridreading/PageCurl.h"
 #include "logic/gridreading/Perspective.h"
 #include "logic/gridreading/ReadCells.h"
 
@@ -215,6 +216,15 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
         geometry.rect.adjusted(-0.1 * geometry.cellWidth(), -0.1 * geometry.cellHeight(),
                                0.1 * geometry.cellWidth(), 0.1 * geometry.cellHeight());
     const QRect target = area.toAlignedRect();
+    if (geometry.perspective && geometry.bend) {
+        // Rectified and unbent as when it was read, then cut as a plain picture is.
+        GridGeometry unbent = geometry;
+        unbent.perspective.reset();
+        unbent.bend.reset();
+        return straightenedGrid(
+            geometry.bend->unbent(warped(image, *geometry.perspective, geometry.bend->size())),
+            unbent);
+    }
     if (geometry.perspective)
         return warped(
             image, *geometry.perspective * QTransform::fromTranslate(-target.left(), -target.top()),
@@ -234,22 +244,45 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
     return grid;
 }
 
+namespace {
+
+// A photo's grid read rectified by its corners, and unbent when its page curls: only a reading
+// with every cell read counts, as a page curled a little can still show its lines as a grid of
+// other counts. The rectified picture is unbent only when it does not read as it is.
+std::optional<GridReading> photoReading(const QImage& image) {
+    const std::optional<Rectified> photo = rectifiedPhoto(image);
+    if (!photo)
+        return std::nullopt;
+    GridReading reading = readUpright(photo->picture, Edges::AroundTheGrid);
+    if (reading.ok()) {
+        reading.geometry = throughPerspective(*reading.geometry, image.size(), photo->transform);
+        return reading;
+    }
+    std::shared_ptr<const PageBend> bend = PageBend::measured(photo->picture, photo->grid);
+    if (!bend)
+        return std::nullopt;
+    reading = readUpright(bend->unbent(photo->picture), Edges::AroundTheGrid);
+    if (!reading.ok())
+        return std::nullopt;
+    // The turn found in the unbent picture stays in `angle`: no one transform holds the bend.
+    reading.geometry->pictureSize = image.size();
+    reading.geometry->perspective = photo->transform;
+    reading.geometry->bend = std::move(bend);
+    return reading;
+}
+
+} // namespace
+
 // A grid that the plain reading does not find, or reads with uncertain cells, may be a photo's,
-// which reads right rectified; the plain reading stands otherwise. A photo's counts are taken
-// only with its cells all read: a page curled a little can still show its lines as a grid of
-// other counts.
+// which reads right rectified; the plain reading stands otherwise.
 GridSearch searchGrid(const QImage& image) {
     GridSearch plain = searchUpright(image);
     if (plain.geometry || plain.error == GridReadError::RunsPastPicture)
         return plain;
-    const std::optional<Rectified> photo = rectifiedPhoto(image);
+    std::optional<GridReading> photo = photoReading(image);
     if (!photo)
         return plain;
-    const GridReading reading = readUpright(photo->picture, Edges::AroundTheGrid);
-    if (!reading.ok())
-        return plain;
-    return {throughPerspective(*reading.geometry, image.size(), photo->transform),
-            GridReadError::None};
+    return {std::move(photo->geometry), GridReadError::None};
 }
 
 std::optional<GridGeometry> findGrid(const QImage& image) {
@@ -260,12 +293,6 @@ GridReading readGrid(const QImage& image) {
     GridReading plain = readUpright(image);
     if (plain.ok() || plain.error == GridReadError::RunsPastPicture)
         return plain;
-    const std::optional<Rectified> photo = rectifiedPhoto(image);
-    if (!photo)
-        return plain;
-    GridReading reading = readUpright(photo->picture, Edges::AroundTheGrid);
-    if (!reading.ok())
-        return plain;
-    reading.geometry = throughPerspective(*reading.geometry, image.size(), photo->transform);
-    return reading;
+    std::optional<GridReading> photo = photoReading(image);
+    return photo ? std::move(*photo) : std::move(plain);
 }

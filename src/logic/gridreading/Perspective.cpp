@@ -167,6 +167,7 @@ Rectified rectified(const QImage& image, const Corners& c) {
     const QSize size(static_cast<int>(std::ceil(w + 2 * m)),
                      static_cast<int>(std::ceil(h + 2 * m)));
     r.picture = warped(image, r.transform, size);
+    r.grid = QRectF(m, m, w, h);
     return r;
 }
 

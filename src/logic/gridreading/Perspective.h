@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QTransform>
 
 #include <array>
@@ -28,6 +29,7 @@ std::optional<Corners> gridCorners(const QImage& image);
 struct Rectified {
     QImage picture;
     QTransform transform; // from the picture as given to `picture`
+    QRectF grid;          // where the corners went in `picture`
 };
 
 Rectified rectified(const QImage& image, const Corners& corners);
