@@ -776,6 +776,10 @@ const PhotoCase photoCases[] = {
          s.curl = -20;
          s.sideCurl = 12;
      })},
+    {"TurningAwayToTheSpine", photo([](PhotoStyle& s) {
+         s.spine = 0.35;
+         s.curl = 12;
+     })},
     {"DarkCornerNoShadow", photo([](PhotoStyle& s) {
          s.falloff = 0.5;
          s.shadow = false;
@@ -825,7 +829,8 @@ struct PhotoSetFigures {
 
 // A set of photos at random: classic grids on a printed page with its title and clues, the
 // camera at a slant of up to 30 degrees, the page turned, curled, in uneven light and JPEG.
-// A book's pages curl more: bowed either way along both axes by up to half a cell.
+// A book's pages curl more: bowed either way along both axes by up to half a cell, the cells
+// narrower towards the spine.
 PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book) {
     GridRandom random(seed);
     PhotoSetFigures figures;
@@ -857,6 +862,7 @@ PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book) {
                                 std::max(printed.width(), printed.height());
             photo.curl = cell * random.pick(-50, 50) / 100.0;
             photo.sideCurl = cell * random.pick(-50, 50) / 100.0;
+            photo.spine = random.pick(0, 35) / 100.0;
         }
         const QImage picture = photographed(printed, photo);
         const CutReading<GridReading> read = readOfferingCut(
@@ -890,8 +896,9 @@ TEST(GridReading, PlacesEveryClueInGeneratedPhotosOfCurledPages) {
     std::printf("photos of curled pages: every clue placed in %d of %d pictures, %d wrong\n",
                 figures.exact, count, figures.wrong);
     EXPECT_EQ(figures.wrong, 0);
-    // Two grids are read cell for cell but leave some of their clues unplaced.
-    EXPECT_GE(figures.exact, count - 2);
+    // One photo, taken at a steep slant and turned, is refused: its lines seem to run on to the
+    // picture's edge.
+    EXPECT_GE(figures.exact, count - 1);
 }
 
 // A grid flush with the picture's bottom edge, a little turned: the edge cuts off the bottom

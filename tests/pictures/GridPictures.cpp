@@ -424,8 +424,8 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
 }
 
 QString describePhoto(const PhotoStyle& s) {
-    return QStringLiteral("photo %1x%2 fill %3 tilt %4,%5 turn %6 curl %7,%8 falloff %9 "
-                          "shadow %10 jpeg %11")
+    return QStringLiteral("photo %1x%2 fill %3 tilt %4,%5 turn %6 curl %7,%8 spine %9 "
+                          "falloff %10 shadow %11 jpeg %12")
         .arg(s.size.width())
         .arg(s.size.height())
         .arg(s.fill)
@@ -434,6 +434,7 @@ QString describePhoto(const PhotoStyle& s) {
         .arg(s.turn)
         .arg(s.curl)
         .arg(s.sideCurl)
+        .arg(s.spine)
         .arg(s.falloff)
         .arg(s.shadow)
         .arg(s.jpegQuality);
@@ -477,8 +478,10 @@ QImage photographed(const QImage& source, const PhotoStyle& s) {
             const double bow = s.curl * std::max(0.0, 1 - across * across);
             const double down = (y - bowAxis.y()) / (0.5 * ph);
             const double sideBow = s.sideCurl * std::max(0.0, 1 - down * down);
-            const QPointF at =
-                toPage.map(QPointF(x + 0.5 + sideBow, y + 0.5 + bow)) - QPointF(0.5, 0.5);
+            QPointF at = toPage.map(QPointF(x + 0.5 + sideBow, y + 0.5 + bow)) - QPointF(0.5, 0.5);
+            // Towards the spine the page turns away: the photo runs through more of it there.
+            const double t = at.x() / page.width();
+            at.rx() = page.width() * (t + s.spine * t * (1 - t) * (1 - t));
             double light = 1 - s.falloff * (double(x) / W + double(y) / H) / 2;
             // A soft shadow over the lower left, its edge fading over a good part of the photo.
             if (s.shadow) {

@@ -249,40 +249,66 @@ PageBend::Knots evenSpacing(const cv::Mat& ink, const cv::Rect2d& grid) {
     }
     if (peaks.size() < 6)
         return {};
-    std::vector<double> heights;
-    for (int p : peaks)
-        heights.push_back(profile[static_cast<std::size_t>(p)]);
-    std::sort(heights.begin(), heights.end(), std::greater<>());
-    const double strong = heights[heights.size() / 4];
-    std::vector<double> lines;
+    struct Peak {
+        double at;
+        double height;
+    };
+    std::vector<Peak> found;
     for (int p : peaks) {
-        if (profile[static_cast<std::size_t>(p)] < 0.35 * strong)
-            continue;
         // The line's middle, between its neighbours.
         const double a = profile[static_cast<std::size_t>(p - 1)];
         const double b = profile[static_cast<std::size_t>(p)];
         const double c = profile[static_cast<std::size_t>(p + 1)];
         const double curve = a - 2 * b + c;
-        lines.push_back(p + 0.5 + (curve < 0 ? std::clamp(0.5 * (a - c) / curve, -0.5, 0.5) : 0));
+        found.push_back(
+            {p + 0.5 + (curve < 0 ? std::clamp(0.5 * (a - c) / curve, -0.5, 0.5) : 0), b});
+    }
+    // The run of lines from the frame's first line to its last, each gap a cell changing only a
+    // little from the one before: of every such run (a printed number's row of digits, text
+    // shown through the paper make peaks too), the one of the strongest lines.
+    const double first = grid.y;
+    const double last = grid.y + grid.height;
+    const double near = std::max(3.0, 0.03 * grid.height);
+    std::vector<double> lines;
+    double bestHeight = 0;
+    for (const Peak& start : found) {
+        if (std::abs(start.at - first) > near)
+            continue;
+        for (const Peak& second : found) {
+            const double firstGap = second.at - start.at;
+            if (firstGap < 0.015 * grid.height || firstGap > 0.35 * grid.height)
+                continue;
+            std::vector<double> run{start.at, second.at};
+            double height = start.height + second.height;
+            double gap = firstGap;
+            while (run.back() < last - 0.5 * gap) {
+                const double expected = run.back() + gap;
+                const Peak* next = nullptr;
+                for (const Peak& p : found)
+                    if (std::abs(p.at - expected) <= 0.15 * gap &&
+                        (!next || p.height > next->height))
+                        next = &p;
+                if (!next)
+                    break;
+                gap = next->at - run.back();
+                run.push_back(next->at);
+                height += next->height;
+            }
+            if (run.size() >= 6 && std::abs(run.back() - last) <= near && height > bestHeight) {
+                bestHeight = height;
+                lines = std::move(run);
+            }
+        }
     }
     if (lines.size() < 6)
         return {};
     std::vector<double> gaps;
     for (std::size_t i = 1; i < lines.size(); ++i)
         gaps.push_back(lines[i] - lines[i - 1]);
-    std::vector<double> sorted = gaps;
-    std::sort(sorted.begin(), sorted.end());
-    const double gap = sorted[sorted.size() / 2];
-    // The frame is the grid's first and last line; every gap a cell, changing slowly.
-    if (std::abs(lines.front() - grid.y) > 0.5 * gap ||
-        std::abs(lines.back() - (grid.y + grid.height)) > 0.5 * gap)
+    const auto [least, most] = std::minmax_element(gaps.begin(), gaps.end());
+    // Every gap a cell: a page turns away from the camera by little over one grid.
+    if (*most > 1.6 * *least)
         return {};
-    for (std::size_t i = 0; i < gaps.size(); ++i) {
-        if (gaps[i] < 0.7 * gap || gaps[i] > 1.3 * gap)
-            return {};
-        if (i > 0 && std::abs(gaps[i] - gaps[i - 1]) > 0.15 * gap)
-            return {};
-    }
     PageBend::Knots knots;
     const double even = (lines.back() - lines.front()) / gaps.size();
     for (std::size_t i = 0; i < lines.size(); ++i)
