@@ -10,7 +10,9 @@
 #include "logic/gridreading/ReadCells.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
+#include <QPolygonF>
 #include <QTransform>
 
 #include <utility>
@@ -246,9 +248,24 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
 
 namespace {
 
+// Whether the grid's corners lie a cell or more inside the picture: where the picture's edge
+// cuts the grid, its corners and the lines between them are the edge's, not the grid's.
+bool wellInside(QSize picture, const Rectified& photo, GridCounts counts) {
+    const QTransform back = photo.transform.inverted();
+    const QPolygonF corners = back.map(QPolygonF(photo.grid));
+    const double cell = std::min(QLineF(corners[0], corners[1]).length() / counts.across,
+                                 QLineF(corners[1], corners[2]).length() / counts.down);
+    const QRectF inside = QRectF(QPointF(0, 0), QSizeF(picture)).adjusted(cell, cell, -cell, -cell);
+    for (int i = 0; i < 4; ++i)
+        if (!inside.contains(corners[i]))
+            return false;
+    return true;
+}
+
 // A photo's grid read rectified by its corners, and unbent when its page curls: only a reading
 // with every cell read counts, as a page curled a little can still show its lines as a grid of
-// other counts. The rectified picture is unbent only when it does not read as it is.
+// other counts, or one whose counts its evenly spaced lines confirm. The rectified picture is
+// unbent only when it does not read as it is.
 std::optional<GridReading> photoReading(const QImage& image) {
     const std::optional<Rectified> photo = rectifiedPhoto(image);
     if (!photo)
@@ -262,7 +279,13 @@ std::optional<GridReading> photoReading(const QImage& image) {
     if (!bend)
         return std::nullopt;
     reading = readUpright(bend->unbent(photo->picture), Edges::AroundTheGrid);
-    if (!reading.ok())
+    // A few cells left unclear (a pencilled letter, a shadow) leave the counts in doubt but when
+    // the lines spaced evenly, from frame to frame, count them alike.
+    const bool counted =
+        reading.cellsRead() && reading.geometry &&
+        reading.geometry->counts == GridCounts{bend->columnsSpaced(), bend->rowsSpaced()} &&
+        wellInside(image.size(), *photo, reading.geometry->counts);
+    if (!reading.ok() && !counted)
         return std::nullopt;
     // The turn found in the unbent picture stays in `angle`: no one transform holds the bend.
     reading.geometry->pictureSize = image.size();

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSize>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -26,6 +27,10 @@ public:
     // `rectified` (of the size measured on) with its lines made straight.
     QImage unbent(const QImage& rectified) const;
     QSize size() const { return size_; }
+    // The grid's cells across and down as its lines spaced evenly count them; 0 where they were
+    // not spaced so.
+    int columnsSpaced() const { return std::max(0, static_cast<int>(columns_.size()) - 1); }
+    int rowsSpaced() const { return std::max(0, static_cast<int>(rows_.size()) - 1); }
 
     // Terms of the smooth surface: powers of the place across up to Across, down up to Down.
     static constexpr int Across = 4;
