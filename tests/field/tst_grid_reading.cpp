@@ -822,6 +822,33 @@ TEST_P(Photos, AreReadRectified) {
 INSTANTIATE_TEST_SUITE_P(Pictures, Photos, ::testing::ValuesIn(photoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A curled page with a cell shaded too lightly to tell: the counts stand, as the lines spaced
+// evenly count them alike, and only that cell is left unclear.
+TEST(GridReading, TellsOfAnUnclearCellInACurledPhoto) {
+    const GridCells cells = gridCellsFromRows(classicRows);
+    const CrosswordStyle printed = style([](CrosswordStyle& s) {
+        s.cell = 40;
+        s.lineWidth = 2;
+        s.margin = 40;
+        s.titleBand = 50;
+        s.clueBand = 80;
+    });
+    QImage page = renderCrossword(cells, printed);
+    {
+        QPainter p(&page);
+        const int left = printed.margin;
+        const int top = printed.margin + printed.titleBand;
+        p.fillRect(QRectF(left + 2 * printed.cell + 6, top + 4 * printed.cell + 6, 28, 28),
+                   QColor(228, 228, 228));
+    }
+    const GridReading reading =
+        readGrid(photographed(page, photo([](PhotoStyle& s) { s.curl = 22; })));
+    EXPECT_EQ(reading.error, GridReadError::UncertainCells);
+    ASSERT_TRUE(reading.geometry && reading.geometry->bend);
+    EXPECT_EQ(reading.geometry->counts, (GridCounts{cells.across(), cells.down()}));
+    EXPECT_EQ(reading.uncertain, QList<Cell>{(Cell{3, 5})});
+}
+
 struct PhotoSetFigures {
     int exact = 0;
     int wrong = 0;
