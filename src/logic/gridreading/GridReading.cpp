@@ -193,13 +193,6 @@ bool GridGeometry::fillsPicture() const {
 
 namespace {
 
-GridSearch searchUpright(const QImage& image) {
-    const Chosen chosen = chosenGrid(image);
-    if (!chosen.grid)
-        return {std::nullopt, chosen.reading.error};
-    return {geometryOf(image, *chosen.grid), GridReadError::None};
-}
-
 GridReading readUpright(const QImage& image, Edges edges = Edges::MayCutTheGrid) {
     Chosen chosen = chosenGrid(image, edges);
     GridReading& reading = chosen.reading;
@@ -262,16 +255,37 @@ bool wellInside(QSize picture, const Rectified& photo, GridCounts counts) {
     return true;
 }
 
+// Whether the grid read in a picture rectified by its corners is the whole grid they frame:
+// its outer lines within half a cell of them. A page turning away to the spine narrows its cells
+// there, and a part of the grid can still read as regular.
+bool framesTheGrid(const GridReading& reading, QSize picture, const QRectF& frame) {
+    const GridGeometry& g = *reading.geometry;
+    const QPolygonF read = turnAbout(QSizeF(picture), g.angle).map(QPolygonF(g.rect));
+    const QPolygonF corners(frame);
+    for (int i = 0; i < 4; ++i) {
+        const QPointF off = read[i] - corners[i];
+        if (std::abs(off.x()) > 0.5 * g.cellWidth() || std::abs(off.y()) > 0.5 * g.cellHeight())
+            return false;
+    }
+    return true;
+}
+
 // A photo's grid read rectified by its corners, and unbent when its page curls: only a reading
 // with every cell read counts, as a page curled a little can still show its lines as a grid of
 // other counts, or one whose counts its evenly spaced lines confirm. The rectified picture is
 // unbent only when it does not read as it is.
-std::optional<GridReading> photoReading(const QImage& image) {
+// `linesRunOn`: the plain reading saw lines run on to the picture's edge. On a photo they may be
+// the page's edge or the table's; the grid is then read only whole and well inside the picture.
+std::optional<GridReading> photoReading(const QImage& image, bool linesRunOn = false) {
     const std::optional<Rectified> photo = rectifiedPhoto(image);
     if (!photo)
         return std::nullopt;
+    const auto inside = [&](const GridReading& r) {
+        return framesTheGrid(r, photo->picture.size(), photo->grid) &&
+               (!linesRunOn || wellInside(image.size(), *photo, r.geometry->counts));
+    };
     GridReading reading = readUpright(photo->picture, Edges::AroundTheGrid);
-    if (reading.ok()) {
+    if (reading.ok() && inside(reading)) {
         reading.geometry = throughPerspective(*reading.geometry, image.size(), photo->transform);
         return reading;
     }
@@ -282,10 +296,11 @@ std::optional<GridReading> photoReading(const QImage& image) {
     // A few cells left unclear (a pencilled letter, a shadow) leave the counts in doubt but when
     // the lines spaced evenly, from frame to frame, count them alike.
     const bool counted =
-        reading.cellsRead() && reading.geometry &&
+        !linesRunOn && reading.cellsRead() && reading.geometry &&
+        framesTheGrid(reading, photo->picture.size(), photo->grid) &&
         reading.geometry->counts == GridCounts{bend->columnsSpaced(), bend->rowsSpaced()} &&
         wellInside(image.size(), *photo, reading.geometry->counts);
-    if (!reading.ok() && !counted)
+    if (!(reading.ok() && inside(reading)) && !counted)
         return std::nullopt;
     // The turn found in the unbent picture stays in `angle`: no one transform holds the bend.
     reading.geometry->pictureSize = image.size();
@@ -294,18 +309,49 @@ std::optional<GridReading> photoReading(const QImage& image) {
     return reading;
 }
 
+// Whether the largest region of ruled cells in the picture reaches half a cell or more beyond the
+// grid read as the picture stands: the plain reading saw only a part of it (a photo's page
+// curled or seen at a slant can leave a few cells regular enough to read alone).
+bool partOfOutline(const QImage& image, const GridGeometry& g) {
+    const QPolygonF outline = gridOutline(image);
+    if (outline.isEmpty())
+        return false;
+    const QRectF around = turnAbout(QSizeF(image.size()), -g.angle).map(outline).boundingRect();
+    const double x = 0.5 * g.cellWidth();
+    const double y = 0.5 * g.cellHeight();
+    return around.left() < g.rect.left() - x || around.right() > g.rect.right() + x ||
+           around.top() < g.rect.top() - y || around.bottom() > g.rect.bottom() + y;
+}
+
+// A small grid read as it stands that is only a part of a larger region of ruled cells.
+bool partOfLargerGrid(const QImage& image, const GridGeometry& g) {
+    const QSizeF picture(image.size());
+    return g.rect.width() * g.rect.height() <= 0.25 * picture.width() * picture.height() &&
+           partOfOutline(image, g);
+}
+
 } // namespace
 
 // A grid that the plain reading does not find, or reads with uncertain cells, may be a photo's,
-// which reads right rectified; the plain reading stands otherwise.
+// which reads right rectified. Where the photo's reading fails, a plain reading with unclear cells
+// stands only when it is not a part of a larger region of ruled cells.
 GridSearch searchGrid(const QImage& image) {
-    GridSearch plain = searchUpright(image);
-    if (plain.geometry || plain.error == GridReadError::RunsPastPicture)
-        return plain;
-    std::optional<GridReading> photo = photoReading(image);
-    if (!photo)
-        return plain;
-    return {std::move(photo->geometry), GridReadError::None};
+    const Chosen chosen = chosenGrid(image);
+    std::optional<GridGeometry> plain;
+    if (chosen.grid)
+        plain = geometryOf(image, *chosen.grid);
+    const bool part = plain && partOfLargerGrid(image, *plain);
+    if (plain && chosen.reading.ok() && holdsWord(chosen.reading.cells) && !part)
+        return {std::move(plain), GridReadError::None};
+    std::optional<GridReading> photo =
+        photoReading(image, !plain && chosen.reading.error == GridReadError::RunsPastPicture);
+    if (photo)
+        return {std::move(photo->geometry), GridReadError::None};
+    if (!plain)
+        return {std::nullopt, chosen.reading.error};
+    if (part || partOfOutline(image, *plain))
+        return {std::nullopt, GridReadError::NoGrid};
+    return {std::move(plain), GridReadError::None};
 }
 
 std::optional<GridGeometry> findGrid(const QImage& image) {
@@ -314,8 +360,14 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
 
 GridReading readGrid(const QImage& image) {
     GridReading plain = readUpright(image);
-    if (plain.ok() || plain.error == GridReadError::RunsPastPicture)
+    const bool part = plain.geometry && partOfLargerGrid(image, *plain.geometry);
+    if (plain.ok() && !part)
         return plain;
-    std::optional<GridReading> photo = photoReading(image);
-    return photo ? std::move(*photo) : std::move(plain);
+    std::optional<GridReading> photo =
+        photoReading(image, plain.error == GridReadError::RunsPastPicture);
+    if (photo)
+        return std::move(*photo);
+    if (part || (plain.geometry && partOfOutline(image, *plain.geometry)))
+        return GridReading{};
+    return plain;
 }

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
 
@@ -23,6 +24,9 @@ using Corners = std::array<QPointF, 4>;
 // of ink (its lines all meet) holding many cells of paper. Nothing when no such region is seen,
 // or when it is a rectangle straight enough for the plain reading.
 std::optional<Corners> gridCorners(const QImage& image);
+
+// The outline (a convex polygon) of that region, whatever its shape; empty when none is seen.
+QPolygonF gridOutline(const QImage& image);
 
 // The picture rectified: the corners made a rectangle of about their size, with some paper
 // around it so that the frame stays whole.
