@@ -288,6 +288,42 @@ void markPhotoAgainstDecoding(benchmark::State& state) {
 }
 BENCHMARK(markPhotoAgainstDecoding)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same page in a book, curled: its lines bow by about half a cell one way and a third the
+// other, and its cells narrow towards the spine.
+void markCurledPhoto(benchmark::State& state) {
+    static const Scan scan = [] {
+        GridRandom random(12);
+        const GridCells cells = classicLayout(random, 15, 15, 0.16);
+        CrosswordStyle page;
+        page.cell = 110;
+        page.lineWidth = 4;
+        page.borderWidth = 8;
+        page.margin = 120;
+        page.titleBand = 150;
+        page.clueBand = 300;
+        PhotoStyle style;
+        style.size = QSize(4000, 3000);
+        style.tilt = 20;
+        style.turn = 6;
+        style.curl = 50;
+        style.sideCurl = -35;
+        style.spine = 0.25;
+        style.jpegQuality = -1;
+        return scanOf(cells, photographed(renderCrossword(cells, page), style), 85);
+    }();
+    const Clues clues = cluesOf(scan.cells, Numbering::Shared, false);
+    const std::optional<WordPlan> check = markGrid(scan.picture, clues.across, clues.down);
+    if (!check || !check->complete()) {
+        state.SkipWithError("the photo's grid was not read");
+        return;
+    }
+    for (auto _ : state) {
+        std::optional<WordPlan> plan = markGrid(scan.picture, clues.across, clues.down);
+        benchmark::DoNotOptimize(plan);
+    }
+}
+BENCHMARK(markCurledPhoto)->Unit(benchmark::kMillisecond);
+
 // A 15 by 15 classic grid (or a 17 by 15 freeform one) of 26-px cells, and the same with six
 // letter cells spread over it shaded so lightly that the reading leaves them unclear.
 struct Unclear {

@@ -761,6 +761,25 @@ const PhotoCase photoCases[] = {
          s.turn = -12;
      })},
     {"Curled", photo([](PhotoStyle& s) { s.curl = 5; })},
+    // Cells of about 44 pixels: bowed by up to half a cell.
+    {"CurledHalfACell", photo([](PhotoStyle& s) { s.curl = 22; })},
+    {"CurledUpwards", photo([](PhotoStyle& s) { s.curl = -22; })},
+    {"CurledSideways", photo([](PhotoStyle& s) { s.sideCurl = 22; })},
+    {"CurledBothWaysTurned", photo([](PhotoStyle& s) {
+         s.curl = 18;
+         s.sideCurl = -18;
+         s.turn = 6;
+     })},
+    {"CurledTiltedAside", photo([](PhotoStyle& s) {
+         s.tilt = 25;
+         s.sideTilt = -10;
+         s.curl = -20;
+         s.sideCurl = 12;
+     })},
+    {"TurningAwayToTheSpine", photo([](PhotoStyle& s) {
+         s.spine = 0.35;
+         s.curl = 12;
+     })},
     {"DarkCornerNoShadow", photo([](PhotoStyle& s) {
          s.falloff = 0.5;
          s.shadow = false;
@@ -803,13 +822,45 @@ TEST_P(Photos, AreReadRectified) {
 INSTANTIATE_TEST_SUITE_P(Pictures, Photos, ::testing::ValuesIn(photoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A set of photos at random: classic grids on a printed page with its title and clues, the
-// camera at a slant of up to 30 degrees, the page turned, curled, in uneven light and JPEG.
-TEST(GridReading, PlacesEveryClueInGeneratedPhotos) {
-    GridRandom random(20261224);
-    const int count = 16;
+// A curled page with a cell shaded too lightly to tell: the counts stand, as the lines spaced
+// evenly count them alike, and only that cell is left unclear.
+TEST(GridReading, TellsOfAnUnclearCellInACurledPhoto) {
+    const GridCells cells = gridCellsFromRows(classicRows);
+    const CrosswordStyle printed = style([](CrosswordStyle& s) {
+        s.cell = 40;
+        s.lineWidth = 2;
+        s.margin = 40;
+        s.titleBand = 50;
+        s.clueBand = 80;
+    });
+    QImage page = renderCrossword(cells, printed);
+    {
+        QPainter p(&page);
+        const int left = printed.margin;
+        const int top = printed.margin + printed.titleBand;
+        p.fillRect(QRectF(left + 2 * printed.cell + 6, top + 4 * printed.cell + 6, 28, 28),
+                   QColor(228, 228, 228));
+    }
+    const GridReading reading =
+        readGrid(photographed(page, photo([](PhotoStyle& s) { s.curl = 22; })));
+    EXPECT_EQ(reading.error, GridReadError::UncertainCells);
+    ASSERT_TRUE(reading.geometry && reading.geometry->bend);
+    EXPECT_EQ(reading.geometry->counts, (GridCounts{cells.across(), cells.down()}));
+    EXPECT_EQ(reading.uncertain, QList<Cell>{(Cell{3, 5})});
+}
+
+struct PhotoSetFigures {
     int exact = 0;
     int wrong = 0;
+};
+
+// A set of photos at random: classic grids on a printed page with its title and clues, the
+// camera at a slant of up to 30 degrees, the page turned, curled, in uneven light and JPEG.
+// A book's pages curl more: bowed either way along both axes by up to half a cell, the cells
+// narrower towards the spine.
+PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book) {
+    GridRandom random(seed);
+    PhotoSetFigures figures;
     for (int i = 0; i < count; ++i) {
         const int across = random.pick(7, 15);
         const int down = random.chance(0.5) ? across : random.pick(7, 15);
@@ -830,23 +881,53 @@ TEST(GridReading, PlacesEveryClueInGeneratedPhotos) {
         photo.falloff = random.pick(0, 40) / 100.0;
         photo.shadow = random.chance(0.5);
         photo.jpegQuality = random.pick(60, 90);
-        const QImage picture = photographed(renderCrossword(cells, page), photo);
+        const QImage printed = renderCrossword(cells, page);
+        if (book) {
+            // The cell as the photo shows it, about.
+            const double cell = page.cell * photo.fill *
+                                std::min(photo.size.width(), photo.size.height()) /
+                                std::max(printed.width(), printed.height());
+            photo.curl = cell * random.pick(-50, 50) / 100.0;
+            photo.sideCurl = cell * random.pick(-50, 50) / 100.0;
+            photo.spine = random.pick(0, 35) / 100.0;
+        }
+        const QImage picture = photographed(printed, photo);
         const CutReading<GridReading> read = readOfferingCut(
             picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
         if (read.reading.ok() && read.reading.cells != cells)
-            ++wrong;
+            ++figures.wrong;
+        // "Определить" finds the same grid, or none.
+        const GridSearch search = searchGrid(picture);
+        if (search.geometry && search.geometry->counts != GridCounts{cells.across(), cells.down()})
+            ++figures.wrong;
         const Outcome outcome = placeAll(picture, cells, page.numbering, i % 2 == 1);
-        wrong += outcome.wrong;
+        figures.wrong += outcome.wrong;
         if (outcome.exact)
-            ++exact;
+            ++figures.exact;
         else
             std::printf("missed photo %d: %s\n  %s\n  %s\n", i,
                         qPrintable(describeCrossword(cells, page)),
                         qPrintable(describePhoto(photo)), qPrintable(outcome.why));
     }
-    std::printf("photos: every clue placed in %d of %d pictures, %d wrong\n", exact, count, wrong);
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GE(exact, count);
+    return figures;
+}
+
+TEST(GridReading, PlacesEveryClueInGeneratedPhotos) {
+    const int count = 16;
+    const PhotoSetFigures figures = readPhotoSet(20261224, count, false);
+    std::printf("photos: every clue placed in %d of %d pictures, %d wrong\n", figures.exact, count,
+                figures.wrong);
+    EXPECT_EQ(figures.wrong, 0);
+    EXPECT_GE(figures.exact, count);
+}
+
+TEST(GridReading, PlacesEveryClueInGeneratedPhotosOfCurledPages) {
+    const int count = 32;
+    const PhotoSetFigures figures = readPhotoSet(4242, count, true);
+    std::printf("photos of curled pages: every clue placed in %d of %d pictures, %d wrong\n",
+                figures.exact, count, figures.wrong);
+    EXPECT_EQ(figures.wrong, 0);
+    EXPECT_GE(figures.exact, count);
 }
 
 // A grid flush with the picture's bottom edge, a little turned: the edge cuts off the bottom

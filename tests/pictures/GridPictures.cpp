@@ -424,8 +424,8 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
 }
 
 QString describePhoto(const PhotoStyle& s) {
-    return QStringLiteral("photo %1x%2 fill %3 tilt %4,%5 turn %6 curl %7 falloff %8 shadow %9 "
-                          "jpeg %10")
+    return QStringLiteral("photo %1x%2 fill %3 tilt %4,%5 turn %6 curl %7,%8 spine %9 "
+                          "falloff %10 shadow %11 jpeg %12")
         .arg(s.size.width())
         .arg(s.size.height())
         .arg(s.fill)
@@ -433,6 +433,8 @@ QString describePhoto(const PhotoStyle& s) {
         .arg(s.sideTilt)
         .arg(s.turn)
         .arg(s.curl)
+        .arg(s.sideCurl)
+        .arg(s.spine)
         .arg(s.falloff)
         .arg(s.shadow)
         .arg(s.jpegQuality);
@@ -470,10 +472,16 @@ QImage photographed(const QImage& source, const PhotoStyle& s) {
     for (int y = 0; y < photo.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
         for (int x = 0; x < photo.width(); ++x) {
-            // The page's middle bows towards the top of the photo, its sides not.
+            // The page's middle bows towards the top of the photo, its sides not; curled the
+            // other way, towards the left.
             const double across = (x - bowAxis.x()) / (0.5 * pw);
             const double bow = s.curl * std::max(0.0, 1 - across * across);
-            const QPointF at = toPage.map(QPointF(x + 0.5, y + 0.5 + bow)) - QPointF(0.5, 0.5);
+            const double down = (y - bowAxis.y()) / (0.5 * ph);
+            const double sideBow = s.sideCurl * std::max(0.0, 1 - down * down);
+            QPointF at = toPage.map(QPointF(x + 0.5 + sideBow, y + 0.5 + bow)) - QPointF(0.5, 0.5);
+            // Towards the spine the page turns away: the photo runs through more of it there.
+            const double t = at.x() / page.width();
+            at.rx() = page.width() * (t + s.spine * t * (1 - t) * (1 - t));
             double light = 1 - s.falloff * (double(x) / W + double(y) / H) / 2;
             // A soft shadow over the lower left, its edge fading over a good part of the photo.
             if (s.shadow) {

@@ -122,6 +122,8 @@ struct PhotoStyle {
     double sideTilt = 0;    // and towards the right
     double turn = 0;        // degrees the page lies turned, clockwise
     double curl = 0;        // pixels the page's middle bows, as a book's page does
+    double sideCurl = 0;    // and towards the side, the page curled along its other axis
+    double spine = 0;       // how much narrower the page's left edge looks, turning to the spine
     double falloff = 0.3;   // how much darker the far corner is than the near one
     bool shadow = true;     // the shadow of the phone or a hand over a part of the page
     int jpegQuality = 80;

@@ -6,11 +6,14 @@
 #include "logic/gridreading/GridExtent.h"
 #include "logic/gridreading/LineProfiles.h"
 #include "logic/gridreading/LocateGrid.h"
+#include "logic/gridreading/PageCurl.h"
 #include "logic/gridreading/Perspective.h"
 #include "logic/gridreading/ReadCells.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
+#include <QPolygonF>
 #include <QTransform>
 
 #include <utility>
@@ -234,12 +237,6 @@ bool GridGeometry::fillsPicture() const {
 
 namespace {
 
-GridSearch searchUpright(const PlainReading& plain) {
-    if (!plain.grid)
-        return {std::nullopt, plain.reading.error};
-    return {plain.grid, GridReadError::None};
-}
-
 GridReading readUpright(GridReading reading) {
     if (reading.cellsRead() && !holdsWord(reading.cells))
         reading.error = GridReadError::NoWords;
@@ -260,6 +257,15 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
         geometry.rect.adjusted(-0.1 * geometry.cellWidth(), -0.1 * geometry.cellHeight(),
                                0.1 * geometry.cellWidth(), 0.1 * geometry.cellHeight());
     const QRect target = area.toAlignedRect();
+    if (geometry.perspective && geometry.bend) {
+        // Rectified and unbent as when it was read, then cut as a plain picture is.
+        GridGeometry unbent = geometry;
+        unbent.perspective.reset();
+        unbent.bend.reset();
+        return straightenedGrid(
+            geometry.bend->unbent(warped(image, *geometry.perspective, geometry.bend->size())),
+            unbent);
+    }
     if (geometry.perspective)
         return warped(
             image, *geometry.perspective * QTransform::fromTranslate(-target.left(), -target.top()),
@@ -279,10 +285,99 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
     return grid;
 }
 
-// A grid that the plain reading does not find, or reads with uncertain cells, may be a photo's,
-// which reads right rectified; the plain reading stands otherwise. A photo's counts are taken
-// only with its cells all read: a page curled a little can still show its lines as a grid of
-// other counts.
+namespace {
+
+// Whether the grid's corners lie a cell or more inside the picture: where the picture's edge
+// cuts the grid, its corners and the lines between them are the edge's, not the grid's.
+bool wellInside(QSize picture, const Rectified& photo, GridCounts counts) {
+    const QTransform back = photo.transform.inverted();
+    const QPolygonF corners = back.map(QPolygonF(photo.grid));
+    const double cell = std::min(QLineF(corners[0], corners[1]).length() / counts.across,
+                                 QLineF(corners[1], corners[2]).length() / counts.down);
+    const QRectF inside = QRectF(QPointF(0, 0), QSizeF(picture)).adjusted(cell, cell, -cell, -cell);
+    for (int i = 0; i < 4; ++i)
+        if (!inside.contains(corners[i]))
+            return false;
+    return true;
+}
+
+// Whether the grid read in a picture rectified by its corners is the whole grid they frame:
+// its outer lines within half a cell of them. A page turning away to the spine narrows its cells
+// there, and a part of the grid can still read as regular.
+bool framesTheGrid(const GridReading& reading, QSize picture, const QRectF& frame) {
+    const GridGeometry& g = *reading.geometry;
+    const QPolygonF read = turnAbout(QSizeF(picture), g.angle).map(QPolygonF(g.rect));
+    const QPolygonF corners(frame);
+    for (int i = 0; i < 4; ++i) {
+        const QPointF off = read[i] - corners[i];
+        if (std::abs(off.x()) > 0.5 * g.cellWidth() || std::abs(off.y()) > 0.5 * g.cellHeight())
+            return false;
+    }
+    return true;
+}
+
+// A photo's grid read rectified by its corners, and unbent when its page curls: only a reading
+// with every cell read counts, as a page curled a little can still show its lines as a grid of
+// other counts, or one whose counts its evenly spaced lines confirm. The rectified picture is
+// unbent only when it does not read as it is.
+// `linesRunOn`: the plain reading saw lines run on to the picture's edge. On a photo they may be
+// the page's edge or the table's; the grid is then read only whole and well inside the picture.
+std::optional<GridReading> photoReading(const QImage& image, bool linesRunOn = false) {
+    const std::optional<Rectified> photo = rectifiedPhoto(image);
+    if (!photo)
+        return std::nullopt;
+    const auto inside = [&](const GridReading& r) {
+        return framesTheGrid(r, photo->picture.size(), photo->grid) &&
+               (!linesRunOn || wellInside(image.size(), *photo, r.geometry->counts));
+    };
+    GridReading reading = readUpright(photo->picture, Edges::AroundTheGrid);
+    if (reading.ok() && inside(reading)) {
+        reading.geometry = throughPerspective(*reading.geometry, image.size(), photo->transform);
+        return reading;
+    }
+    std::shared_ptr<const PageBend> bend = PageBend::measured(photo->picture, photo->grid);
+    if (!bend)
+        return std::nullopt;
+    reading = readUpright(bend->unbent(photo->picture), Edges::AroundTheGrid);
+    // A few cells left unclear (a pencilled letter, a shadow) leave the counts in doubt but when
+    // the lines spaced evenly, from frame to frame, count them alike.
+    const bool counted =
+        !linesRunOn && reading.cellsRead() && reading.geometry &&
+        framesTheGrid(reading, photo->picture.size(), photo->grid) &&
+        reading.geometry->counts == GridCounts{bend->columnsSpaced(), bend->rowsSpaced()} &&
+        wellInside(image.size(), *photo, reading.geometry->counts);
+    if (!(reading.ok() && inside(reading)) && !counted)
+        return std::nullopt;
+    // The turn found in the unbent picture stays in `angle`: no one transform holds the bend.
+    reading.geometry->pictureSize = image.size();
+    reading.geometry->perspective = photo->transform;
+    reading.geometry->bend = std::move(bend);
+    return reading;
+}
+
+// Whether the largest region of ruled cells in the picture reaches half a cell or more beyond the
+// grid read as the picture stands: the plain reading saw only a part of it (a photo's page
+// curled or seen at a slant can leave a few cells regular enough to read alone).
+bool partOfOutline(const QImage& image, const GridGeometry& g) {
+    const QPolygonF outline = gridOutline(image);
+    if (outline.isEmpty())
+        return false;
+    const QRectF around = turnAbout(QSizeF(image.size()), -g.angle).map(outline).boundingRect();
+    const double x = 0.5 * g.cellWidth();
+    const double y = 0.5 * g.cellHeight();
+    return around.left() < g.rect.left() - x || around.right() > g.rect.right() + x ||
+           around.top() < g.rect.top() - y || around.bottom() > g.rect.bottom() + y;
+}
+
+// A small grid read as it stands that is only a part of a larger region of ruled cells.
+bool partOfLargerGrid(const QImage& image, const GridGeometry& g) {
+    const QSizeF picture(image.size());
+    return g.rect.width() * g.rect.height() <= 0.25 * picture.width() * picture.height() &&
+           partOfOutline(image, g);
+}
+
+} // namespace
+
 PlainReading plainReading(const QImage& image) {
     Chosen chosen = chosenGrid(image);
     PlainReading plain;
@@ -296,18 +391,24 @@ GridSearch searchGrid(const QImage& image) {
     return searchGridFrom(image, plainReading(image));
 }
 
+// A grid that the plain reading does not find, or reads with uncertain cells, may be a photo's,
+// which reads right rectified. Where the photo's reading fails, a plain reading with unclear cells
+// stands only when it is not a part of a larger region of ruled cells.
 GridSearch searchGridFrom(const QImage& image, const PlainReading& first) {
-    GridSearch plain = searchUpright(first);
-    if (plain.geometry || plain.error == GridReadError::RunsPastPicture)
-        return plain;
-    const std::optional<Rectified> photo = rectifiedPhoto(image);
-    if (!photo)
-        return plain;
-    const GridReading reading = readUpright(photo->picture, Edges::AroundTheGrid);
-    if (!reading.ok())
-        return plain;
-    return {throughPerspective(*reading.geometry, image.size(), photo->transform),
-            GridReadError::None};
+    const std::optional<GridGeometry>& plain = first.grid;
+    const GridReading& reading = first.reading;
+    const bool part = plain && partOfLargerGrid(image, *plain);
+    if (plain && reading.ok() && holdsWord(reading.cells) && !part)
+        return {plain, GridReadError::None};
+    std::optional<GridReading> photo =
+        photoReading(image, !plain && reading.error == GridReadError::RunsPastPicture);
+    if (photo)
+        return {std::move(photo->geometry), GridReadError::None};
+    if (!plain)
+        return {std::nullopt, reading.error};
+    if (part || partOfOutline(image, *plain))
+        return {std::nullopt, GridReadError::NoGrid};
+    return {plain, GridReadError::None};
 }
 
 std::optional<GridGeometry> findGrid(const QImage& image) {
@@ -320,14 +421,14 @@ GridReading readGrid(const QImage& image) {
 
 GridReading readGridFrom(const QImage& image, const PlainReading& first) {
     GridReading plain = readUpright(first.reading);
-    if (plain.ok() || plain.error == GridReadError::RunsPastPicture)
+    const bool part = plain.geometry && partOfLargerGrid(image, *plain.geometry);
+    if (plain.ok() && !part)
         return plain;
-    const std::optional<Rectified> photo = rectifiedPhoto(image);
-    if (!photo)
-        return plain;
-    GridReading reading = readUpright(photo->picture, Edges::AroundTheGrid);
-    if (!reading.ok())
-        return plain;
-    reading.geometry = throughPerspective(*reading.geometry, image.size(), photo->transform);
-    return reading;
+    std::optional<GridReading> photo =
+        photoReading(image, plain.error == GridReadError::RunsPastPicture);
+    if (photo)
+        return std::move(*photo);
+    if (part || (plain.geometry && partOfOutline(image, *plain.geometry)))
+        return GridReading{};
+    return plain;
 }

@@ -8,9 +8,14 @@
 #include <QSize>
 #include <QTransform>
 
+#include <memory>
 #include <optional>
 
 class QImage;
+
+namespace gridreading {
+class PageBend;
+}
 
 // Reading a crossword grid from its picture: where the grid lies in the picture, and what every
 // cell holds. The reading runs in stages (the picture's darkness, the grid's lines, the located
@@ -34,6 +39,9 @@ struct GridGeometry {
     // A photo taken at a slant is read rectified: this maps the picture as given onto the plane
     // where `rect` lies (and `angle` is 0 then). Such a grid never fills its picture.
     std::optional<QTransform> perspective;
+    // A curled page's lines still bow in the rectified picture: it is then unbent as well, and
+    // `rect` and `angle` are measured in the picture unbent (turned back about its centre).
+    std::shared_ptr<const gridreading::PageBend> bend;
 
     double cellWidth() const { return rect.width() / counts.across; }
     double cellHeight() const { return rect.height() / counts.down; }

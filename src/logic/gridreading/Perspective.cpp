@@ -114,7 +114,15 @@ bool straightEnough(const Corners& c) {
 
 } // namespace
 
-std::optional<Corners> gridCorners(const QImage& image) {
+namespace {
+
+struct Outline {
+    std::vector<cv::Point> hull; // in the picture reduced by `factor`
+    double area = 0;
+    int factor = 1;
+};
+
+std::optional<Outline> largestOutline(const QImage& image) {
     if (image.isNull())
         return std::nullopt;
     const int factor =
@@ -125,30 +133,49 @@ std::optional<Corners> gridCorners(const QImage& image) {
     std::vector<cv::Vec4i> hierarchy;
     cv::findContours(ink, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
     const double pictureArea = static_cast<double>(d.width) * d.height;
-    double bestArea = 0.02 * pictureArea;
-    std::optional<std::vector<cv::Point>> best;
+    Outline best;
+    best.area = 0.02 * pictureArea;
+    best.factor = factor;
     for (std::size_t i = 0; i < contours.size(); ++i) {
         if (hierarchy[i][3] >= 0)
             continue;
         std::vector<cv::Point> hull;
         cv::convexHull(contours[i], hull);
         const double area = cv::contourArea(hull);
-        if (area <= bestArea || cellHoles(contours, hierarchy, static_cast<int>(i), area) < 9)
+        if (area <= best.area || cellHoles(contours, hierarchy, static_cast<int>(i), area) < 9)
             continue;
-        bestArea = area;
-        best = std::move(hull);
+        best.area = area;
+        best.hull = std::move(hull);
     }
+    if (best.hull.empty())
+        return std::nullopt;
+    return best;
+}
+
+} // namespace
+
+std::optional<Corners> gridCorners(const QImage& image) {
+    const std::optional<Outline> best = largestOutline(image);
     if (!best)
         return std::nullopt;
-    const std::vector<cv::Point2f> quad = quadrilateral(*best);
+    const std::vector<cv::Point2f> quad = quadrilateral(best->hull);
     // The outline must be the quadrilateral's: an outline of another shape (a stepped one, or
     // the grid run together with text) has no four corners to rectify by.
-    if (cv::contourArea(quad) < 0.9 * bestArea || !cv::isContourConvex(quad))
+    if (cv::contourArea(quad) < 0.9 * best->area || !cv::isContourConvex(quad))
         return std::nullopt;
-    const Corners corners = ordered(quad, factor);
+    const Corners corners = ordered(quad, best->factor);
     if (straightEnough(corners))
         return std::nullopt;
     return corners;
+}
+
+QPolygonF gridOutline(const QImage& image) {
+    const std::optional<Outline> best = largestOutline(image);
+    QPolygonF outline;
+    if (best)
+        for (const cv::Point& p : best->hull)
+            outline << QPointF((p.x + 0.5) * best->factor, (p.y + 0.5) * best->factor);
+    return outline;
 }
 
 Rectified rectified(const QImage& image, const Corners& c) {
@@ -167,6 +194,7 @@ Rectified rectified(const QImage& image, const Corners& c) {
     const QSize size(static_cast<int>(std::ceil(w + 2 * m)),
                      static_cast<int>(std::ceil(h + 2 * m)));
     r.picture = warped(image, r.transform, size);
+    r.grid = QRectF(m, m, w, h);
     return r;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
 #include <QTransform>
 
 #include <array>
@@ -23,11 +25,15 @@ using Corners = std::array<QPointF, 4>;
 // or when it is a rectangle straight enough for the plain reading.
 std::optional<Corners> gridCorners(const QImage& image);
 
+// The outline (a convex polygon) of that region, whatever its shape; empty when none is seen.
+QPolygonF gridOutline(const QImage& image);
+
 // The picture rectified: the corners made a rectangle of about their size, with some paper
 // around it so that the frame stays whole.
 struct Rectified {
     QImage picture;
     QTransform transform; // from the picture as given to `picture`
+    QRectF grid;          // where the corners went in `picture`
 };
 
 Rectified rectified(const QImage& image, const Corners& corners);
