@@ -769,6 +769,16 @@ const PhotoCase photoCases[] = {
          s.size = QSize(1000, 750);
          s.jpegQuality = 50;
      })},
+    // A hard-edged shadow leaves the paper under it as dark as a grey block.
+    {"SharpShadow", photo([](PhotoStyle& s) {
+         s.tilt = 30;
+         s.shadowEdge = 0.002;
+         s.shadowDepth = 0.3;
+     })},
+    {"DeepSharpShadow", photo([](PhotoStyle& s) {
+         s.shadowEdge = 0.005;
+         s.shadowDepth = 0.55;
+     })},
 };
 
 void PrintTo(const PhotoCase& c, std::ostream* os) {
@@ -803,12 +813,29 @@ TEST_P(Photos, AreReadRectified) {
 INSTANTIATE_TEST_SUITE_P(Pictures, Photos, ::testing::ValuesIn(photoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whether a cell read is of another kind than drawn (a cell left unclear is not told), or the
+// counts are off.
+bool toldWrong(const GridCells& read, const GridCells& drawn) {
+    if (read.across() != drawn.across() || read.down() != drawn.down())
+        return true;
+    for (int r = 0; r < drawn.down(); ++r)
+        for (int c = 0; c < drawn.across(); ++c)
+            if (read.kinds.at(c, r) != CellKind::Uncertain &&
+                read.kinds.at(c, r) != drawn.kinds.at(c, r))
+                return true;
+    return false;
+}
+
 // A set of photos at random: classic grids on a printed page with its title and clues, the
-// camera at a slant of up to 30 degrees, the page turned, curled, in uneven light and JPEG.
+// camera at a slant of up to 30 degrees, the page turned, curled, in uneven light and JPEG; the
+// last ones under a hard-edged deep shadow, which may leave cells that cannot be told (then the
+// grid is refused or read in part), never read wrong.
 TEST(GridReading, PlacesEveryClueInGeneratedPhotos) {
     GridRandom random(20261224);
-    const int count = 16;
+    const int softShadows = 16;
+    const int count = 32;
     int exact = 0;
+    int hardShadowsPlaced = 0;
     int wrong = 0;
     for (int i = 0; i < count; ++i) {
         const int across = random.pick(7, 15);
@@ -830,23 +857,32 @@ TEST(GridReading, PlacesEveryClueInGeneratedPhotos) {
         photo.falloff = random.pick(0, 40) / 100.0;
         photo.shadow = random.chance(0.5);
         photo.jpegQuality = random.pick(60, 90);
+        if (i >= softShadows) {
+            photo.shadow = true;
+            photo.shadowEdge = random.pick(1, 6) / 1000.0;
+            photo.shadowDepth = random.pick(30, 60) / 100.0;
+        }
         const QImage picture = photographed(renderCrossword(cells, page), photo);
         const CutReading<GridReading> read = readOfferingCut(
             picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
-        if (read.reading.ok() && read.reading.cells != cells)
+        if (read.reading.cellsRead() && toldWrong(read.reading.cells, cells))
             ++wrong;
         const Outcome outcome = placeAll(picture, cells, page.numbering, i % 2 == 1);
         wrong += outcome.wrong;
-        if (outcome.exact)
+        if (outcome.exact) {
             ++exact;
-        else
+            hardShadowsPlaced += i >= softShadows ? 1 : 0;
+        } else
             std::printf("missed photo %d: %s\n  %s\n  %s\n", i,
                         qPrintable(describeCrossword(cells, page)),
                         qPrintable(describePhoto(photo)), qPrintable(outcome.why));
     }
-    std::printf("photos: every clue placed in %d of %d pictures, %d wrong\n", exact, count, wrong);
+    std::printf(
+        "photos: every clue placed in %d of %d pictures (%d under a hard shadow), %d wrong\n",
+        exact, count, hardShadowsPlaced, wrong);
     EXPECT_EQ(wrong, 0);
-    EXPECT_GE(exact, count);
+    EXPECT_GE(exact - hardShadowsPlaced, softShadows);
+    EXPECT_GE(hardShadowsPlaced, 2);
 }
 
 // A grid flush with the picture's bottom edge, a little turned: the edge cuts off the bottom
