@@ -776,6 +776,7 @@ const PhotoCase photoCases[] = {
          s.shadowDepth = 0.3;
      })},
     {"DeepSharpShadow", photo([](PhotoStyle& s) {
+         s.tilt = 10;
          s.shadowEdge = 0.005;
          s.shadowDepth = 0.55;
      })},
@@ -882,7 +883,7 @@ TEST(GridReading, PlacesEveryClueInGeneratedPhotos) {
         exact, count, hardShadowsPlaced, wrong);
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(exact - hardShadowsPlaced, softShadows);
-    EXPECT_GE(hardShadowsPlaced, 2);
+    EXPECT_GE(hardShadowsPlaced, 7);
 }
 
 // A grid flush with the picture's bottom edge, a little turned: the edge cuts off the bottom

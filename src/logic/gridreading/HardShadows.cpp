@@ -48,14 +48,18 @@ HardShadow findHardShadow(const LocatedGrid& g, const PaperLevel& paperLevel) {
     cv::morphologyEx(darkness(cv::Rect(left, top, right - left + 1, bottom - top + 1)), paper,
                      cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {size, size}),
                      {-1, -1}, 1, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::Scalar(0));
+    // Each cell's paper is looked at clear of the lines' places, and of a line beside a block,
+    // which the opening leaves as a part of the block.
+    const double clearU = std::min(0.25, 0.12 + 2.5 / columns.cell);
+    const double clearV = std::min(0.25, 0.12 + 2.5 / rows.cell);
     std::vector<double> values;
     for (int r = 0; r < rows.count; ++r) {
         for (int c = 0; c < columns.count; ++c) {
             values.clear();
-            const int y0 = d.clampY(rows.start + (r + 0.2) * rows.cell);
-            const int y1 = d.clampY(rows.start + (r + 0.8) * rows.cell);
-            const int x0 = d.clampX(columns.start + (c + 0.2) * columns.cell);
-            const int x1 = d.clampX(columns.start + (c + 0.8) * columns.cell);
+            const int y0 = d.clampY(rows.start + (r + clearV) * rows.cell);
+            const int y1 = d.clampY(rows.start + (r + 1 - clearV) * rows.cell);
+            const int x0 = d.clampX(columns.start + (c + clearU) * columns.cell);
+            const int x1 = d.clampX(columns.start + (c + 1 - clearU) * columns.cell);
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x)
                     values.push_back(paper.at<std::uint8_t>(y - top, x - left));
@@ -125,20 +129,24 @@ void judgeHardShadow(const HardShadow& shadow, CellMeasures& m) {
         return shareAbove(middles.at(c, r), paper.at(c + 0.5, r + 0.5)) < LightShare;
     };
     // How dark the paper under the shadow is: most cells the edge crosses are letter cells, a
-    // grey block crossed is darker on its shaded side by a block's share. The deepest step
-    // bounds what shaded paper may pass for.
+    // grey block crossed is darker on its shaded side by a block's share, and an edge that only
+    // touches a cell's middle steps by less than the shadow's depth. The deepest step bounds
+    // what shaded paper may pass for.
     std::vector<double> shadedSides;
+    std::vector<double> fainter;
     double deepestShare = 0;
     for (int r = 0; r < down; ++r) {
         for (int c = 0; c < across; ++c) {
             if (!shadow.split.at(c, r))
                 continue;
-            shadedSides.push_back(shadow.darker.at(c, r));
-            deepestShare = std::max(deepestShare,
-                                    shareAbove(shadow.darker.at(c, r), paper.at(c + 0.5, r + 0.5)));
+            const double level = paper.at(c + 0.5, r + 0.5);
+            const double step = shadow.darker.at(c, r) - shadow.lighter.at(c, r);
+            (step >= BlockShare * (255 - level) ? shadedSides : fainter)
+                .push_back(shadow.darker.at(c, r));
+            deepestShare = std::max(deepestShare, shareAbove(shadow.darker.at(c, r), level));
         }
     }
-    const double usual = percentile(shadedSides, 0.5);
+    const double usual = percentile(shadedSides.empty() ? fainter : shadedSides, 0.5);
     const double shaded = usual + LightShare * (255 - usual);
     // The shaded paper: from the cells the edge crosses through the cells no lighter than the
     // lit paper and no darker than the paper under the shadow.
@@ -195,13 +203,6 @@ void judgeHardShadow(const HardShadow& shadow, CellMeasures& m) {
                     return true;
         return false;
     };
-    const auto nearShadow = [&](int c, int r, int reach) {
-        for (int y = std::max(0, r - reach); y <= std::min(down - 1, r + reach); ++y)
-            for (int x = std::max(0, c - reach); x <= std::min(across - 1, c + reach); ++x)
-                if (under.at(x, y))
-                    return true;
-        return false;
-    };
     CellGrid<double> shadedPaper(across, down, -1.0);
     for (int r = 0; r < down; ++r) {
         for (int c = 0; c < across; ++c) {
@@ -218,10 +219,10 @@ void judgeHardShadow(const HardShadow& shadow, CellMeasures& m) {
                 fill = !nearLitPaper(c, r, 1) || side(c, r) > 0 ? Fill::Light : Fill::Unclear;
                 if (fill == Fill::Light)
                     shadedPaper.at(c, r) = middles.at(c, r);
-            } else if (fill == Fill::Filled && nearShadow(c, r, 2) &&
-                       shareAbove(middles.at(c, r), level) <
-                           deepestShare + BlockShare * (1 - deepestShare)) {
-                // A block no darker than shaded paper by a block's share, near the shadow.
+            } else if (fill == Fill::Filled && shareAbove(middles.at(c, r), level) <
+                                                   deepestShare + BlockShare * (1 - deepestShare)) {
+                // A block no darker than shaded paper by a block's share: shaded paper that the
+                // cells around do not join to the edge, or a grey block.
                 fill = Fill::Unclear;
             }
         }
