@@ -18,8 +18,8 @@ struct HardShadow {
     bool any() const;
 };
 
-// The cells a shadow's edge crosses: their paper steps by a block's share of the way from the
-// paper's level to full ink, or more.
+// The cells a shadow's edge crosses: their paper steps, at a slant, by more than the paper's own
+// unevenness and not as far as ink.
 HardShadow findHardShadow(const LocatedGrid& g, const PaperLevel& paper);
 
 // The fills judged again against the paper near each cell where a hard shadow falls on the grid:
