@@ -3,6 +3,7 @@
 // on its words, measured on a generated set of pictures whose words are known.
 #include "GridClues.h"
 #include "GridRows.h"
+#include "InParallel.h"
 #include "logic/field/WordPlan.h"
 #include "logic/gridreading/CutReading.h"
 #include "logic/gridreading/GridReading.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace {
@@ -788,6 +790,17 @@ const PhotoCase photoCases[] = {
          s.size = QSize(1000, 750);
          s.jpegQuality = 50;
      })},
+    // A hard-edged shadow leaves the paper under it as dark as a grey block.
+    {"SharpShadow", photo([](PhotoStyle& s) {
+         s.tilt = 30;
+         s.shadowEdge = 0.002;
+         s.shadowDepth = 0.3;
+     })},
+    {"DeepSharpShadow", photo([](PhotoStyle& s) {
+         s.tilt = 10;
+         s.shadowEdge = 0.005;
+         s.shadowDepth = 0.55;
+     })},
 };
 
 void PrintTo(const PhotoCase& c, std::ostream* os) {
@@ -849,18 +862,41 @@ TEST(GridReading, TellsOfAnUnclearCellInACurledPhoto) {
     EXPECT_EQ(reading.uncertain, QList<Cell>{(Cell{3, 5})});
 }
 
+// Whether a cell read is of another kind than drawn (a cell left unclear is not told), or the
+// counts are off.
+bool toldWrong(const GridCells& read, const GridCells& drawn) {
+    if (read.across() != drawn.across() || read.down() != drawn.down())
+        return true;
+    for (int r = 0; r < drawn.down(); ++r)
+        for (int c = 0; c < drawn.across(); ++c)
+            if (read.kinds.at(c, r) != CellKind::Uncertain &&
+                read.kinds.at(c, r) != drawn.kinds.at(c, r))
+                return true;
+    return false;
+}
+
 struct PhotoSetFigures {
     int exact = 0;
+    int hardShadowsPlaced = 0;
     int wrong = 0;
 };
 
 // A set of photos at random: classic grids on a printed page with its title and clues, the
 // camera at a slant of up to 30 degrees, the page turned, curled, in uneven light and JPEG.
 // A book's pages curl more: bowed either way along both axes by up to half a cell, the cells
-// narrower towards the spine.
-PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book) {
+// narrower towards the spine. From `hardShadowsFrom` on, the photos are under a hard shadow.
+PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book,
+                             int hardShadowsFrom = std::numeric_limits<int>::max()) {
     GridRandom random(seed);
     PhotoSetFigures figures;
+    // Drawn in turn from the one seed, photographed and read side by side.
+    struct Shot {
+        GridCells cells;
+        CrosswordStyle page;
+        PhotoStyle photo;
+        QImage printed;
+    };
+    std::vector<Shot> shots;
     for (int i = 0; i < count; ++i) {
         const int across = random.pick(7, 15);
         const int down = random.chance(0.5) ? across : random.pick(7, 15);
@@ -881,6 +917,11 @@ PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book) {
         photo.falloff = random.pick(0, 40) / 100.0;
         photo.shadow = random.chance(0.5);
         photo.jpegQuality = random.pick(60, 90);
+        if (hardShadowsFrom <= i) {
+            photo.shadow = true;
+            photo.shadowEdge = random.pick(1, 6) / 1000.0;
+            photo.shadowDepth = random.pick(30, 60) / 100.0;
+        }
         const QImage printed = renderCrossword(cells, page);
         if (book) {
             // The cell as the photo shows it, about.
@@ -891,34 +932,54 @@ PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book) {
             photo.sideCurl = cell * random.pick(-50, 50) / 100.0;
             photo.spine = random.pick(0, 35) / 100.0;
         }
-        const QImage picture = photographed(printed, photo);
+        shots.push_back({cells, page, photo, printed});
+    }
+    struct Read {
+        int wrong = 0;
+        Outcome outcome;
+    };
+    const std::vector<Read> reads = inParallel(shots.size(), [&](std::size_t i) {
+        const Shot& shot = shots[i];
+        const QImage picture = photographed(shot.printed, shot.photo);
+        Read r;
         const CutReading<GridReading> read = readOfferingCut(
             picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
-        if (read.reading.ok() && read.reading.cells != cells)
-            ++figures.wrong;
+        if (read.reading.cellsRead() && toldWrong(read.reading.cells, shot.cells))
+            ++r.wrong;
         // "Определить" finds the same grid, or none.
         const GridSearch search = searchGrid(picture);
-        if (search.geometry && search.geometry->counts != GridCounts{cells.across(), cells.down()})
-            ++figures.wrong;
-        const Outcome outcome = placeAll(picture, cells, page.numbering, i % 2 == 1);
-        figures.wrong += outcome.wrong;
-        if (outcome.exact)
+        if (search.geometry &&
+            search.geometry->counts != GridCounts{shot.cells.across(), shot.cells.down()})
+            ++r.wrong;
+        r.outcome = placeAll(picture, shot.cells, shot.page.numbering, i % 2 == 1);
+        return r;
+    });
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const Outcome& outcome = reads[i].outcome;
+        figures.wrong += reads[i].wrong + outcome.wrong;
+        if (outcome.exact) {
             ++figures.exact;
-        else
-            std::printf("missed photo %d: %s\n  %s\n  %s\n", i,
-                        qPrintable(describeCrossword(cells, page)),
-                        qPrintable(describePhoto(photo)), qPrintable(outcome.why));
+            figures.hardShadowsPlaced += hardShadowsFrom <= static_cast<int>(i) ? 1 : 0;
+        } else
+            std::printf("missed photo %zu: %s\n  %s\n  %s\n", i,
+                        qPrintable(describeCrossword(shots[i].cells, shots[i].page)),
+                        qPrintable(describePhoto(shots[i].photo)), qPrintable(outcome.why));
     }
     return figures;
 }
 
+// The last ones under a hard-edged deep shadow, which may leave cells that cannot be told (then
+// the grid is refused or read in part), never read wrong.
 TEST(GridReading, PlacesEveryClueInGeneratedPhotos) {
-    const int count = 16;
-    const PhotoSetFigures figures = readPhotoSet(20261224, count, false);
-    std::printf("photos: every clue placed in %d of %d pictures, %d wrong\n", figures.exact, count,
-                figures.wrong);
+    const int softShadows = 16;
+    const int count = 32;
+    const PhotoSetFigures figures = readPhotoSet(20261224, count, false, softShadows);
+    std::printf(
+        "photos: every clue placed in %d of %d pictures (%d under a hard shadow), %d wrong\n",
+        figures.exact, count, figures.hardShadowsPlaced, figures.wrong);
     EXPECT_EQ(figures.wrong, 0);
-    EXPECT_GE(figures.exact, count);
+    EXPECT_GE(figures.exact - figures.hardShadowsPlaced, softShadows);
+    EXPECT_GE(figures.hardShadowsPlaced, 7);
 }
 
 TEST(GridReading, PlacesEveryClueInGeneratedPhotosOfCurledPages) {

@@ -10,6 +10,7 @@
 #include "logic/gridreading/LineRuns.h"
 #include "logic/gridreading/LocateGrid.h"
 #include "logic/gridreading/PaperLevel.h"
+#include "logic/gridreading/ReadCells.h"
 
 #include <QFont>
 #include <QImage>
@@ -43,6 +44,7 @@ struct Drawing {
     QString beside;     // text to its right
     double angle = 0;   // degrees, clockwise
     int shade = 0;      // darkening of the right side of the page, grey levels
+    double shadow = 0;  // share of the light a hard-edged shadow over the lower left takes
 };
 
 QImage draw(const Drawing& s) {
@@ -89,6 +91,16 @@ QImage draw(const Drawing& s) {
         light.setColorAt(0, QColor(0, 0, 0, 0));
         light.setColorAt(1, QColor(0, 0, 0, s.shade));
         p.fillRect(image.rect(), light);
+    }
+    if (s.shadow > 0) {
+        const int lit = static_cast<int>(std::lround(255 * (1 - s.shadow)));
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double w = s.size.width();
+        const double h = s.size.height();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(lit, lit, lit));
+        p.drawPolygon(QPolygonF{QPointF(0, 0.3 * h), QPointF(0.7 * w, h), QPointF(0, h)});
     }
     return image;
 }
@@ -219,6 +231,44 @@ TEST(GridStages, APatternIsToldFromANumber) {
     for (int c = 0; c < s.across; ++c)
         EXPECT_EQ(patternFilled(*g, c, 0, paper.at(c + 0.5, 0.5)), s.blocks[0][c] == '/') << c;
 }
+
+// Paper under a hard-edged shadow is as dark as a grey block: its cells are letter cells, or
+// left unclear where the reading cannot tell, never blocks; the blocks stay blocks.
+class HardShadow : public ::testing::TestWithParam<double> {};
+
+TEST_P(HardShadow, LeavesPaperPaper) {
+    const Drawing s = drawing([](Drawing& s) {
+        s.across = 8;
+        s.down = 7;
+        s.cell = 34;
+        s.size = QSize(320, 280);
+        s.blocks = QStringList{"1  g1 # ", " # 1  g ", "1  #  1 ", " g  1  #",
+                               "1 #  g  ", "  1 #  1", " 1  g 1 "};
+        s.shadow = GetParam();
+    });
+    const std::optional<LocatedGrid> g = locateGrid(draw(s));
+    ASSERT_TRUE(g.has_value());
+    ASSERT_EQ(g->columns.count, s.across);
+    ASSERT_EQ(g->rows.count, s.down);
+    const CellReading read = readCells(*g);
+    ASSERT_EQ(read.cells.across(), s.across);
+    int told = 0;
+    for (int r = 0; r < s.down; ++r) {
+        for (int c = 0; c < s.across; ++c) {
+            const QChar k = s.blocks[r][c];
+            const CellKind drawn = k == '#' || k == 'g' ? CellKind::Block : CellKind::Letter;
+            const CellKind kind = read.cells.kinds.at(c, r);
+            if (kind != CellKind::Uncertain) {
+                EXPECT_EQ(kind, drawn) << "cell " << c << "," << r;
+                ++told;
+            }
+        }
+    }
+    // Most cells are told all the same: those away from the shadow's edge.
+    EXPECT_GE(told, s.across * s.down * 3 / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(GridStages, HardShadow, ::testing::Values(0.3, 0.4, 0.5));
 
 // --- The paper level -------------------------------------------------------------------------
 

@@ -425,7 +425,7 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
 
 QString describePhoto(const PhotoStyle& s) {
     return QStringLiteral("photo %1x%2 fill %3 tilt %4,%5 turn %6 curl %7,%8 spine %9 "
-                          "falloff %10 shadow %11 jpeg %12")
+                          "falloff %10 shadow %11 (edge %12, depth %13) jpeg %14")
         .arg(s.size.width())
         .arg(s.size.height())
         .arg(s.fill)
@@ -437,6 +437,8 @@ QString describePhoto(const PhotoStyle& s) {
         .arg(s.spine)
         .arg(s.falloff)
         .arg(s.shadow)
+        .arg(s.shadowEdge)
+        .arg(s.shadowDepth)
         .arg(s.jpegQuality);
 }
 
@@ -483,10 +485,11 @@ QImage photographed(const QImage& source, const PhotoStyle& s) {
             const double t = at.x() / page.width();
             at.rx() = page.width() * (t + s.spine * t * (1 - t) * (1 - t));
             double light = 1 - s.falloff * (double(x) / W + double(y) / H) / 2;
-            // A soft shadow over the lower left, its edge fading over a good part of the photo.
+            // A shadow over the lower left, its edge fading over a good part of the photo or
+            // over a few pixels.
             if (s.shadow) {
                 const double edge = (x - 0.35 * W) + (0.55 * H - y);
-                light *= 1 - 0.25 / (1 + std::exp(edge / (0.08 * W)));
+                light *= 1 - s.shadowDepth / (1 + std::exp(edge / (s.shadowEdge * W)));
             }
             double r = 70, g = 55, b = 45; // the table
             if (at.x() >= 0 && at.y() >= 0 && at.x() < page.width() - 1 &&

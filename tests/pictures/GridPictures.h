@@ -113,8 +113,8 @@ GridCells freeformLayout(GridRandom& random, int across, int down);
 GridCells trimmed(const GridCells& cells);
 
 // A printed page photographed with a phone: the camera at a slant (a perspective), the page
-// turned and curled a little on a dark table, light falling off to one side, a soft shadow
-// across part of it, and JPEG.
+// turned and curled a little on a dark table, light falling off to one side, a shadow across
+// part of it (soft, or hard-edged and deep as a phone's under a lamp), and JPEG.
 struct PhotoStyle {
     QSize size{1600, 1200}; // the photo
     double fill = 0.75;     // share of the photo's shorter side that the page's longer one takes
@@ -126,6 +126,8 @@ struct PhotoStyle {
     double spine = 0;       // how much narrower the page's left edge looks, turning to the spine
     double falloff = 0.3;   // how much darker the far corner is than the near one
     bool shadow = true;     // the shadow of the phone or a hand over a part of the page
+    double shadowEdge = 0.08;  // share of the photo's width its edge fades over: soft, or sharp
+    double shadowDepth = 0.25; // share of the light it takes
     int jpegQuality = 80;
 };
 

@@ -32,6 +32,16 @@ SideMeter::SideMeter(const LocatedGrid& g, const PaperLevel& paper)
       tw_(std::clamp(0.12 * g.columns.cell, 1.5, 6.0)),
       th_(std::clamp(0.12 * g.rows.cell, 1.5, 6.0)) {}
 
+// A shadow takes as much of a line's darkness above the paper as of the paper's light: a side
+// under it is measured as it would be in the light.
+int SideMeter::inLight(int darkness, double column, double row) const {
+    const double level = paper_.at(column, row);
+    const double surface = paper_.surfaceAt(column, row);
+    if (level <= surface)
+        return darkness;
+    return static_cast<int>(std::lround(darkness * (255 - surface) / (255 - level)));
+}
+
 // Darkness across a line is taken over two pixels side by side, so that a thin line that falls
 // between two pixels counts as much as one that falls on one; the paper once.
 int SideMeter::vertical(int k, int row, double share) const {
@@ -45,7 +55,7 @@ int SideMeter::vertical(int k, int row, double share) const {
             m = std::max(m, d_.at(px, y) + d_.at(px + 1, y));
         pixels_.push_back(static_cast<std::uint8_t>(std::clamp(m - level, 0, 255)));
     }
-    return quantile(pixels_, share) - level;
+    return inLight(quantile(pixels_, share) - level, k, row + 0.5);
 }
 
 int SideMeter::horizontal(int column, int k, double share) const {
@@ -59,7 +69,7 @@ int SideMeter::horizontal(int column, int k, double share) const {
             m = std::max(m, d_.at(x, py) + d_.at(x, py + 1));
         pixels_.push_back(static_cast<std::uint8_t>(std::clamp(m - level, 0, 255)));
     }
-    return quantile(pixels_, share) - level;
+    return inLight(quantile(pixels_, share) - level, column + 0.5, k);
 }
 
 bool SideMeter::verticalCut(int k) const {

@@ -30,6 +30,8 @@ public:
     EdgeFlags edgeCuts() const;
 
 private:
+    int inLight(int darkness, double column, double row) const;
+
     const Darkness& d_;
     const Lines& columns_;
     const Lines& rows_;

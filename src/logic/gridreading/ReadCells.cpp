@@ -7,6 +7,7 @@
 #include "logic/gridreading/CellMiddles.h"
 #include "logic/gridreading/CellRules.h"
 #include "logic/gridreading/CellSides.h"
+#include "logic/gridreading/HardShadows.h"
 #include "logic/gridreading/PaperLevel.h"
 #include "logic/gridreading/TintedLetters.h"
 
@@ -19,6 +20,7 @@ CellReading readCells(const LocatedGrid& g) {
     m.middles = sampleCellMiddles(g);
     m.paper = fitPaperLevel(m.middles.lighter);
     m.fills = classifyFills(m.middles.lighter, m.paper);
+    judgeHardShadow(findHardShadow(g, m.paper), m);
     const SideMeter meter(g, m.paper);
     m.sides = measureSides(meter, m.fills);
     if (drawnBeyond(g, meter, m.sides.line, m.middles.ink))

@@ -82,9 +82,23 @@ struct PaperLevel {
     double high = 255;
     std::array<double, 6> terms{}; // 1, u, v, u², uv, v² about the grid's middle
     int used = 1;                  // how many of the terms the cells could carry
+    // The paper of cells under a hard-edged shadow, which no smooth surface follows; below 0
+    // where the surface holds (see judgeHardShadow).
+    CellGrid<double> shaded;
 
     // At a point given in cells from the grid's top left corner.
     double at(double column, double row) const {
+        if (!shaded.values().isEmpty()) {
+            const double own =
+                shaded.at(std::clamp(static_cast<int>(column), 0, shaded.across() - 1),
+                          std::clamp(static_cast<int>(row), 0, shaded.down() - 1));
+            if (own >= 0)
+                return own;
+        }
+        return surfaceAt(column, row);
+    }
+    // The smooth surface alone, the shadow left out.
+    double surfaceAt(double column, double row) const {
         const double u = column / across - 0.5;
         const double v = row / down - 0.5;
         const double of[] = {1, u, v, u * u, u * v, v * v};
