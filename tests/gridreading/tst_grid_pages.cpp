@@ -8,6 +8,7 @@
 #include "widgets/field/FieldTexts.h"
 
 #include "GridPictures.h"
+#include "InParallel.h"
 
 #include <QFont>
 #include <QPainter>
@@ -205,6 +206,17 @@ TEST(CutByTheEdge, IsNeverReadWherever) {
     int total = 0;
     int refused = 0;
     int readShort = 0;
+    struct Cutting {
+        std::size_t page;
+        int width;
+        int height;
+        double clear; // the cut cell's paper left in the picture, clear of its lines
+        int cell;
+        int quality;
+        std::uint32_t seed;
+    };
+    std::vector<QImage> pages;
+    std::vector<Cutting> cuttings;
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         GridRandom random(seed);
         const GridCells cells = classicLayout(random, 15, 15, 0.15);
@@ -214,23 +226,31 @@ TEST(CutByTheEdge, IsNeverReadWherever) {
                 s.cell = cell;
                 s.jpegQuality = quality;
                 s.margin = seed == 3 ? 10 : 0;
-                const QImage page = renderCrossword(cells, s);
+                pages.push_back(renderCrossword(cells, s));
                 for (int width = 5 * cell; width < 15 * cell; width += 7) {
-                    const int height = seed == 2 ? page.height() : width;
-                    const BothButtons both = readBoth(page.copy(0, 0, width, height));
-                    ++total;
-                    // The cut cell's paper left in the picture, clear of its lines.
+                    const int height = seed == 2 ? pages.back().height() : width;
                     const double past = std::fmod(width - s.margin, cell);
                     const double clear = std::min(past, cell - past) - 0.5 * s.lineWidth;
-                    if (!both.found && !both.read.ok())
-                        ++refused;
-                    else if (clear >= 1) {
-                        ++readShort;
-                        std::printf("read short: cell %d jpeg %d seed %u width %d\n", cell, quality,
-                                    seed, width);
-                    }
+                    cuttings.push_back(
+                        {pages.size() - 1, width, height, clear, cell, quality, seed});
                 }
             }
+        }
+    }
+    const std::vector<BothButtons> readings = inParallel(cuttings.size(), [&](std::size_t i) {
+        const Cutting& c = cuttings[i];
+        return readBoth(pages[c.page].copy(0, 0, c.width, c.height));
+    });
+    for (std::size_t i = 0; i < cuttings.size(); ++i) {
+        const Cutting& c = cuttings[i];
+        const BothButtons& both = readings[i];
+        ++total;
+        if (!both.found && !both.read.ok())
+            ++refused;
+        else if (c.clear >= 1) {
+            ++readShort;
+            std::printf("read short: cell %d jpeg %d seed %u width %d\n", c.cell, c.quality, c.seed,
+                        c.width);
         }
     }
     std::printf("cuts: %d refused of %d, %d read short\n", refused, total, readShort);
@@ -283,6 +303,23 @@ TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
     int wrong = 0;
     GridRandom random(19);
     const GridCells cells = classicLayout(random, 11, 11, 0.16);
+    // Every picture to read, in order; they are read side by side and counted in this order.
+    struct Edge {
+        std::size_t page;
+        Side side;
+        int at;
+        bool cut;        // or the whole grid with `paper` pixels beyond its outer line
+        double fraction; // of a cell past the line, for a cut
+        double clear;
+        int paper;
+    };
+    struct Page {
+        EdgeStyle style;
+        int quality;
+        QImage picture;
+    };
+    std::vector<Page> pages;
+    std::vector<Edge> edges;
     for (const EdgeStyle& style : styles) {
         for (const int quality : {-1, 75}) {
             CrosswordStyle s;
@@ -292,6 +329,7 @@ TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
             s.margin = 12;
             s.jpegQuality = quality;
             const QImage page = renderCrossword(cells, s);
+            pages.push_back({style, quality, page});
             for (const Side side : {Left, Right, Top, Bottom}) {
                 const bool far = side == Right || side == Bottom;
                 const int length = far ? (side == Right ? page.width() : page.height()) : 0;
@@ -304,39 +342,47 @@ TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
                     // The paper of the cut cell left in the picture, clear of its lines.
                     const double beyond = std::abs(at - (far ? length - middle : middle));
                     const double clear = std::min(beyond, s.cell - beyond) - 0.5 * style.lineWidth;
-                    const BothButtons both = readBoth(endingAt(page, side, at));
-                    const bool refused =
-                        !both.found && both.read.error == GridReadError::RunsPastPicture;
-                    if (clear < 1) {
-                        ++onALine;
-                        onALineRefused += refused ? 1 : 0;
-                        continue;
-                    }
-                    ++cuts;
-                    cutsRefused += refused ? 1 : 0;
-                    wrong += both.found || both.read.ok() ? 1 : 0;
-                    if (!refused)
-                        std::printf(
-                            "cut read: cell %.1f lines %d/%d jpeg %d side %d past %.2f clear "
-                            "%.2f: %s\n",
-                            style.cell, style.lineWidth, style.borderWidth, quality, int(side),
-                            fraction, clear, qPrintable(gridReadingMessage(both.read)));
+                    edges.push_back({pages.size() - 1, side, at, true, fraction, clear, 0});
                 }
                 for (const int paper : {0, 1, 2, 3, 5, 8}) {
                     const int at = far ? length - s.margin + paper : s.margin - paper;
-                    const BothButtons both = readBoth(endingAt(page, side, at));
-                    ++whole;
-                    const bool read = both.countsRight(cells) && both.cellsRight(cells);
-                    wholeRead += read ? 1 : 0;
-                    wrong += both.wrong(cells) ? 1 : 0;
-                    if (!read)
-                        std::printf(
-                            "whole refused: cell %.1f lines %d/%d jpeg %d side %d paper %d: "
-                            "%s\n",
-                            style.cell, style.lineWidth, style.borderWidth, quality, int(side),
-                            paper, qPrintable(gridReadingMessage(both.read)));
+                    edges.push_back({pages.size() - 1, side, at, false, 0, 0, paper});
                 }
             }
+        }
+    }
+    const std::vector<BothButtons> readings = inParallel(edges.size(), [&](std::size_t i) {
+        return readBoth(endingAt(pages[edges[i].page].picture, edges[i].side, edges[i].at));
+    });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        const EdgeStyle& style = pages[e.page].style;
+        const int quality = pages[e.page].quality;
+        const BothButtons& both = readings[i];
+        if (e.cut) {
+            const bool refused = !both.found && both.read.error == GridReadError::RunsPastPicture;
+            if (e.clear < 1) {
+                ++onALine;
+                onALineRefused += refused ? 1 : 0;
+                continue;
+            }
+            ++cuts;
+            cutsRefused += refused ? 1 : 0;
+            wrong += both.found || both.read.ok() ? 1 : 0;
+            if (!refused)
+                std::printf("cut read: cell %.1f lines %d/%d jpeg %d side %d past %.2f clear "
+                            "%.2f: %s\n",
+                            style.cell, style.lineWidth, style.borderWidth, quality, int(e.side),
+                            e.fraction, e.clear, qPrintable(gridReadingMessage(both.read)));
+        } else {
+            ++whole;
+            const bool read = both.countsRight(cells) && both.cellsRight(cells);
+            wholeRead += read ? 1 : 0;
+            wrong += both.wrong(cells) ? 1 : 0;
+            if (!read)
+                std::printf("whole refused: cell %.1f lines %d/%d jpeg %d side %d paper %d: %s\n",
+                            style.cell, style.lineWidth, style.borderWidth, quality, int(e.side),
+                            e.paper, qPrintable(gridReadingMessage(both.read)));
         }
     }
     std::printf("cut at every fraction: %d of %d refused as cut (and %d of %d within a pixel of a "
