@@ -332,6 +332,31 @@ TEST_P(TitleBand, IsAMarginAroundTheGrid) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, TitleBand, ::testing::Values(30, 60, 90));
 
+// Upright and inside the picture, the cut holds the picture's own pixels with a tenth of a cell
+// of paper around the grid, and a change to it leaves the picture as it was.
+TEST(GridReading, UprightCutIsThePicturesPixels) {
+    GridPicture layout;
+    layout.cellWidth = 30;
+    layout.cellHeight = 30;
+    layout.margins = QMargins(20, 40, 30, 25);
+    const QImage picture = renderGridPicture(layout).convertToFormat(QImage::Format_RGB32);
+    const std::optional<GridGeometry> geometry = findGrid(picture);
+    ASSERT_TRUE(geometry.has_value());
+    ASSERT_EQ(geometry->angle, 0);
+    const double cw = geometry->cellWidth();
+    const double ch = geometry->cellHeight();
+    const QRect target =
+        geometry->rect.adjusted(-0.1 * cw, -0.1 * ch, 0.1 * cw, 0.1 * ch).toAlignedRect();
+    ASSERT_TRUE(picture.rect().contains(target));
+
+    QImage grid = straightenedGrid(picture, *geometry);
+    const QImage before = picture.copy();
+    EXPECT_EQ(grid, picture.copy(target));
+    grid.fill(Qt::red);
+    EXPECT_EQ(grid.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(picture, before);
+}
+
 // The counts found ("Определить") are the grid's or none: not those of a grid cut short by
 // its last row, nor of one grown by the dark gridlines of a spreadsheet around it.
 struct CountsCase {

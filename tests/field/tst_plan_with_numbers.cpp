@@ -204,7 +204,14 @@ TEST_P(PlanWithNumbers, PlacesOnlyWhatAgreesWithThePrintedNumbers) {
         }
     }
     const Clues clues = cluesOf(drawn, c.numbering, c.answers);
-    const WordPlan plan = planWords(gridCellsFromRows(c.asRead), clues.across, clues.down, marks);
+    const GridCells asRead = gridCellsFromRows(c.asRead);
+    const WordPlan plan = planWords(asRead, clues.across, clues.down, marks);
+    // The floor that lets the ways of unclear cells be skipped: exact with blocks, never above.
+    const qsizetype floor = fewestDisagreements(asRead, marks);
+    if (asRead.holds(CellKind::Block))
+        EXPECT_EQ(floor, plan.disagreements.size());
+    else
+        EXPECT_LE(floor, plan.disagreements.size());
 
     QList<int> placedAcross, placedDown;
     for (const PlannedWord& w : plan.placements) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 QList<GridWord> gridWords(const GridCells& cells) {
     QList<GridWord> words;
@@ -31,8 +32,22 @@ QList<NumberedWord> numberWords(const QList<GridWord>& words, Numbering numberin
     const auto order = [](const GridWord& a, const GridWord& b) {
         return std::pair(a.start.row, a.start.column) < std::pair(b.start.row, b.start.column);
     };
+    // The words mostly come as a few runs already in that order (gridWords gives the across
+    // words, then the down words): merging the runs in turn sorts them stably in linear time.
     QList<GridWord> sorted = words;
-    std::stable_sort(sorted.begin(), sorted.end(), order);
+    constexpr int MostRuns = 8;
+    std::vector<qsizetype> ends;
+    for (auto at = sorted.cbegin(); at != sorted.cend() && ends.size() <= MostRuns;) {
+        at = std::is_sorted_until(at, sorted.cend(), order);
+        ends.push_back(at - sorted.cbegin());
+    }
+    if (ends.size() > MostRuns) {
+        std::stable_sort(sorted.begin(), sorted.end(), order);
+    } else {
+        for (std::size_t k = 1; k < ends.size(); ++k)
+            std::inplace_merge(sorted.begin(), sorted.begin() + ends[k - 1],
+                               sorted.begin() + ends[k], order);
+    }
     // Across words first, then down, each by number: numbered in reading order, each
     // direction's words come in the order of their numbers.
     QList<NumberedWord> numbered;

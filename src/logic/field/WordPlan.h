@@ -104,3 +104,8 @@ struct WordPlan {
 // those cells is planned. The same holds for grids with blocks.
 WordPlan planWords(const GridCells& cells, const QList<ClueEntry>& across,
                    const QList<ClueEntry>& down, const CellGrid<NumberMark>& printedNumbers = {});
+
+// At most as many as planWords(cells, …, printedNumbers).disagreements, whatever the clues: a
+// caller weighing many readings of one picture can leave out those that cannot fit better than
+// one already planned. Exact for a grid with blocks; nothing is known beforehand of a freeform one.
+qsizetype fewestDisagreements(const GridCells& cells, const CellGrid<NumberMark>& printedNumbers);

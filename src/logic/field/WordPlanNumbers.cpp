@@ -447,3 +447,12 @@ WordPlan wordplan::planByNumbers(const GridCells& cells, const QList<ClueEntry>&
         std::sort(report->disagreeing.begin(), report->disagreeing.end());
     return plan;
 }
+
+qsizetype fewestDisagreements(const GridCells& cells, const CellGrid<NumberMark>& printedNumbers) {
+    // As planWords: without numbers nothing disagrees; the closed in cells of a freeform grid
+    // may be read as blank in ways that agree better than the grid as read.
+    if (cells.across() == 0 || printedNumbers.across() != cells.across() ||
+        printedNumbers.down() != cells.down() || drawnOnBlankPaper(cells))
+        return 0;
+    return disagreementsOf(cells, printedNumbers).size();
+}

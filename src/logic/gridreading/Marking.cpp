@@ -138,27 +138,45 @@ WordPlan planAroundUncertain(const QImage& picture, const GridReading& reading,
     const CellKind blank =
         reading.cells.holds(CellKind::Block) ? CellKind::Block : CellKind::Absent;
     const QList<Cell>& uncertain = reading.uncertain;
-    // Each way is planned on its own, side by side; they are weighed in their order after.
-    std::vector<WordPlan> ways(std::size_t{1} << uncertain.size());
-    cv::parallel_for_(cv::Range(0, static_cast<int>(ways.size())), [&](const cv::Range& range) {
-        for (int way = range.start; way < range.end; ++way) {
-            GridCells cells = reading.cells;
-            for (qsizetype i = 0; i < uncertain.size(); ++i)
-                cells.kinds.at(uncertain[i].column - 1, uncertain[i].row - 1) =
-                    (way >> i) & 1 ? CellKind::Letter : blank;
-            ways[static_cast<std::size_t>(way)] = planWords(cells, across, down, marks);
-        }
-    });
-    QList<WordPlan> kept;
+    const std::size_t count = std::size_t{1} << uncertain.size();
+    std::vector<GridCells> grids(count, reading.cells);
+    std::vector<qsizetype> floors(count);
+    for (std::size_t way = 0; way < count; ++way) {
+        for (qsizetype i = 0; i < uncertain.size(); ++i)
+            grids[way].kinds.at(uncertain[i].column - 1, uncertain[i].row - 1) =
+                (way >> i) & 1 ? CellKind::Letter : blank;
+        floors[way] = fewestDisagreements(grids[way], marks);
+    }
+    // Only the ways that fit best are kept, and a way fits no better than its disagreements
+    // with the numbers: the ways are planned from the fewest disagreements up, side by side, and
+    // those that cannot fit as well as one planned already are left out.
+    std::vector<std::optional<WordPlan>> ways(count);
+    std::vector<qsizetype> levels(floors);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     qsizetype fewest = std::numeric_limits<qsizetype>::max();
-    for (WordPlan& plan : ways) {
-        const qsizetype n = misfits(plan);
-        if (n < fewest) {
-            fewest = n;
-            kept.clear();
-        }
-        if (n == fewest)
-            kept.append(std::move(plan));
+    for (const qsizetype level : levels) {
+        if (level > fewest)
+            break;
+        std::vector<std::size_t> planned;
+        for (std::size_t way = 0; way < count; ++way)
+            if (floors[way] == level)
+                planned.push_back(way);
+        cv::parallel_for_(cv::Range(0, static_cast<int>(planned.size())),
+                          [&](const cv::Range& range) {
+                              for (int k = range.start; k < range.end; ++k) {
+                                  const std::size_t way = planned[static_cast<std::size_t>(k)];
+                                  ways[way] = planWords(grids[way], across, down, marks);
+                              }
+                          });
+        for (const std::size_t way : planned)
+            fewest = std::min(fewest, misfits(*ways[way]));
+    }
+    // Weighed in their order, as if every way were planned.
+    QList<WordPlan> kept;
+    for (std::optional<WordPlan>& plan : ways) {
+        if (plan && misfits(*plan) == fewest)
+            kept.append(std::move(*plan));
     }
     WordPlan plan = kept.first();
     plan.uncertain = uncertain;
