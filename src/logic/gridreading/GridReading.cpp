@@ -270,16 +270,11 @@ QImage straightenedGrid(const QImage& image, const GridGeometry& geometry) {
         return warped(
             image, *geometry.perspective * QTransform::fromTranslate(-target.left(), -target.top()),
             target.size());
-    // An upright grid inside the picture is drawn pixel for pixel: its pixels as they lie in the
-    // picture, shared with it (read only: a change copies them) rather than drawn onto paper.
+    // An upright grid inside the picture is drawn pixel for pixel: a copy of its pixels, without
+    // laying paper first and drawing over it.
     if (geometry.angle == 0 && image.format() == QImage::Format_RGB32 &&
-        image.rect().contains(target)) {
-        auto* owner = new QImage(image);
-        return QImage(
-            owner->constScanLine(target.top()) + target.left() * 4, target.width(), target.height(),
-            owner->bytesPerLine(), QImage::Format_RGB32,
-            [](void* held) { delete static_cast<QImage*>(held); }, owner);
-    }
+        image.rect().contains(target))
+        return image.copy(target);
     QImage grid(target.size(), QImage::Format_RGB32);
     grid.fill(Qt::white);
     QPainter painter(&grid);
