@@ -77,6 +77,16 @@ TEST_F(FieldPage, EntryInMarkingModeRebuildsBothListsEmpty) {
     EXPECT_EQ(CrossFieldForm->rgWordType->itemIndex(), 0);
     EXPECT_EQ(form->dxDBGrid1->model()->rowCount(), 12);
     EXPECT_EQ(form->dxDBGrid1->currentIndex().row(), 0);
+    // The columns share the grid's width as 55 : 42 : 42 : 55, the last taking what is left.
+    QCoreApplication::processEvents();
+    const int width = form->dxDBGrid1->viewport()->width();
+    const QList<int> weights{55, 42, 42, 55};
+    int used = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(form->dxDBGrid1->columnWidth(i), width * weights[i] / 194) << i;
+        used += form->dxDBGrid1->columnWidth(i);
+    }
+    EXPECT_EQ(form->dxDBGrid1->columnWidth(3), width - used);
 }
 
 TEST_F(FieldPage, EntryInAnswerModeTakesTheLengthsFromTheAnswers) {

@@ -34,6 +34,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(true);
+    // The header's least section width comes from its font, which the header would load for a
+    // grid on a page not shown yet; the columns are fitted, with that width, when shown.
+    horizontalHeader()->setMinimumSectionSize(0);
 }
 
 void TDBGrid::setDataSource(TDataSource* source) {
@@ -93,7 +96,9 @@ void TDBGrid::setColumnWeights(QList<int> weights) {
 }
 
 void TDBGrid::fitColumns() {
-    if (model() == nullptr || weights_.isEmpty())
+    // A hidden grid is fitted when shown: sizing a column loads the header's font, which a grid
+    // on a page not shown yet would load at the start.
+    if (model() == nullptr || weights_.isEmpty() || !isVisible())
         return;
     int total = 0;
     for (int w : weights_)
@@ -105,5 +110,11 @@ void TDBGrid::fitColumns() {
 
 void TDBGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+void TDBGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    horizontalHeader()->setMinimumSectionSize(-1);
     fitColumns();
 }
