@@ -49,23 +49,33 @@ bool isBlank(QChar c) {
 QString enteredText(QStringView text) {
     QString out;
     out.reserve(text.size());
+    // Characters kept as they are are copied in runs: a clue text is almost all of them.
+    qsizetype kept = 0;
+    const auto replace = [&](qsizetype i, qsizetype width, QStringView by) {
+        out += text.mid(kept, i - kept);
+        out += by;
+        kept = i + width;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
+        if (c >= u' ' && c < 0x7f)
+            continue;
         qsizetype width = 1;
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             width = 2;
         }
         if (c == u'\t' || (c != u' ' && QChar::category(c) == QChar::Separator_Space))
-            out += u' ';
+            replace(i, width, u" ");
         else if (c == u'\v' || c == u'\f' || c == 0x85)
-            out += QStringLiteral("\r\n");
+            replace(i, width, u"\r\n");
         else if (c == 0x2010 || c == 0x2011 || c == 0x2212)
-            out += u'-';
-        else if (QChar::category(c) != QChar::Other_Format)
-            out += text.mid(i, width);
+            replace(i, width, u"-");
+        else if (QChar::category(c) == QChar::Other_Format)
+            replace(i, width, {});
         i += width - 1;
     }
+    out += text.mid(kept);
     return out;
 }
 
