@@ -161,10 +161,13 @@ StoredText shaped(QStringView item, QStringView dropped, const std::vector<TextS
     while (contentEnd > 0 && item[contentEnd - 1].unicode() <= 0x20)
         --contentEnd;
     StoredText out;
-    out.text.reserve(item.size());
+    // Written in place: the text never grows longer than the item.
+    out.text.resize(item.size());
+    QChar* const text = out.text.data();
+    qsizetype n = 0;
     out.sources.reserve(std::size_t(item.size()));
-    const auto put = [&out](QChar c, qsizetype source) {
-        out.text += c;
+    const auto put = [&out, text, &n](QChar c, qsizetype source) {
+        text[n++] = c;
         out.sources.push_back(source);
     };
     auto skip = skipped.cbegin();
@@ -180,12 +183,10 @@ StoredText shaped(QStringView item, QStringView dropped, const std::vector<TextS
             qsizetype j = i;
             while (j < item.size() && isLineBreak(item[j]))
                 ++j;
-            const bool blankBefore = !out.text.isEmpty() && isBlank(out.text.back());
+            const bool blankBefore = n > 0 && isBlank(text[n - 1]);
             const bool blankAfter = j < item.size() && isBlank(item[j]);
             // "Санкт-⏎Петербург" wraps at its own hyphen.
-            const qsizetype n = out.text.size();
-            const bool hyphenBefore =
-                n >= 2 && out.text[n - 1] == u'-' && out.text[n - 2].isLetter();
+            const bool hyphenBefore = n >= 2 && text[n - 1] == u'-' && text[n - 2].isLetter();
             if (i < contentEnd && !blankBefore && !blankAfter && !hyphenBefore)
                 put(u' ', i);
             i = j - 1;
@@ -194,6 +195,7 @@ StoredText shaped(QStringView item, QStringView dropped, const std::vector<TextS
         if (!dropped.contains(c))
             put(c, i);
     }
+    out.text.truncate(n);
     return out;
 }
 
