@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 class SilentDialogs final : public Dialogs {
@@ -57,9 +59,17 @@ struct Window {
     }
 };
 
-Window& window() {
-    static Window w;
+// Made on first use and gone before the application object, whose fonts and screens its
+// widgets still need when they are destroyed.
+std::unique_ptr<Window>& windowHolder() {
+    static std::unique_ptr<Window> w;
     return w;
+}
+
+Window& window() {
+    if (!windowHolder())
+        windowHolder() = std::make_unique<Window>();
+    return *windowHolder();
 }
 
 void BM_SetText(benchmark::State& state) {
@@ -159,5 +169,7 @@ BENCHMARK(BM_RecognizeQuestionsDescending)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runBenchmarks(argc, argv);
+    const int result = runBenchmarks(argc, argv);
+    windowHolder().reset();
+    return result;
 }

@@ -49,23 +49,33 @@ bool isBlank(QChar c) {
 QString enteredText(QStringView text) {
     QString out;
     out.reserve(text.size());
+    // Characters kept as they are are copied in runs: a clue text is almost all of them.
+    qsizetype kept = 0;
+    const auto replace = [&](qsizetype i, qsizetype width, QStringView by) {
+        out += text.mid(kept, i - kept);
+        out += by;
+        kept = i + width;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
+        if (c >= u' ' && c < 0x7f)
+            continue;
         qsizetype width = 1;
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             width = 2;
         }
         if (c == u'\t' || (c != u' ' && QChar::category(c) == QChar::Separator_Space))
-            out += u' ';
+            replace(i, width, u" ");
         else if (c == u'\v' || c == u'\f' || c == 0x85)
-            out += QStringLiteral("\r\n");
+            replace(i, width, u"\r\n");
         else if (c == 0x2010 || c == 0x2011 || c == 0x2212)
-            out += u'-';
-        else if (QChar::category(c) != QChar::Other_Format)
-            out += text.mid(i, width);
+            replace(i, width, u"-");
+        else if (QChar::category(c) == QChar::Other_Format)
+            replace(i, width, {});
         i += width - 1;
     }
+    out += text.mid(kept);
     return out;
 }
 
@@ -151,10 +161,13 @@ StoredText shaped(QStringView item, QStringView dropped, const std::vector<TextS
     while (contentEnd > 0 && item[contentEnd - 1].unicode() <= 0x20)
         --contentEnd;
     StoredText out;
-    out.text.reserve(item.size());
+    // Written in place: the text never grows longer than the item.
+    out.text.resize(item.size());
+    QChar* const text = out.text.data();
+    qsizetype n = 0;
     out.sources.reserve(std::size_t(item.size()));
-    const auto put = [&out](QChar c, qsizetype source) {
-        out.text += c;
+    const auto put = [&out, text, &n](QChar c, qsizetype source) {
+        text[n++] = c;
         out.sources.push_back(source);
     };
     auto skip = skipped.cbegin();
@@ -170,12 +183,10 @@ StoredText shaped(QStringView item, QStringView dropped, const std::vector<TextS
             qsizetype j = i;
             while (j < item.size() && isLineBreak(item[j]))
                 ++j;
-            const bool blankBefore = !out.text.isEmpty() && isBlank(out.text.back());
+            const bool blankBefore = n > 0 && isBlank(text[n - 1]);
             const bool blankAfter = j < item.size() && isBlank(item[j]);
             // "Санкт-⏎Петербург" wraps at its own hyphen.
-            const qsizetype n = out.text.size();
-            const bool hyphenBefore =
-                n >= 2 && out.text[n - 1] == u'-' && out.text[n - 2].isLetter();
+            const bool hyphenBefore = n >= 2 && text[n - 1] == u'-' && text[n - 2].isLetter();
             if (i < contentEnd && !blankBefore && !blankAfter && !hyphenBefore)
                 put(u' ', i);
             i = j - 1;
@@ -184,6 +195,7 @@ StoredText shaped(QStringView item, QStringView dropped, const std::vector<TextS
         if (!dropped.contains(c))
             put(c, i);
     }
+    out.text.truncate(n);
     return out;
 }
 

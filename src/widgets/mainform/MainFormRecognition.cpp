@@ -15,6 +15,7 @@
 #include "widgets/platform/KWizard.h"
 #include "widgets/platform/TextEditors.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -131,40 +132,43 @@ QString numberingQuestion(recognition::NumberingStyle style, bool answers) {
 
 // A text numbered "1)", "1 -" or "1:" throughout is offered the wizard's numbering first. False
 // when the user cancels: nothing is recognised then.
-bool offerPointNumbering(Dialogs& dialogs, ClueObjects d) {
-    const QString text = recognition::enteredText(d.editor->text());
+// The editor's text to recognise, with the numbering converted if the user agreed; nothing when
+// the user cancelled. The text is read once, since reading a long one is a walk through it.
+std::optional<QString> offerPointNumbering(Dialogs& dialogs, ClueObjects d) {
+    QString read = d.editor->text();
+    const QString text = recognition::enteredText(read);
     const std::optional<recognition::OtherNumbering> other = recognition::otherNumbering(text);
     if (!other || fromFirstNumber(text) == d.doubts.numberingKept)
-        return true;
+        return read;
     switch (dialogs.question(numberingQuestion(other->style, d.answers))) {
     case Answer::Yes:
         d.editor->setText(recognition::withPointNumbering(text, *other));
-        return true;
+        return d.editor->text();
     case Answer::No:
         d.doubts.numberingKept = fromFirstNumber(text);
-        return true;
+        return read;
     case Answer::Cancel:
         break;
     }
-    return false;
+    return std::nullopt;
 }
 
 void checkQuestions(Dialogs& dialogs, ClueObjects d) {
-    if (!offerPointNumbering(dialogs, d)) {
+    const std::optional<QString> text = offerPointNumbering(dialogs, d);
+    if (!text) {
         d.flag = false;
         return;
     }
-    const QString text = d.editor->text();
-    apply(dialogs, d, text, recognition::checkQuestions(text, d.table));
+    apply(dialogs, d, *text, recognition::checkQuestions(*text, d.table));
 }
 
 void checkAnswers(Dialogs& dialogs, ClueObjects d, recognition::EmptyAnswers empty) {
-    if (!offerPointNumbering(dialogs, d)) {
+    const std::optional<QString> text = offerPointNumbering(dialogs, d);
+    if (!text) {
         d.flag = false;
         return;
     }
-    const QString text = d.editor->text();
-    apply(dialogs, d, text, recognition::checkAnswers(text, d.table, empty));
+    apply(dialogs, d, *text, recognition::checkAnswers(*text, d.table, empty));
 }
 
 QString doubtQuestion(const std::vector<recognition::DoubtfulStart>& starts, bool answers) {

@@ -25,12 +25,16 @@ QString crlf::textOf(const QTextDocument* document) {
     const QString raw = document->toRawText();
     QString out;
     out.reserve(raw.size() + raw.size() / 16);
-    for (QChar c : raw) {
-        if (isBreak(c))
-            out += QStringLiteral("\r\n");
-        else
-            out += c;
+    // The text between two breaks is copied at once.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (isBreak(raw[i])) {
+            out += QStringView(raw).mid(kept, i - kept);
+            out += u"\r\n";
+            kept = i + 1;
+        }
     }
+    out += QStringView(raw).mid(kept);
     return out;
 }
 
