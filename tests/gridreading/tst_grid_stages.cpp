@@ -220,6 +220,10 @@ struct SmallTurn {
     double angle;
 };
 
+void PrintTo(const SmallTurn& t, std::ostream* os) {
+    *os << t.across << " cells of " << t.cell << " px, " << t.angle << " degrees";
+}
+
 class FindsASmallTurn : public ::testing::TestWithParam<SmallTurn> {};
 
 TEST_P(FindsASmallTurn, OfASmallThinLinedGrid) {
