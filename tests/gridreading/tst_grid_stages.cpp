@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -39,18 +40,32 @@ struct Drawing {
     int line = 1;
     int border = 3;
     QSize size{220, 160};
-    QStringList blocks; // rows: '#' black, 'g' grey, '/' hatched, '1' a number in the corner
-    QString title;      // text above the grid
-    QString beside;     // text to its right
-    double angle = 0;   // degrees, clockwise
-    int shade = 0;      // darkening of the right side of the page, grey levels
-    double shadow = 0;  // share of the light a hard-edged shadow over the lower left takes
+    QStringList blocks;  // rows: '#' black, 'g' grey, '/' hatched, '1' a number in the corner
+    QString title;       // text above the grid
+    QString beside;      // text to its right
+    double angle = 0;    // degrees, clockwise
+    int shade = 0;       // darkening of the right side of the page, grey levels
+    double shadow = 0;   // share of the light a hard-edged shadow over the lower left takes
+    bool smooth = false; // antialiased, the lines turned as they are
 };
+
+// A grid line. Filled as a rectangle, a thin upright line stays upright on a turned painter, so
+// the smooth drawing fills it as a path.
+void line(QPainter& p, const QRectF& r, bool smooth) {
+    if (!smooth) {
+        p.fillRect(r, Qt::black);
+        return;
+    }
+    QPainterPath path;
+    path.addRect(r);
+    p.fillPath(path, Qt::black);
+}
 
 QImage draw(const Drawing& s) {
     QImage image(s.size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, s.smooth);
     p.translate(s.size.width() / 2.0, s.size.height() / 2.0);
     p.rotate(s.angle);
     p.translate(-s.size.width() / 2.0, -s.size.height() / 2.0);
@@ -72,14 +87,13 @@ QImage draw(const Drawing& s) {
     const double height = s.down * s.cell;
     for (int k = 0; k <= s.across; ++k) {
         const double w = k == 0 || k == s.across ? s.border : s.line;
-        p.fillRect(
-            QRectF(s.left + k * s.cell - w / 2, s.top - s.border / 2.0, w, height + s.border),
-            Qt::black);
+        line(p, QRectF(s.left + k * s.cell - w / 2, s.top - s.border / 2.0, w, height + s.border),
+             s.smooth);
     }
     for (int k = 0; k <= s.down; ++k) {
         const double w = k == 0 || k == s.down ? s.border : s.line;
-        p.fillRect(QRectF(s.left - s.border / 2.0, s.top + k * s.cell - w / 2, width + s.border, w),
-                   Qt::black);
+        line(p, QRectF(s.left - s.border / 2.0, s.top + k * s.cell - w / 2, width + s.border, w),
+             s.smooth);
     }
     font.setPixelSize(14);
     p.setFont(font);
@@ -196,6 +210,43 @@ TEST_P(FindsTheTurn, OfATurnedGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GridStages, FindsTheTurn, ::testing::Values(0.0, 1.3, -1.6, 2.4));
+
+// Small turns of small grids with thin lines: the pixels' whole coordinates must not pull the
+// estimate to the straight angle.
+struct SmallTurn {
+    int across;
+    double cell;
+    QSize size;
+    double angle;
+};
+
+void PrintTo(const SmallTurn& t, std::ostream* os) {
+    *os << t.across << " cells of " << t.cell << " px, " << t.angle << " degrees";
+}
+
+class FindsASmallTurn : public ::testing::TestWithParam<SmallTurn> {};
+
+TEST_P(FindsASmallTurn, OfASmallThinLinedGrid) {
+    const SmallTurn t = GetParam();
+    const Drawing s = drawing([&t](Drawing& s) {
+        s.across = t.across;
+        s.down = t.across;
+        s.cell = t.cell;
+        s.border = 1;
+        s.size = t.size;
+        s.angle = t.angle;
+        s.smooth = true;
+    });
+    EXPECT_NEAR(estimateAngle(reducedDarkness(draw(s), 1)), t.angle, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GridStages, FindsASmallTurn,
+    ::testing::Values(SmallTurn{6, 30, {220, 220}, 0.3}, SmallTurn{6, 30, {220, 220}, -0.5},
+                      SmallTurn{6, 30, {220, 220}, 0.7}, SmallTurn{10, 24, {290, 290}, -0.3},
+                      SmallTurn{10, 24, {290, 290}, 0.5}, SmallTurn{10, 24, {290, 290}, -0.7},
+                      SmallTurn{15, 30, {500, 500}, 0.4}, SmallTurn{15, 30, {500, 500}, -0.6},
+                      SmallTurn{15, 30, {500, 500}, 0.0}));
 
 // --- The cells' fills ------------------------------------------------------------------------
 

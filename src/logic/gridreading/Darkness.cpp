@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <vector>
+
 namespace gridreading {
 
 Darkness reducedDarkness(const QImage& image, int factor) {
@@ -54,18 +57,27 @@ Darkness reduced(const Darkness& d, int factor) {
     r.width = (d.width + factor - 1) / factor;
     r.height = (d.height + factor - 1) / factor;
     r.values.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+    // Each band of `factor` rows summed into the columns of blocks first, then divided: the
+    // last block of a row or column may be narrower.
+    std::vector<unsigned> sums(static_cast<std::size_t>(r.width));
     for (int ry = 0; ry < r.height; ++ry) {
-        for (int rx = 0; rx < r.width; ++rx) {
-            unsigned sum = 0;
-            unsigned n = 0;
-            for (int y = ry * factor; y < std::min(d.height, (ry + 1) * factor); ++y) {
-                for (int x = rx * factor; x < std::min(d.width, (rx + 1) * factor); ++x) {
-                    sum += d.at(x, y);
-                    ++n;
-                }
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int top = ry * factor;
+        const int rows = std::min(d.height, top + factor) - top;
+        for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t* row = d.row(y);
+            for (int rx = 0, x = 0; rx < r.width; ++rx) {
+                unsigned sum = 0;
+                for (const int end = std::min(d.width, x + factor); x < end; ++x)
+                    sum += row[x];
+                sums[static_cast<std::size_t>(rx)] += sum;
             }
-            r.values[static_cast<std::size_t>(ry) * static_cast<std::size_t>(r.width) +
-                     static_cast<std::size_t>(rx)] = static_cast<std::uint8_t>(sum / n);
+        }
+        std::uint8_t* out = r.values.data() + static_cast<std::size_t>(ry) * r.width;
+        for (int rx = 0; rx < r.width; ++rx) {
+            const int columns = std::min(d.width, (rx + 1) * factor) - rx * factor;
+            out[rx] = static_cast<std::uint8_t>(sums[static_cast<std::size_t>(rx)] /
+                                                static_cast<unsigned>(rows * columns));
         }
     }
     return r;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "logic/gridreading/LineProfiles.h"
 
+#include <algorithm>
+
 namespace gridreading {
 namespace {
 
@@ -14,10 +16,10 @@ std::vector<double> columnResponse(const Darkness& d, int from, int to) {
         const auto at = [row, length](int i) -> int {
             return i < 0 || i >= length ? 0 : row[i];
         };
-        const auto add = [&](int i, int side) {
-            const int v = row[i];
-            if (v > side)
-                sums[static_cast<std::size_t>(i)] += static_cast<unsigned>(v - side);
+        unsigned* sum = sums.data();
+        // Without a branch, so that the middle of the row runs many pixels at a time.
+        const auto add = [row, sum](int i, int side) {
+            sum[i] += static_cast<unsigned>(std::max(0, row[i] - side));
         };
         const int inner = std::max(LineReach, length - LineReach);
         for (int i = 0; i < std::min(LineReach, length); ++i)
@@ -43,12 +45,8 @@ std::vector<double> rowResponse(const Darkness& d, int from, int to) {
                                         : nullptr;
         unsigned sum = 0;
         if (above && below) {
-            for (int a = from; a < to; ++a) {
-                const int v = row[a];
-                const int side = std::max(above[a], below[a]);
-                if (v > side)
-                    sum += static_cast<unsigned>(v - side);
-            }
+            for (int a = from; a < to; ++a)
+                sum += static_cast<unsigned>(std::max(0, row[a] - std::max(above[a], below[a])));
         } else {
             for (int a = from; a < to; ++a) {
                 const int v = row[a];
