@@ -127,26 +127,30 @@ void readLarge(benchmark::State& state) {
 BENCHMARK(readLarge)->Unit(benchmark::kMillisecond);
 
 // A 15 by 15 grid on a printed page, photographed at 4,000 by 3,000 at a slant, turned, with
-// uneven light and a shadow.
+// uneven light and a shadow; `curl` and the rest as PhotoStyle has them.
+Scan photoOfPage(double curl, double sideCurl = 0, double spine = 0) {
+    GridRandom random(12);
+    const GridCells cells = classicLayout(random, 15, 15, 0.16);
+    CrosswordStyle page;
+    page.cell = 110;
+    page.lineWidth = 4;
+    page.borderWidth = 8;
+    page.margin = 120;
+    page.titleBand = 150;
+    page.clueBand = 300;
+    PhotoStyle style;
+    style.size = QSize(4000, 3000);
+    style.tilt = 20;
+    style.turn = 6;
+    style.curl = curl;
+    style.sideCurl = sideCurl;
+    style.spine = spine;
+    style.jpegQuality = -1;
+    return scanOf(cells, photographed(renderCrossword(cells, page), style), 85);
+}
+
 const Scan& photo() {
-    static const Scan scan = [] {
-        GridRandom random(12);
-        const GridCells cells = classicLayout(random, 15, 15, 0.16);
-        CrosswordStyle page;
-        page.cell = 110;
-        page.lineWidth = 4;
-        page.borderWidth = 8;
-        page.margin = 120;
-        page.titleBand = 150;
-        page.clueBand = 300;
-        PhotoStyle style;
-        style.size = QSize(4000, 3000);
-        style.tilt = 20;
-        style.turn = 6;
-        style.curl = 10;
-        style.jpegQuality = -1;
-        return scanOf(cells, photographed(renderCrossword(cells, page), style), 85);
-    }();
+    static const Scan scan = photoOfPage(10);
     return scan;
 }
 
@@ -291,26 +295,7 @@ BENCHMARK(markPhotoAgainstDecoding)->UseManualTime()->Unit(benchmark::kMilliseco
 // The same page in a book, curled: its lines bow by about half a cell one way and a third the
 // other, and its cells narrow towards the spine.
 void markCurledPhoto(benchmark::State& state) {
-    static const Scan scan = [] {
-        GridRandom random(12);
-        const GridCells cells = classicLayout(random, 15, 15, 0.16);
-        CrosswordStyle page;
-        page.cell = 110;
-        page.lineWidth = 4;
-        page.borderWidth = 8;
-        page.margin = 120;
-        page.titleBand = 150;
-        page.clueBand = 300;
-        PhotoStyle style;
-        style.size = QSize(4000, 3000);
-        style.tilt = 20;
-        style.turn = 6;
-        style.curl = 50;
-        style.sideCurl = -35;
-        style.spine = 0.25;
-        style.jpegQuality = -1;
-        return scanOf(cells, photographed(renderCrossword(cells, page), style), 85);
-    }();
+    static const Scan scan = photoOfPage(50, -35, 0.25);
     const Clues clues = cluesOf(scan.cells, Numbering::Shared, false);
     const std::optional<WordPlan> check = markGrid(scan.picture, clues.across, clues.down);
     if (!check || !check->complete()) {

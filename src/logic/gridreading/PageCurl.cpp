@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "logic/gridreading/PageCurl.h"
 
+#include "logic/gridreading/OpenCvViews.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -22,13 +24,6 @@ constexpr int Bands = 6;
 constexpr double Likeness = 0.4;
 // Nothing that bows less than this many pixels anywhere in the grid needs straightening.
 constexpr double LeastBow = 0.75;
-
-cv::Mat matOf(const QImage& image) {
-    return cv::Mat(image.height(), image.width(),
-                   image.format() == QImage::Format_Grayscale8 ? CV_8UC1 : CV_8UC4,
-                   const_cast<uchar*>(image.constBits()),
-                   static_cast<std::size_t>(image.bytesPerLine()));
-}
 
 // The ink of the picture, 0 for white paper.
 cv::Mat inkOf(const QImage& image) {

@@ -2,6 +2,7 @@
 #include "logic/gridreading/Perspective.h"
 
 #include "logic/gridreading/Darkness.h"
+#include "logic/gridreading/OpenCvViews.h"
 
 #include <QLineF>
 #include <QPainter>
@@ -25,13 +26,6 @@ constexpr int CornerSize = 1000;
 constexpr double RectifiedSize = 1100;
 // Paper kept around the rectified grid, as a share of its longer side.
 constexpr double RectifiedMargin = 0.04;
-
-cv::Mat matOf(const QImage& image) {
-    return cv::Mat(image.height(), image.width(),
-                   image.format() == QImage::Format_Grayscale8 ? CV_8UC1 : CV_8UC4,
-                   const_cast<uchar*>(image.constBits()),
-                   static_cast<std::size_t>(image.bytesPerLine()));
-}
 
 // The ink of the picture against the paper around it, whatever the light on each part.
 cv::Mat inkOf(const Darkness& d) {
