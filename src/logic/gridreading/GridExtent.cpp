@@ -265,11 +265,14 @@ bool outerLineMissing(const Darkness& d, bool columns, const Lines& lines, const
     const int length = columns ? d.width : d.height;
     const int acrossLength = columns ? d.height : d.width;
     const double at = far ? lines.end() : lines.start;
-    // A line found in the picture must show there; one beyond it by more than a pixel and a half
-    // is not in it, and cells running on to the edge tell that the edge cut them. In between, the
-    // edge may have cut the outer line along its side, as it does a whole grid's.
+    // A line found in the picture must show there; one beyond it by more than half its width and
+    // a pixel is not in it, and cells running on to the edge tell that the edge cut them. In
+    // between, the edge may have cut the outer line along its side, as it does a whole grid's.
+    // The line's width is its ink over a black pixel's.
     const double beyond = far ? at - length : -at;
-    if (usual.own <= 0 || usual.across <= 0 || beyond < -2 || (beyond > 0.5 && beyond <= 1.5))
+    const double width = std::max(1.0, usual.own / std::max(1.0, 255 - usual.paper));
+    if (usual.own <= 0 || usual.across <= 0 || beyond < -2 ||
+        (beyond > 0.5 && beyond <= 0.5 * width + 0.5))
         return false;
     // The two outermost pixel lines: a line estimated a pixel off is still among them.
     const int outer = far ? length - 2 : 0;
