@@ -292,8 +292,10 @@ QImage endingAt(const QImage& page, Side side, int at) {
 // the edge or a few pixels of paper beyond it, reads right. An edge within a pixel of a line
 // leaves nothing of the cut cells to see: the picture is that of a grid ending on that line.
 TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
-    const EdgeStyle styles[] = {{18, 1, 2},   {23.4, 1, 1}, {25, 1, 1}, {30, 2, 3},
-                                {33.7, 2, 2}, {37, 1, 3},   {44, 2, 2}};
+    const EdgeStyle styles[] = {{18, 1, 2},    {19.5, 1, 1}, {23.4, 1, 1},  {25, 1, 1},
+                                {25.5, 1, 1},  {30, 2, 3},   {31.25, 2, 2}, {33.7, 2, 2},
+                                {37, 1, 3},    {44, 2, 2},   {44.3, 2, 2},  {19.5, 2, 2},
+                                {31.25, 1, 1}, {25.5, 2, 3}};
     int cuts = 0;
     int cutsRefused = 0;
     int onALine = 0;
@@ -336,11 +338,14 @@ TEST(CutByTheEdge, EveryFractionOfACellOnEverySide) {
                 for (int step = 1; step <= 49; ++step) {
                     const double fraction = step / 50.0;
                     const int line = 2 + step % 8; // an inner line, counted from the cut side
-                    const double middle = s.margin + line * s.cell;
-                    const int at = static_cast<int>(std::lround(
-                        far ? length - middle + fraction * s.cell : middle - fraction * s.cell));
+                    // Where that line lies in the page: the grid's own size is not a whole
+                    // number of pixels, the page's is.
+                    const int count = side == Right ? cells.across() : cells.down();
+                    const double middle = s.margin + (far ? count - line : line) * s.cell;
+                    const int at = static_cast<int>(
+                        std::lround(far ? middle + fraction * s.cell : middle - fraction * s.cell));
                     // The paper of the cut cell left in the picture, clear of its lines.
-                    const double beyond = std::abs(at - (far ? length - middle : middle));
+                    const double beyond = std::abs(at - middle);
                     const double clear = std::min(beyond, s.cell - beyond) - 0.5 * style.lineWidth;
                     edges.push_back({pages.size() - 1, side, at, true, fraction, clear, 0});
                 }

@@ -43,17 +43,16 @@ double blankPaper(const Darkness& d, const Lines& columns, const Lines& rows) {
 
 // How dark the inner lines of `along` keep unbroken along a cell of `over`, above the paper,
 // where they run between blank cells.
-double usualUnbroken(const Darkness& d, bool vertical, const Lines& along, const Lines& over,
-                     double paper) {
+double usualInk(const Darkness& d, bool vertical, const Lines& along, const Lines& over,
+                double paper) {
     std::vector<double> values;
     const double reach = std::clamp(0.12 * over.cell, 1.5, 6.0);
     for (int k = 1; k < along.count; ++k)
         for (int j = 0; j < over.count; ++j)
             if (betweenBlankCells(d, vertical, along, over, k, j))
-                values.push_back(unbrokenDarkness(d, vertical, along.start + k * along.cell,
-                                                  over.start + (j + 0.2) * over.cell,
-                                                  over.start + (j + 0.8) * over.cell, reach) -
-                                 paper);
+                values.push_back(unbrokenInk(d, vertical, along.start + k * along.cell,
+                                             over.start + (j + 0.2) * over.cell,
+                                             over.start + (j + 0.8) * over.cell, reach, paper));
     return values.empty() ? 0.0 : percentile(values, 0.75);
 }
 
@@ -75,32 +74,40 @@ double bandPaper(const Darkness& d, bool columns, const Lines& across, const Usu
 
 } // namespace
 
-double unbrokenDarkness(const Darkness& d, bool vertical, double at, double from, double to,
-                        double reach) {
+double unbrokenInk(const Darkness& d, bool vertical, double at, double from, double to,
+                   double reach, double paper) {
     const int length = vertical ? d.height : d.width;
     const int across = vertical ? d.width : d.height;
     const int first = std::clamp(static_cast<int>(std::ceil(from)), 0, length - 1);
     const int last = std::clamp(static_cast<int>(std::floor(to)), first, length - 1);
     const int low = std::clamp(static_cast<int>(std::floor(at - reach)), 0, across - 1);
     const int high = std::clamp(static_cast<int>(std::ceil(at + reach)), low, across - 1);
-    std::vector<std::uint8_t> darkest;
-    darkest.reserve(static_cast<std::size_t>(last - first + 1));
+    const auto pixel = [&](int i, int j) {
+        j = std::clamp(j, 0, across - 1);
+        return static_cast<double>(vertical ? d.at(j, i) : d.at(i, j));
+    };
+    std::vector<double> inkiest;
+    inkiest.reserve(static_cast<std::size_t>(last - first + 1));
     for (int i = first; i <= last; ++i) {
-        std::uint8_t m = 0;
-        for (int j = low; j <= high; ++j)
-            m = std::max(m, vertical ? d.at(j, i) : d.at(i, j));
-        darkest.push_back(m);
+        double m = std::max(0.0, pixel(i, low) - paper);
+        for (int j = low; j < high; ++j) {
+            // Above the paper just beside the pair: a shade over the paper is no line.
+            const double beside = std::max(paper, std::min(pixel(i, j - 1), pixel(i, j + 2)));
+            m = std::max(m, std::max(0.0, pixel(i, j) - beside) +
+                                std::max(0.0, pixel(i, j + 1) - beside));
+        }
+        inkiest.push_back(m);
     }
-    const auto tenth = darkest.begin() + static_cast<std::ptrdiff_t>((darkest.size() - 1) / 10);
-    std::nth_element(darkest.begin(), tenth, darkest.end());
+    const auto tenth = inkiest.begin() + static_cast<std::ptrdiff_t>((inkiest.size() - 1) / 10);
+    std::nth_element(inkiest.begin(), tenth, inkiest.end());
     return *tenth;
 }
 
 UsualLines usualLines(const Darkness& d, bool columns, const Lines& lines, const Lines& across) {
     const double paper = blankPaper(d, columns ? lines : across, columns ? across : lines);
     // The lines across run along this direction: vertical when these lines are rows.
-    return {usualUnbroken(d, !columns, across, lines, paper),
-            usualUnbroken(d, columns, lines, across, paper), paper};
+    return {usualInk(d, !columns, across, lines, paper), usualInk(d, columns, lines, across, paper),
+            paper};
 }
 
 bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines& across,
@@ -118,17 +125,15 @@ bool holdsCell(const Darkness& d, bool columns, const Lines& lines, const Lines&
     for (int k = 0; k <= across.count; ++k) {
         const double at = across.start + k * across.cell;
         const bool cut = at - reachAcross < 0.5 || at + reachAcross > acrossLength - 0.5;
-        sides.push_back(unbrokenDarkness(d, !columns, at, from, to, reachAcross) - paper >=
+        sides.push_back(unbrokenInk(d, !columns, at, from, to, reachAcross, paper) >=
                         (cut ? 0.2 : 0.5) * usual.across);
     }
     for (int k = 0; k < across.count; ++k) {
         if (!sides[static_cast<std::size_t>(k)] || !sides[static_cast<std::size_t>(k + 1)])
             continue;
         const double a = across.start + k * across.cell;
-        if (edgeCut || unbrokenDarkness(d, columns, edge, a + 0.2 * across.cell,
-                                        a + 0.8 * across.cell, reachOwn) -
-                               paper >=
-                           0.5 * usual.own)
+        if (edgeCut || unbrokenInk(d, columns, edge, a + 0.2 * across.cell, a + 0.8 * across.cell,
+                                   reachOwn, paper) >= 0.5 * usual.own)
             return true;
     }
     return false;
@@ -213,20 +218,25 @@ bool linesAcrossAtEdge(const Darkness& d, bool columns, const Lines& across,
     // A line across runs on through every pixel line from the outer line's side to the edge;
     // the upright strokes of letters set against the grid do not.
     const int step = inner >= edge ? 1 : -1;
-    const auto through = [&](double line, double reach) {
-        double least = 255;
+    const auto through = [&](double line, double reach, double paper) {
+        double least = 510;
         for (int e = edge;; e += step) {
-            double darkest = 0;
-            for (double a = line - reach; a <= line + reach; a += 1)
-                darkest = std::max(darkest, atPixel(e, a));
-            least = std::min(least, darkest);
+            double inkiest = 0;
+            double previous = 0;
+            for (double a = line - reach; a <= line + reach; a += 1) {
+                const double ink = std::max(0.0, atPixel(e, a) - paper);
+                inkiest = std::max(inkiest, ink + previous);
+                previous = ink;
+            }
+            least = std::min(least, inkiest);
             if (e == inner)
                 break;
         }
         return least;
     };
     const double reach = std::clamp(0.12 * across.cell, 1.5, 6.0);
-    const double light = usual.paper + 0.5 * usual.across;
+    // A pixel holds no more ink than black does: a thick line's ink is more than that.
+    const double light = usual.paper + 0.5 * std::min(usual.across, 255 - usual.paper);
     int between = 0;
     int seen = 0;
     for (int k = 1; k < across.count; ++k) {
@@ -239,7 +249,7 @@ bool linesAcrossAtEdge(const Darkness& d, bool columns, const Lines& across,
         if (gridPaper && std::max(std::abs(before - usual.paper), std::abs(after - usual.paper)) >
                              PaperTolerance)
             continue;
-        if (through(line, reach) - std::max(before, after) >= 0.5 * usual.across)
+        if (through(line, reach, std::max(before, after)) >= 0.5 * usual.across)
             ++seen;
     }
     return seen >= 2 && seen >= 0.6 * between;
@@ -255,11 +265,14 @@ bool outerLineMissing(const Darkness& d, bool columns, const Lines& lines, const
     const int length = columns ? d.width : d.height;
     const int acrossLength = columns ? d.height : d.width;
     const double at = far ? lines.end() : lines.start;
-    // A line found in the picture must show there; one beyond it by more than a pixel and a half
-    // is not in it, and cells running on to the edge tell that the edge cut them. In between, the
-    // edge may have cut the outer line along its side, as it does a whole grid's.
+    // A line found in the picture must show there; one beyond it by more than half its width and
+    // a pixel is not in it, and cells running on to the edge tell that the edge cut them. In
+    // between, the edge may have cut the outer line along its side, as it does a whole grid's.
+    // The line's width is its ink over a black pixel's.
     const double beyond = far ? at - length : -at;
-    if (usual.own <= 0 || usual.across <= 0 || beyond < -2 || (beyond > 0.5 && beyond <= 1.5))
+    const double width = std::max(1.0, usual.own / std::max(1.0, 255 - usual.paper));
+    if (usual.own <= 0 || usual.across <= 0 || beyond < -2 ||
+        (beyond > 0.5 && beyond <= 0.5 * width + 0.5))
         return false;
     // The two outermost pixel lines: a line estimated a pixel off is still among them.
     const int outer = far ? length - 2 : 0;
@@ -269,11 +282,14 @@ bool outerLineMissing(const Darkness& d, bool columns, const Lines& lines, const
     const auto sideAtEdge = [&](double a) {
         const int low = std::clamp(static_cast<int>(std::floor(a - reach)), 0, acrossLength - 1);
         const int high = std::clamp(static_cast<int>(std::ceil(a + reach)), low, acrossLength - 1);
-        std::uint8_t darkest = 0;
-        for (int i = low; i <= high; ++i)
-            for (int e = std::max(0, outer); e <= std::min(length - 1, outer + 1); ++e)
-                darkest = std::max(darkest, columns ? d.at(e, i) : d.at(i, e));
-        return darkest - usual.paper >= 0.5 * usual.across;
+        const auto ink = [&](int e, int i) {
+            return std::max(0.0, (columns ? d.at(e, i) : d.at(i, e)) - usual.paper);
+        };
+        double inkiest = 0;
+        for (int e = std::max(0, outer); e <= std::min(length - 1, outer + 1); ++e)
+            for (int i = low; i <= high; ++i)
+                inkiest = std::max(inkiest, ink(e, i) + (i < high ? ink(e, i + 1) : 0.0));
+        return inkiest >= 0.5 * usual.across;
     };
     int reaching = 0;
     int open = 0;
@@ -284,11 +300,11 @@ bool outerLineMissing(const Darkness& d, bool columns, const Lines& lines, const
         const double from = a + 0.2 * across.cell;
         const double to = a + 0.8 * across.cell;
         // A block is dark up to the edge either way.
-        if (unbrokenDarkness(d, columns, inward, from, to, 0.5) - usual.paper >= 0.5 * usual.own)
+        if (unbrokenInk(d, columns, inward, from, to, 0.5, usual.paper) >= 0.5 * usual.own)
             continue;
         ++reaching;
         // A sliver of an outer line still shows; a cell cut off shows its paper.
-        if (unbrokenDarkness(d, columns, outermost, from, to, 0.5) - usual.paper <
+        if (unbrokenInk(d, columns, outermost, from, to, 0.5, usual.paper) <
             std::max(PaperTolerance, 0.06 * usual.own))
             ++open;
     }

@@ -9,16 +9,17 @@
 // `across` those of the other.
 namespace gridreading {
 
-// The darkness that a line at `at` (a column when `vertical`) keeps unbroken along [from, to):
-// at every point the darkest pixel within `reach` across the line, the lighter tenth of those.
-// A line or the edge of a block keeps it; text, with its gaps between letters, does not.
-double unbrokenDarkness(const Darkness& d, bool vertical, double at, double from, double to,
-                        double reach);
+// The ink above `paper` that a line at `at` keeps unbroken along [from, to): at every point the
+// most ink in two neighbouring pixels within `reach` across the line, the lightest tenth of those.
+// A thin line's ink is the same wherever it falls between pixels, while its darkest pixel is half
+// as dark when it straddles two.
+double unbrokenInk(const Darkness& d, bool vertical, double at, double from, double to,
+                   double reach, double paper);
 
-// How dark the lines of the grid usually keep along one cell: of the lines across (the sides of
+// How much ink the lines of the grid usually keep along one cell: of the lines across (the sides of
 // cells in a band beyond the grid) and of its own lines (their outer edges).
 struct UsualLines {
-    double across = 0;
+    double across = 0; // as unbrokenInk
     double own = 0;
     double paper = 0; // the darkness of the blank cells' middles
 };

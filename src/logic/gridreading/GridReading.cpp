@@ -79,11 +79,10 @@ bool unbrokenLine(const LocatedGrid& g, bool columns, int k) {
     const Lines& across = columns ? g.rows : g.columns;
     const UsualLines usual = usualLines(g.picture, columns, lines, across);
     const double reach = std::clamp(0.12 * lines.cell, 1.5, 6.0);
-    return usual.own <= 0 || unbrokenDarkness(g.picture, columns, lines.start + k * lines.cell,
-                                              across.start + 0.1 * across.cell,
-                                              across.end() - 0.1 * across.cell, reach) -
-                                     usual.paper >=
-                                 0.4 * usual.own;
+    return usual.own <= 0 ||
+           unbrokenInk(g.picture, columns, lines.start + k * lines.cell,
+                       across.start + 0.1 * across.cell, across.end() - 0.1 * across.cell, reach,
+                       usual.paper) >= 0.4 * usual.own;
 }
 
 // Outer rows and columns of a classic grid found whose outer line is broken while the next line
