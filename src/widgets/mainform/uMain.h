@@ -101,7 +101,8 @@ public:
     QLabel* Label8;
     TMemo* mInfo;
 
-    // Clue pages.
+    // Clue pages. The controls of the pages after the first are built with their page, when it
+    // is first entered or one of them is first reached.
     PageControl<QLabel> Label16{&KWizardInteriorPage1};
     PageControl<QLabel> Label2{&KWizardInteriorPage1};
     PageControl<TRichEdit> reTextQ_G{&KWizardInteriorPage1};
