@@ -494,6 +494,35 @@ TEST_F(MainWindow, TabReachesEveryButton) {
         EXPECT_TRUE(ring.contains(b)) << b->objectName().toStdString();
 }
 
+// On every page Tab runs through the page's controls in the order they stand, then along the
+// band from left to right, and from «О программе» back to the page: also on the pages whose
+// controls are built only when the page is first entered.
+TEST_F(MainWindow, TabRunsThroughThePageThenTheBand) {
+    const QStringList band{QStringLiteral("btCheck"), QStringLiteral("BackButton"),
+                           QStringLiteral("NextButton"), QStringLiteral("CancelButton"),
+                           QStringLiteral("sbAbout")};
+    const QStringList rings[] = {
+        {QStringLiteral("edName"), QStringLiteral("mInfo"), QStringLiteral("NextButton"),
+         QStringLiteral("CancelButton"), QStringLiteral("sbAbout")},
+        QStringList{QStringLiteral("reTextQ_G")} + band,
+        QStringList{QStringLiteral("reTextQ_V")} + band,
+        QStringList{QStringLiteral("reTextA_G")} + band,
+        QStringList{QStringLiteral("reTextA_V")} + band,
+        {QStringLiteral("edPath"), QStringLiteral("sbOpenImage"), QStringLiteral("dxDBGrid1"),
+         QStringLiteral("btCrossField"), QStringLiteral("btClear"), QStringLiteral("btCheck"),
+         QStringLiteral("BackButton"), QStringLiteral("FinishButton"),
+         QStringLiteral("CancelButton"), QStringLiteral("sbAbout")},
+    };
+    for (int page = 0; page <= 5; ++page) {
+        SCOPED_TRACE(page);
+        goToPage(page);
+        QStringList names;
+        for (const QWidget* w : tabRing())
+            names.append(w->objectName());
+        EXPECT_EQ(names, rings[page]);
+    }
+}
+
 // A successful «Проверить» tells its outcome in the status beside «О программе», which a
 // screen reader knows as the window's status bar; a failed one and a change of page clear it.
 TEST_F(MainWindow, ACheckTellsItsOutcome) {

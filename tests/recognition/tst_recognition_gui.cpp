@@ -31,8 +31,8 @@ namespace {
 struct ClueDirection {
     const char* name;
     int questionPage;
-    TRichEdit* TMainForm::*questions;
-    TRichEdit* TMainForm::*answers;
+    PageControl<TRichEdit> TMainForm::*questions;
+    PageControl<TRichEdit> TMainForm::*answers;
     MemTable* TMainForm::*table;
     bool TMainForm::*validQ;
     bool TMainForm::*validA;
@@ -470,7 +470,7 @@ TEST_F(RecognitionGui, EditsInTheFocusedEditorClearTheFlag) {
     struct Case {
         const char* name;
         int page;
-        TRichEdit* TMainForm::*editor;
+        PageControl<TRichEdit> TMainForm::*editor;
         bool TMainForm::*flag;
         void (TMainForm::*check)();
         // Before the check, with the focus in the editor.

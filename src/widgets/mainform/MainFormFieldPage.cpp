@@ -84,7 +84,14 @@ void TMainForm::createFieldPage() {
         "Загрузите файл с изображением поля кроссворда, укажите его размерность (кол-во клеток) "
         "по горизонтали и вертикали и отметьте мышкой клетки, где начинаются слова-ответы, а "
         "также клетки, где они заканчиваются"));
+    setUpPictureDialog();
+    setUpSaveDialog();
+    // The page's controls are built when the page is first needed.
+    page->setBuilder([this] { buildFieldPage(); });
+}
 
+void TMainForm::buildFieldPage() {
+    TKWizardInteriorPage* page = KWizardInteriorPage5;
     Label9 = instruction(
         QStringLiteral("Размер картинки с изображением поля кроссворда должно быть таким же, как "
                        "размер самого поля (то есть самые крайние границы поля должны совпадать с "
@@ -109,8 +116,7 @@ void TMainForm::createFieldPage() {
     sbOpenImage->setAccessibleName(sbOpenImage->toolTip());
 
     createPlacementGroup();
-    setUpPictureDialog();
-    setUpSaveDialog();
+    bindFieldControls();
 }
 
 void TMainForm::createPlacementGroup() {
@@ -185,7 +191,6 @@ void TMainForm::bindFieldHandlers() {
     dsCoor = new TDataSource(model, this);
     dsCoor->setObjectName(QStringLiteral("dsCoor"));
     dsCoor->setDataSet(mdCoor_G);
-    dxDBGrid1->setDataSource(dsCoor);
 
     mdCoor_G->bindAfterScroll([this](MemTable* t) { mdCoor_GAfterScroll(t); });
     mdCoor_V->bindAfterScroll([this](MemTable* t) { mdCoor_VAfterScroll(t); });
@@ -198,6 +203,10 @@ void TMainForm::bindFieldHandlers() {
     KWizardInteriorPage5->OnEnterPage = [this](QObject* s, TKWizardPage* p) {
         KWizardInteriorPage5EnterPage(s, p);
     };
+}
+
+void TMainForm::bindFieldControls() {
+    dxDBGrid1->setDataSource(dsCoor);
     const auto guardedClick = [this](void (TMainForm::*handler)(QObject*), QObject* sender) {
         return [this, handler, sender] {
             guarded(dialogs(), [&] { (this->*handler)(sender); });

@@ -251,37 +251,56 @@ void TMainForm::createCluePages() {
     KWizardInteriorPage1 =
         interior("KWizardInteriorPage1", 140, QStringLiteral("Вопросы по горизонтали"),
                  questionsSubtitle(across));
-    Label16 = instruction(QuestionsInstruction, KWizardInteriorPage1, "Label16", {4, 84, 389, 53});
-    Label2 = label(QuestionsLabel, KWizardInteriorPage1, "Label2", {8, 148});
-    reTextQ_G = clueEditor(KWizardInteriorPage1, "reTextQ_G", QuestionsLabel, {8, 164, 381, 309});
-
     KWizardInteriorPage2 =
         interior("KWizardInteriorPage2", 140, QStringLiteral("Вопросы по вертикали"),
                  questionsSubtitle(down));
-    Label18 = instruction(QuestionsInstruction, KWizardInteriorPage2, "Label18", {4, 84, 389, 53});
-    Label3 = label(QuestionsLabel, KWizardInteriorPage2, "Label3", {8, 148});
-    reTextQ_V = clueEditor(KWizardInteriorPage2, "reTextQ_V", QuestionsLabel, {8, 164, 381, 309});
-
     KWizardInteriorPage3 =
         interior("KWizardInteriorPage3", 178, QStringLiteral("Ответы по горизонтали"),
                  answersSubtitle(across));
-    Label6 = instruction(AnswersInstruction +
-                             QStringLiteral("\r\n\r\nЕсли ответов для формируемого кроссворда "
-                                            "нет, то просто нажмите кнопку \"Далее\"."),
-                         KWizardInteriorPage3, "Label6", {4, 84, 389, 93});
-    Label4 = label(AnswersLabel, KWizardInteriorPage3, "Label4", {8, 188});
-    reTextA_G = clueEditor(KWizardInteriorPage3, "reTextA_G", AnswersLabel, {8, 204, 381, 269});
-
     KWizardInteriorPage4 = interior("KWizardInteriorPage4", 140,
                                     QStringLiteral("Ответы по вертикали"), answersSubtitle(down));
-    Label10 = instruction(AnswersInstruction, KWizardInteriorPage4, "Label10", {4, 84, 389, 53});
-    Label5 = label(AnswersLabel, KWizardInteriorPage4, "Label5", {8, 148});
-    reTextA_V = clueEditor(KWizardInteriorPage4, "reTextA_V", AnswersLabel, {8, 164, 381, 309});
 
-    Label2->setBuddy(reTextQ_G);
-    Label3->setBuddy(reTextQ_V);
-    Label4->setBuddy(reTextA_G);
-    Label5->setBuddy(reTextA_V);
+    // Each page's controls are built when the page is first needed.
+    KWizardInteriorPage1->setBuilder([this] {
+        auto* page = KWizardInteriorPage1;
+        Label16 = instruction(QuestionsInstruction, page, "Label16", {4, 84, 389, 53});
+        Label2 = label(QuestionsLabel, page, "Label2", {8, 148});
+        reTextQ_G = clueEditor(page, "reTextQ_G", QuestionsLabel, {8, 164, 381, 309});
+        Label2->setBuddy(reTextQ_G);
+        bindClueEditor(reTextQ_G, recognition::ClueEditor::QuestionsAcross, ValidQ_G,
+                       &TMainForm::reTextQ_GEnter);
+    });
+    KWizardInteriorPage2->setBuilder([this] {
+        auto* page = KWizardInteriorPage2;
+        Label18 = instruction(QuestionsInstruction, page, "Label18", {4, 84, 389, 53});
+        Label3 = label(QuestionsLabel, page, "Label3", {8, 148});
+        reTextQ_V = clueEditor(page, "reTextQ_V", QuestionsLabel, {8, 164, 381, 309});
+        Label3->setBuddy(reTextQ_V);
+        bindClueEditor(reTextQ_V, recognition::ClueEditor::QuestionsDown, ValidQ_V,
+                       &TMainForm::reTextQ_VEnter);
+    });
+    KWizardInteriorPage3->setBuilder([this] {
+        auto* page = KWizardInteriorPage3;
+        Label6 = instruction(AnswersInstruction +
+                                 QStringLiteral("\r\n\r\nЕсли ответов для формируемого "
+                                                "кроссворда нет, то просто нажмите кнопку "
+                                                "\"Далее\"."),
+                             page, "Label6", {4, 84, 389, 93});
+        Label4 = label(AnswersLabel, page, "Label4", {8, 188});
+        reTextA_G = clueEditor(page, "reTextA_G", AnswersLabel, {8, 204, 381, 269});
+        Label4->setBuddy(reTextA_G);
+        bindClueEditor(reTextA_G, recognition::ClueEditor::AnswersAcross, ValidA_G,
+                       &TMainForm::reTextA_GEnter);
+    });
+    KWizardInteriorPage4->setBuilder([this] {
+        auto* page = KWizardInteriorPage4;
+        Label10 = instruction(AnswersInstruction, page, "Label10", {4, 84, 389, 53});
+        Label5 = label(AnswersLabel, page, "Label5", {8, 148});
+        reTextA_V = clueEditor(page, "reTextA_V", AnswersLabel, {8, 164, 381, 309});
+        Label5->setBuddy(reTextA_V);
+        bindClueEditor(reTextA_V, recognition::ClueEditor::AnswersDown, ValidA_V,
+                       &TMainForm::reTextA_VEnter);
+    });
 }
 
 void TMainForm::createTables() {
@@ -295,26 +314,17 @@ void TMainForm::createTables() {
     mdCoor_V->setObjectName(QStringLiteral("mdCoor_V"));
 }
 
-void TMainForm::bindRecognitionHandlers() {
-    Focus->onEnter(reTextQ_G, [this] { reTextQ_GEnter(reTextQ_G); });
-    Focus->onEnter(reTextQ_V, [this] { reTextQ_VEnter(reTextQ_V); });
-    Focus->onEnter(reTextA_G, [this] { reTextA_GEnter(reTextA_G); });
-    Focus->onEnter(reTextA_V, [this] { reTextA_VEnter(reTextA_V); });
-    for (const auto& [editor, which] :
-         {std::pair{reTextQ_G, recognition::ClueEditor::QuestionsAcross},
-          {reTextQ_V, recognition::ClueEditor::QuestionsDown},
-          {reTextA_G, recognition::ClueEditor::AnswersAcross},
-          {reTextA_V, recognition::ClueEditor::AnswersDown}})
-        editor->setIncomingFilter(
-            [this, which = which](const QString& text) { return incomingClueText(which, text); });
+void TMainForm::bindClueEditor(TRichEdit* editor, recognition::ClueEditor which, bool& flag,
+                               void (TMainForm::*enter)(QObject*)) {
+    Focus->onEnter(editor, [this, editor, enter] { (this->*enter)(editor); });
+    editor->setIncomingFilter(
+        [this, which](const QString& text) { return incomingClueText(which, text); });
     // A text that recognition did not write is not recognised, however it came in: typed,
     // pasted, undone, or dropped onto an editor that never received the focus.
-    for (const auto& [editor, flag] : {std::pair<TRichEdit*, bool*>{reTextQ_G, &ValidQ_G},
-                                       {reTextQ_V, &ValidQ_V},
-                                       {reTextA_G, &ValidA_G},
-                                       {reTextA_V, &ValidA_V}})
-        connect(editor, &TRichEdit::textEdited, this, [flag = flag] { *flag = false; });
+    connect(editor, &TRichEdit::textEdited, this, [&flag] { flag = false; });
+}
 
+void TMainForm::bindRecognitionHandlers() {
     KWizardInteriorPage1->OnNextButtonClick = [this](QObject* s, bool& stop) {
         KWizardInteriorPage1NextButtonClick(s, stop);
     };

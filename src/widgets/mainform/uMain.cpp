@@ -52,6 +52,10 @@ using pagecontrols::label;
 
 } // namespace
 
+void buildWizardPage(TKWizardInteriorPage* page) {
+    page->build();
+}
+
 template <class Button>
 void TMainForm::onClick(Button* button, void (TMainForm::*handler)(QObject*)) {
     connect(button, &Button::clicked, this,

@@ -5,6 +5,7 @@
 #include "logic/recognition/ClueSheet.h"
 #include "logic/recognition/DoubtfulStarts.h"
 #include "widgets/field/FieldWindowHost.h"
+#include "widgets/mainform/PageControl.h"
 #include "widgets/platform/Dialogs.h"
 
 #include <QWidget>
@@ -100,41 +101,42 @@ public:
     QLabel* Label8;
     TMemo* mInfo;
 
-    // Clue pages.
-    QLabel* Label16;
-    QLabel* Label2;
-    TRichEdit* reTextQ_G;
-    QLabel* Label18;
-    QLabel* Label3;
-    TRichEdit* reTextQ_V;
-    QLabel* Label6;
-    QLabel* Label4;
-    TRichEdit* reTextA_G;
-    QLabel* Label10;
-    QLabel* Label5;
-    TRichEdit* reTextA_V;
+    // Clue pages. The controls of the pages after the first are built with their page, when it
+    // is first entered or one of them is first reached.
+    PageControl<QLabel> Label16{&KWizardInteriorPage1};
+    PageControl<QLabel> Label2{&KWizardInteriorPage1};
+    PageControl<TRichEdit> reTextQ_G{&KWizardInteriorPage1};
+    PageControl<QLabel> Label18{&KWizardInteriorPage2};
+    PageControl<QLabel> Label3{&KWizardInteriorPage2};
+    PageControl<TRichEdit> reTextQ_V{&KWizardInteriorPage2};
+    PageControl<QLabel> Label6{&KWizardInteriorPage3};
+    PageControl<QLabel> Label4{&KWizardInteriorPage3};
+    PageControl<TRichEdit> reTextA_G{&KWizardInteriorPage3};
+    PageControl<QLabel> Label10{&KWizardInteriorPage4};
+    PageControl<QLabel> Label5{&KWizardInteriorPage4};
+    PageControl<TRichEdit> reTextA_V{&KWizardInteriorPage4};
 
     // Field page.
-    QLabel* Label9;
-    QLabel* Label7;
-    QLineEdit* edPath;
-    QToolButton* sbOpenImage;
-    QGroupBox* GroupBox1;
-    QLabel* Label12;
-    QLabel* Label13;
-    QLabel* Label14;
-    QLabel* Label15;
-    TDBGrid* dxDBGrid1;
-    QPushButton* btCrossField;
-    QPushButton* btClear;
+    PageControl<QLabel> Label9{&KWizardInteriorPage5};
+    PageControl<QLabel> Label7{&KWizardInteriorPage5};
+    PageControl<QLineEdit> edPath{&KWizardInteriorPage5};
+    PageControl<QToolButton> sbOpenImage{&KWizardInteriorPage5};
+    PageControl<QGroupBox> GroupBox1{&KWizardInteriorPage5};
+    PageControl<QLabel> Label12{&KWizardInteriorPage5};
+    PageControl<QLabel> Label13{&KWizardInteriorPage5};
+    PageControl<QLabel> Label14{&KWizardInteriorPage5};
+    PageControl<QLabel> Label15{&KWizardInteriorPage5};
+    PageControl<TDBGrid> dxDBGrid1{&KWizardInteriorPage5};
+    PageControl<QPushButton> btCrossField{&KWizardInteriorPage5};
+    PageControl<QPushButton> btClear{&KWizardInteriorPage5};
 
     // Components without a place of their own.
     OpenDialogSettings OpenPictureDialog1;
     SaveDialogSettings SaveDialog1;
-    QMenu* PopupMenu1;
-    QAction* N1;
-    QAction* N2;
-    QAction* N3;
+    PageControl<QMenu> PopupMenu1{&KWizardInteriorPage5};
+    PageControl<QAction> N1{&KWizardInteriorPage5};
+    PageControl<QAction> N2{&KWizardInteriorPage5};
+    PageControl<QAction> N3{&KWizardInteriorPage5};
 
     // Flags.
     bool HasAnswers = false;
@@ -192,6 +194,9 @@ private:
     void createCluePages();
     void createTables();
     void bindRecognitionHandlers();
+    // The handlers of a clue editor, bound as its page is built.
+    void bindClueEditor(TRichEdit* editor, recognition::ClueEditor which, bool& flag,
+                        void (TMainForm::*enter)(QObject*));
     // The enter rule shared by the four clue editors.
     void enterClueEditor(TRichEdit* editor, bool& flag);
     // Text pasted or dropped into a clue editor, as the editors take text in; a whole clue
@@ -233,10 +238,13 @@ public:
 
 private:
     void createFieldPage();
+    void buildFieldPage();
     // The group of the placement list: its headings, the grid with its menu and the buttons.
     void createPlacementGroup();
     void setUpPictureDialog();
     void bindFieldHandlers();
+    // The handlers of the page's controls, bound as the page is built.
+    void bindFieldControls();
     // The field window, made if it does not exist yet.
     FieldView& field() const;
     // Repaints the marks over the picture; harmless before the field window exists.

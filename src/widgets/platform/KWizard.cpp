@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <utility>
+
 namespace {
 constexpr int TitleMargin = 4;
 constexpr int TitleSubtitleGap = 4;
@@ -101,6 +103,12 @@ QString TKWizardPage::subtitle() const {
 void TKWizardPage::setSubtitle(const QString& subtitle) {
     header_->subtitleLabel()->setText(subtitle);
 }
+void TKWizardPage::build() {
+    // Taken first: a control the builder reaches before it made it is not built twice.
+    if (const std::function<void()> build = std::exchange(builder_, nullptr))
+        build();
+}
+
 void TKWizardPage::setHeaderHeight(int height) {
     headerHeight_ = height;
     fitHeader();
@@ -230,6 +238,7 @@ void TKWizard::setActivePageIndex(int index) {
             from->OnExitPage(this, to);
         from->hide();
     }
+    to->build();
     if (to->OnEnterPage)
         to->OnEnterPage(this, from);
     to->setGeometry(pageHolder_->rect());

@@ -66,6 +66,10 @@ public:
     int headerHeight() const { return headerHeight_; }
     void setHeaderHeight(int height);
     WizardHeader* header() const { return header_; }
+    // The page's controls may be built when the page is first needed rather than with the
+    // wizard: `build` runs once, at the latest before the page is first entered.
+    void setBuilder(std::function<void()> build) { builder_ = std::move(build); }
+    void build();
 
     WizardButtons VisibleButtons = {WizardButton::Back, WizardButton::Next, WizardButton::Cancel};
     WizardButtons EnabledButtons = {WizardButton::Back, WizardButton::Next, WizardButton::Finish,
@@ -99,6 +103,7 @@ private:
         int height = 0;
     };
     QHash<const QObject*, Measured> measured_;
+    std::function<void()> builder_;
 };
 
 class TKWizardWelcomePage final : public TKWizardPage {
