@@ -9,9 +9,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -82,6 +84,10 @@ QImage takePicture(int output) {
         return {};
     }
     const auto length = size_t(info.st_size);
+    // Pages taken ahead for a larger picture lie past the end; the seals allow cutting there.
+    if (info.st_blocks * 512 > info.st_size && ftruncate(output, info.st_size) != 0) {
+        // Then they go with the picture.
+    }
     void* at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, output, 0);
     close(output);
     if (at == MAP_FAILED)
@@ -133,6 +139,36 @@ HelperProcess::~HelperProcess() {
     detachProcess();
     if (loading_ && loading_->output >= 0)
         close(loading_->output);
+    if (const int spare = takeSpare(); spare >= 0)
+        close(spare);
+}
+
+void HelperProcess::prepareSpare(qint64 length) {
+    // Up to a 4,000 by 4,000 picture at 32 bits: beyond, the pages are a small part of the
+    // decoding, and memory held for nothing.
+    constexpr qint64 SpareLimit = qint64{64} << 20;
+    // Taking the pages counts against the file size limit as writing them would.
+    rlimit fileSize{};
+    const bool limited = getrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
+                         (fileSize.rlim_cur != RLIM_INFINITY && rlim_t(length) > fileSize.rlim_cur);
+    if (spare_.valid() || length > SpareLimit || limited)
+        return;
+    try {
+        spare_ = std::async(std::launch::async, [length] {
+            const int output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+            // Taken without changing the size: the helper's writes give the picture's own.
+            // Failing, the helper takes the pages as it writes.
+            if (output >= 0)
+                fallocate(output, FALLOC_FL_KEEP_SIZE, 0, off_t(length));
+            return output;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the memory is made when it is needed.
+    }
+}
+
+int HelperProcess::takeSpare() {
+    return spare_.valid() ? spare_.get() : -1;
 }
 
 qint64 HelperProcess::processId() const {
@@ -179,7 +215,12 @@ quint64 HelperProcess::load(const HelperRequest& request, QObject* receiver, Don
     const quint64 number = loadings_;
     // The helper writes into this memory through its name under /proc; once it has answered,
     // the loader maps the same pages as the picture.
-    loading_->output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    // Memory still being made ready is left for a later picture: a fresh one costs no more.
+    const bool spareReady =
+        spare_.valid() && spare_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    loading_->output = spareReady ? takeSpare() : -1;
+    if (loading_->output < 0)
+        loading_->output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (loading_->output < 0) {
         answer(HelperAnswer::Outcome::NoOutput);
         return number;
@@ -257,6 +298,8 @@ void HelperProcess::answer(HelperAnswer::Outcome outcome, int code) {
     if (answer.outcome == HelperAnswer::Outcome::Answered && answer.code == metafile::Rendered &&
         loading.output >= 0)
         answer.picture = takePicture(std::exchange(loading.output, -1));
+    if (!answer.picture.isNull())
+        prepareSpare(metafile::HeaderSize + answer.picture.sizeInBytes());
     if (loading.output >= 0)
         close(loading.output);
     if (loading.receiver)

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -17,7 +18,9 @@
 // small picture's decoding. Each loading has its own time limit; a helper that does not start in
 // time, does not answer in time, crashes or is cancelled is ended with its whole process group,
 // and the next loading starts a fresh one. The pixels it leaves in memory shared with it are
-// taken without copying them, once that memory is sealed against any change.
+// taken without copying them, once that memory is sealed against any change. Taking the pages
+// for that memory costs more than writing them; while the program waits for its user, the
+// memory for a picture of the last one's size is made ready.
 
 namespace picture {
 
@@ -87,6 +90,9 @@ private:
     void endProcess();
     std::unique_ptr<QProcess> detachProcess();
     void endHelperGroup();
+    // Memory for the next picture, its pages taken ahead for one of `length` bytes.
+    void prepareSpare(qint64 length);
+    int takeSpare();
 
     std::unique_ptr<QProcess> process_;
     QString program_;
@@ -97,6 +103,7 @@ private:
     QTimer runTimer_;
     std::optional<Loading> loading_;
     quint64 loadings_ = 0;
+    std::future<int> spare_; // a memfd, or -1
 };
 
 } // namespace picture
