@@ -51,6 +51,16 @@ void unmapPicture(void* info) {
     delete mapping;
 }
 
+// The system keeps the pages a processor took last in a small batch of its own for a while,
+// each held there, and sealing waits on every processor to empty its batch when it finds one
+// held. Unmapping anything empties this processor's batch.
+void handPagesOver() {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* at = mmap(nullptr, size_t(page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at != MAP_FAILED)
+        munmap(at, size_t(page));
+}
+
 int bitsPerPixel(QImage::Format format) {
     switch (format) {
     case QImage::Format_RGB32:
@@ -158,8 +168,8 @@ void HelperProcess::prepareSpare(qint64 length) {
             const int output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
             // Taken without changing the size: the helper's writes give the picture's own.
             // Failing, the helper takes the pages as it writes.
-            if (output >= 0)
-                fallocate(output, FALLOC_FL_KEEP_SIZE, 0, off_t(length));
+            if (output >= 0 && fallocate(output, FALLOC_FL_KEEP_SIZE, 0, off_t(length)) == 0)
+                handPagesOver();
             return output;
         });
     } catch (const std::system_error&) {
