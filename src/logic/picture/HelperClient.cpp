@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -149,8 +149,13 @@ HelperProcess::~HelperProcess() {
     detachProcess();
     if (loading_ && loading_->output >= 0)
         close(loading_->output);
-    if (const int spare = takeSpare(); spare >= 0)
-        close(spare);
+    if (spare_) {
+        // Memory still being made ready is closed by the thread that makes it.
+        const std::lock_guard lock(spare_->mutex);
+        if (spare_->ready && spare_->output >= 0)
+            close(spare_->output);
+        spare_->abandoned = true;
+    }
 }
 
 void HelperProcess::prepareSpare(qint64 length) {
@@ -161,24 +166,41 @@ void HelperProcess::prepareSpare(qint64 length) {
     rlimit fileSize{};
     const bool limited = getrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
                          (fileSize.rlim_cur != RLIM_INFINITY && rlim_t(length) > fileSize.rlim_cur);
-    if (spare_.valid() || length > SpareLimit || limited)
+    if (spare_ || length > SpareLimit || limited)
         return;
+    auto spare = std::make_shared<SpareMemory>();
     try {
-        spare_ = std::async(std::launch::async, [length] {
+        std::thread([spare, length] {
             const int output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
             // Taken without changing the size: the helper's writes give the picture's own.
             // Failing, the helper takes the pages as it writes.
             if (output >= 0 && fallocate(output, FALLOC_FL_KEEP_SIZE, 0, off_t(length)) == 0)
                 handPagesOver();
-            return output;
-        });
+            const std::lock_guard lock(spare->mutex);
+            if (spare->abandoned) {
+                if (output >= 0)
+                    close(output);
+                return;
+            }
+            spare->output = output;
+            spare->ready = true;
+        }).detach();
+        spare_ = std::move(spare);
     } catch (const std::system_error&) {
         // No thread to be had: the memory is made when it is needed.
     }
 }
 
 int HelperProcess::takeSpare() {
-    return spare_.valid() ? spare_.get() : -1;
+    // Memory still being made ready is left for a later picture: a fresh one costs no more.
+    if (!spare_)
+        return -1;
+    const std::lock_guard lock(spare_->mutex);
+    if (!spare_->ready)
+        return -1;
+    const int output = spare_->output;
+    spare_.reset();
+    return output;
 }
 
 qint64 HelperProcess::processId() const {
@@ -225,10 +247,7 @@ quint64 HelperProcess::load(const HelperRequest& request, QObject* receiver, Don
     const quint64 number = loadings_;
     // The helper writes into this memory through its name under /proc; once it has answered,
     // the loader maps the same pages as the picture.
-    // Memory still being made ready is left for a later picture: a fresh one costs no more.
-    const bool spareReady =
-        spare_.valid() && spare_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    loading_->output = spareReady ? takeSpare() : -1;
+    loading_->output = takeSpare();
     if (loading_->output < 0)
         loading_->output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (loading_->output < 0) {

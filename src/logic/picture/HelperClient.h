@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include <functional>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The client of the picture helper (vetroslov-metafile). The helper is started once and kept,
@@ -92,6 +92,7 @@ private:
     void endHelperGroup();
     // Memory for the next picture, its pages taken ahead for one of `length` bytes.
     void prepareSpare(qint64 length);
+    // That memory once it is ready, or -1.
     int takeSpare();
 
     std::unique_ptr<QProcess> process_;
@@ -103,7 +104,13 @@ private:
     QTimer runTimer_;
     std::optional<Loading> loading_;
     quint64 loadings_ = 0;
-    std::future<int> spare_; // a memfd, or -1
+    struct SpareMemory {
+        std::mutex mutex;
+        int output = -1; // a memfd, once ready
+        bool ready = false;
+        bool abandoned = false; // whoever makes it closes it
+    };
+    std::shared_ptr<SpareMemory> spare_;
 };
 
 } // namespace picture
