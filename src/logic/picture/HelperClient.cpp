@@ -159,14 +159,16 @@ HelperProcess::~HelperProcess() {
 }
 
 void HelperProcess::prepareSpare(qint64 length) {
-    // Up to a 4,000 by 4,000 picture at 32 bits: beyond, the pages are a small part of the
-    // decoding, and memory held for nothing.
+    // From a 1,000 by 1,000 picture up to a 4,000 by 4,000 one at 32 bits: below, taking the
+    // pages costs less than starting the thread; beyond, they are a small part of the decoding,
+    // and memory held for nothing.
+    constexpr qint64 SpareLeast = qint64{4} << 20;
     constexpr qint64 SpareLimit = qint64{64} << 20;
     // Taking the pages counts against the file size limit as writing them would.
     rlimit fileSize{};
     const bool limited = getrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
                          (fileSize.rlim_cur != RLIM_INFINITY && rlim_t(length) > fileSize.rlim_cur);
-    if (spare_ || length > SpareLimit || limited)
+    if (spare_ || length < SpareLeast || length > SpareLimit || limited)
         return;
     auto spare = std::make_shared<SpareMemory>();
     try {
