@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -122,6 +123,16 @@ bool writeAt(int fd, const uchar* bytes, qsizetype length, off_t offset) {
     return true;
 }
 
+// The system keeps the pages a processor took last in a small batch of its own for a while,
+// each held there; sealing waits on every processor to empty its batch when it finds one held.
+// Unmapping anything empties this processor's batch, so a thread that took pages does so last.
+void handPagesOver() {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* at = mmap(nullptr, size_t(page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at != MAP_FAILED)
+        munmap(at, size_t(page));
+}
+
 // Seals the picture's memory against any change, as the loader would before taking it.
 bool sealed(int fd) {
     return fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
@@ -225,8 +236,11 @@ private:
         std::unique_lock lock(mutex_);
         while (true) {
             changed_.wait(lock, [this] { return written_ < submitted_ || stopping_; });
-            if (written_ == submitted_)
+            if (written_ == submitted_) {
+                lock.unlock();
+                handPagesOver();
                 return;
+            }
             const Band& band = bands_[written_ % Bands];
             lock.unlock();
             const bool written = writeAt(fd_, band.bytes.data(), band.length, band.offset);
@@ -255,18 +269,24 @@ private:
     }
 
     struct Band {
-        std::vector<uchar> bytes;
+        std::vector<uchar>& bytes;
         qsizetype length = 0;
         off_t offset = 0;
     };
     static constexpr int Bands = 4;
+    // The bands' memory is kept from one picture to the next: taken and cleared anew, it held up
+    // every picture before its first rows and again after its last.
+    static std::vector<uchar>& keptBand(int i) {
+        static std::vector<uchar> kept[Bands];
+        return kept[i];
+    }
 
     QString path_;
     int fd_ = -1;
     char header_[metafile::HeaderSize] = {};
     qsizetype bytesPerLine_ = 0;
     int bandRows_ = 0;
-    Band bands_[Bands];
+    Band bands_[Bands] = {{keptBand(0)}, {keptBand(1)}, {keptBand(2)}, {keptBand(3)}};
     int filling_ = 0;
     int filledRows_ = 0;
     off_t offset_ = metafile::HeaderSize;

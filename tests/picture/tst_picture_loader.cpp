@@ -4,6 +4,7 @@
 // All files are made here: raster ones through Qt's writers, the rest byte by byte.
 
 #include "logic/picture/PictureLoader.h"
+#include "metafile/MetafileProtocol.h"
 
 #include "LoadPicture.h"
 
@@ -29,6 +30,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ChildProcess.h"
@@ -1363,6 +1365,44 @@ TEST_F(PictureLoaderTest, KeptHelperLoadsPictureAfterPictureOfEveryKind) {
         const Case& c = cases[i % cases.size()];
         SCOPED_TRACE(c.name.toStdString());
         expectPixels(loaded[i], c.probes, c.tolerance);
+    }
+}
+
+// The memory of the picture under `bits`, as the system counts it: in the pages it holds.
+qint64 memoryHeld(const uchar* bits) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    const auto at = quintptr(bits);
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QByteArray range = line.left(line.indexOf(' '));
+        const qsizetype dash = range.indexOf('-');
+        const quintptr start = range.left(dash).toULongLong(nullptr, 16);
+        const quintptr end = range.mid(dash + 1).toULongLong(nullptr, 16);
+        if (dash < 0 || at < start || at >= end)
+            continue;
+        struct stat info {};
+        const QByteArray file = "/proc/self/map_files/" + range;
+        return stat(file.constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : -1;
+    }
+    return -1;
+}
+
+// The memory for the next picture is made ready at the last one's size; a smaller picture
+// keeps no more of it than its own pixels, a larger one takes what it needs besides.
+TEST_F(PictureLoaderTest, KeptHelperPicturesHoldTheirOwnPixelsOnly) {
+    picture::HelperProcess helper;
+    const QList<QSize> sizes = {{2000, 1000}, {120, 80}, {2000, 1000}, {2400, 1200}};
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const QImage source = quarters(sizes[i].width(), sizes[i].height());
+        SCOPED_TRACE(i);
+        const PictureLoadResult result =
+            loadPicture(write(QStringLiteral("scan-%1.bmp").arg(i), encoded(source, "bmp")), helper,
+                        builtHelper());
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().convertToFormat(QImage::Format_RGB32), source);
+        const qint64 pages = (metafile::HeaderSize + source.sizeInBytes() + 4095) / 4096 * 4096;
+        EXPECT_EQ(memoryHeld(result.value().constBits()), pages);
     }
 }
 

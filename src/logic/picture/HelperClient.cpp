@@ -9,10 +9,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -49,6 +51,16 @@ void unmapPicture(void* info) {
     delete mapping;
 }
 
+// The system keeps the pages a processor took last in a small batch of its own for a while,
+// each held there, and sealing waits on every processor to empty its batch when it finds one
+// held. Unmapping anything empties this processor's batch.
+void handPagesOver() {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* at = mmap(nullptr, size_t(page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at != MAP_FAILED)
+        munmap(at, size_t(page));
+}
+
 int bitsPerPixel(QImage::Format format) {
     switch (format) {
     case QImage::Format_RGB32:
@@ -82,6 +94,10 @@ QImage takePicture(int output) {
         return {};
     }
     const auto length = size_t(info.st_size);
+    // Pages taken ahead for a larger picture lie past the end; the seals allow cutting there.
+    if (info.st_blocks * 512 > info.st_size && ftruncate(output, info.st_size) != 0) {
+        // Then they go with the picture.
+    }
     void* at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, output, 0);
     close(output);
     if (at == MAP_FAILED)
@@ -133,6 +149,60 @@ HelperProcess::~HelperProcess() {
     detachProcess();
     if (loading_ && loading_->output >= 0)
         close(loading_->output);
+    if (spare_) {
+        // Memory still being made ready is closed by the thread that makes it.
+        const std::lock_guard lock(spare_->mutex);
+        if (spare_->ready && spare_->output >= 0)
+            close(spare_->output);
+        spare_->abandoned = true;
+    }
+}
+
+void HelperProcess::prepareSpare(qint64 length) {
+    // From a 1,000 by 1,000 picture up to a 4,000 by 4,000 one at 32 bits: below, taking the
+    // pages costs less than starting the thread; beyond, they are a small part of the decoding,
+    // and memory held for nothing.
+    constexpr qint64 SpareLeast = qint64{4} << 20;
+    constexpr qint64 SpareLimit = qint64{64} << 20;
+    // Taking the pages counts against the file size limit as writing them would.
+    rlimit fileSize{};
+    const bool limited = getrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
+                         (fileSize.rlim_cur != RLIM_INFINITY && rlim_t(length) > fileSize.rlim_cur);
+    if (spare_ || length < SpareLeast || length > SpareLimit || limited)
+        return;
+    auto spare = std::make_shared<SpareMemory>();
+    try {
+        std::thread([spare, length] {
+            const int output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+            // Taken without changing the size: the helper's writes give the picture's own.
+            // Failing, the helper takes the pages as it writes.
+            if (output >= 0 && fallocate(output, FALLOC_FL_KEEP_SIZE, 0, off_t(length)) == 0)
+                handPagesOver();
+            const std::lock_guard lock(spare->mutex);
+            if (spare->abandoned) {
+                if (output >= 0)
+                    close(output);
+                return;
+            }
+            spare->output = output;
+            spare->ready = true;
+        }).detach();
+        spare_ = std::move(spare);
+    } catch (const std::system_error&) {
+        // No thread to be had: the memory is made when it is needed.
+    }
+}
+
+int HelperProcess::takeSpare() {
+    // Memory still being made ready is left for a later picture: a fresh one costs no more.
+    if (!spare_)
+        return -1;
+    const std::lock_guard lock(spare_->mutex);
+    if (!spare_->ready)
+        return -1;
+    const int output = spare_->output;
+    spare_.reset();
+    return output;
 }
 
 qint64 HelperProcess::processId() const {
@@ -179,7 +249,9 @@ quint64 HelperProcess::load(const HelperRequest& request, QObject* receiver, Don
     const quint64 number = loadings_;
     // The helper writes into this memory through its name under /proc; once it has answered,
     // the loader maps the same pages as the picture.
-    loading_->output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    loading_->output = takeSpare();
+    if (loading_->output < 0)
+        loading_->output = memfd_create("vetroslov-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (loading_->output < 0) {
         answer(HelperAnswer::Outcome::NoOutput);
         return number;
@@ -257,6 +329,8 @@ void HelperProcess::answer(HelperAnswer::Outcome outcome, int code) {
     if (answer.outcome == HelperAnswer::Outcome::Answered && answer.code == metafile::Rendered &&
         loading.output >= 0)
         answer.picture = takePicture(std::exchange(loading.output, -1));
+    if (!answer.picture.isNull())
+        prepareSpare(metafile::HeaderSize + answer.picture.sizeInBytes());
     if (loading.output >= 0)
         close(loading.output);
     if (loading.receiver)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The client of the picture helper (vetroslov-metafile). The helper is started once and kept,
@@ -17,7 +18,9 @@
 // small picture's decoding. Each loading has its own time limit; a helper that does not start in
 // time, does not answer in time, crashes or is cancelled is ended with its whole process group,
 // and the next loading starts a fresh one. The pixels it leaves in memory shared with it are
-// taken without copying them, once that memory is sealed against any change.
+// taken without copying them, once that memory is sealed against any change. Taking the pages
+// for that memory costs more than writing them; while the program waits for its user, the
+// memory for a picture of the last one's size is made ready.
 
 namespace picture {
 
@@ -87,6 +90,10 @@ private:
     void endProcess();
     std::unique_ptr<QProcess> detachProcess();
     void endHelperGroup();
+    // Memory for the next picture, its pages taken ahead for one of `length` bytes.
+    void prepareSpare(qint64 length);
+    // That memory once it is ready, or -1.
+    int takeSpare();
 
     std::unique_ptr<QProcess> process_;
     QString program_;
@@ -97,6 +104,13 @@ private:
     QTimer runTimer_;
     std::optional<Loading> loading_;
     quint64 loadings_ = 0;
+    struct SpareMemory {
+        std::mutex mutex;
+        int output = -1; // a memfd, once ready
+        bool ready = false;
+        bool abandoned = false; // whoever makes it closes it
+    };
+    std::shared_ptr<SpareMemory> spare_;
 };
 
 } // namespace picture
