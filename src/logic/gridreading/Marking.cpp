@@ -248,12 +248,9 @@ Marking markReading(const QImage& picture, GridReading reading, const QList<Clue
                     const QList<ClueEntry>& down,
                     const std::function<bool(const GridReading&)>& acceptCut) {
     std::optional<GridGeometry> uncut;
-    QList<Cell> unclearUncut;
     CutReading<GridReading> read =
         offeringCut(picture, std::move(reading), &readGrid, [&](const GridReading& first) {
             uncut = first.geometry;
-            if (first.cellsRead())
-                unclearUncut = first.uncertain;
             return acceptCut(first);
         });
     Marking marking;
@@ -263,13 +260,6 @@ Marking markReading(const QImage& picture, GridReading reading, const QList<Clue
     if (read.declined) {
         marking.refusal = MarkingRefusal::CutDeclined;
         return marking;
-    }
-    if (read.cut && uncut && (marking.reading.ok() || partlyClear(marking.reading)) &&
-        uncut->counts == marking.reading.geometry->counts) {
-        // The paper around the grid, which the cut leaves out, tells a shadow running on over
-        // the margin from a block ending at its lines: a cell the picture as it is leaves
-        // unclear is not told from the cut either.
-        leaveUnclear(marking.reading, unclearUncut);
     }
     if (read.cut && uncut && (marking.reading.ok() || partlyClear(marking.reading))) {
         // Cells the edge may have taken the line of are unclear like any other: the words
