@@ -911,7 +911,8 @@ struct PhotoSetFigures {
 // A book's pages curl more: bowed either way along both axes by up to half a cell, the cells
 // narrower towards the spine. From `hardShadowsFrom` on, the photos are under a hard shadow.
 PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book,
-                             int hardShadowsFrom = std::numeric_limits<int>::max()) {
+                             int hardShadowsFrom = std::numeric_limits<int>::max(),
+                             bool alongLines = false) {
     GridRandom random(seed);
     PhotoSetFigures figures;
     // Drawn in turn from the one seed, photographed and read side by side.
@@ -946,6 +947,16 @@ PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book,
             photo.shadow = true;
             photo.shadowEdge = random.pick(1, 6) / 1000.0;
             photo.shadowDepth = random.pick(30, 60) / 100.0;
+            if (alongLines) {
+                // The edge along a row's or a column's line, or up to a tenth of a cell off it,
+                // the shadow on either side.
+                const bool row = random.chance(0.5);
+                const double line = (row ? page.margin + page.titleBand : page.margin) +
+                                    page.cell * (random.pick(1, (row ? down : across) - 1) +
+                                                 random.pick(-10, 10) / 100.0);
+                QLineF edge = row ? QLineF(0, line, 1, line) : QLineF(line, 1, line, 0);
+                photo.shadowOnPage = random.chance(0.5) ? edge : QLineF(edge.p2(), edge.p1());
+            }
         }
         const QImage printed = renderCrossword(cells, page);
         if (book) {
@@ -982,6 +993,10 @@ PhotoSetFigures readPhotoSet(std::uint32_t seed, int count, bool book,
     for (std::size_t i = 0; i < reads.size(); ++i) {
         const Outcome& outcome = reads[i].outcome;
         figures.wrong += reads[i].wrong + outcome.wrong;
+        if (reads[i].wrong + outcome.wrong > 0)
+            std::printf("wrong photo %zu: %s\n  %s\n", i,
+                        qPrintable(describeCrossword(shots[i].cells, shots[i].page)),
+                        qPrintable(describePhoto(shots[i].photo)));
         if (outcome.exact) {
             ++figures.exact;
             figures.hardShadowsPlaced += hardShadowsFrom <= static_cast<int>(i) ? 1 : 0;
@@ -1006,6 +1021,43 @@ TEST(GridReading, PlacesEveryClueInGeneratedPhotos) {
     EXPECT_GE(figures.exact - figures.hardShadowsPlaced, softShadows);
     EXPECT_GE(figures.hardShadowsPlaced, 7);
 }
+
+// Photos all under a hard shadow, its edge across the page or along a row's or a column's line:
+// a shadow running on over the margin is not read as grey blocks, and the cut, which leaves the
+// margin out, tells no block the photo as it is did not. Sets that read cells wrong once; a
+// shadow along the lines leaves its cells unclear, and most of these photos are refused.
+struct HardShadowSet {
+    std::uint32_t seed;
+    bool alongLines;
+    int placed; // of 40
+};
+
+void PrintTo(const HardShadowSet& s, std::ostream* os) {
+    *os << s.seed << (s.alongLines ? " along the lines" : " across");
+}
+
+class HardShadowPhotos : public ::testing::TestWithParam<HardShadowSet> {};
+
+TEST_P(HardShadowPhotos, AreNeverReadWrong) {
+    const HardShadowSet& set = GetParam();
+    const int count = 40;
+    const PhotoSetFigures figures = readPhotoSet(set.seed, count, false, 0, set.alongLines);
+    std::printf("photos under a hard shadow (seed %u%s): every clue placed in %d of %d, %d wrong\n",
+                set.seed, set.alongLines ? ", along the lines" : "", figures.exact, count,
+                figures.wrong);
+    EXPECT_EQ(figures.wrong, 0);
+    EXPECT_GE(figures.exact, set.placed);
+}
+
+const HardShadowSet hardShadowSets[] = {
+    {2, false, 26}, {3, false, 27}, {5, false, 26}, {1, true, 1}, {3, true, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HardShadowPhotos, ::testing::ValuesIn(hardShadowSets),
+                         [](const auto& info) {
+                             return "Seed" + std::to_string(info.param.seed) +
+                                    (info.param.alongLines ? "AlongTheLines" : "Across");
+                         });
 
 TEST(GridReading, PlacesEveryClueInGeneratedPhotosOfCurledPages) {
     const int count = 32;

@@ -426,20 +426,26 @@ QImage renderCrossword(const GridCells& cells, const CrosswordStyle& s) {
 QString describePhoto(const PhotoStyle& s) {
     return QStringLiteral("photo %1x%2 fill %3 tilt %4,%5 turn %6 curl %7,%8 spine %9 "
                           "falloff %10 shadow %11 (edge %12, depth %13) jpeg %14")
-        .arg(s.size.width())
-        .arg(s.size.height())
-        .arg(s.fill)
-        .arg(s.tilt)
-        .arg(s.sideTilt)
-        .arg(s.turn)
-        .arg(s.curl)
-        .arg(s.sideCurl)
-        .arg(s.spine)
-        .arg(s.falloff)
-        .arg(s.shadow)
-        .arg(s.shadowEdge)
-        .arg(s.shadowDepth)
-        .arg(s.jpegQuality);
+               .arg(s.size.width())
+               .arg(s.size.height())
+               .arg(s.fill)
+               .arg(s.tilt)
+               .arg(s.sideTilt)
+               .arg(s.turn)
+               .arg(s.curl)
+               .arg(s.sideCurl)
+               .arg(s.spine)
+               .arg(s.falloff)
+               .arg(s.shadow)
+               .arg(s.shadowEdge)
+               .arg(s.shadowDepth)
+               .arg(s.jpegQuality) +
+           (s.shadowOnPage.isNull() ? QString()
+                                    : QStringLiteral(" edge on the page (%1,%2)-(%3,%4)")
+                                          .arg(s.shadowOnPage.x1())
+                                          .arg(s.shadowOnPage.y1())
+                                          .arg(s.shadowOnPage.x2())
+                                          .arg(s.shadowOnPage.y2()));
 }
 
 QImage photographed(const QImage& source, const PhotoStyle& s) {
@@ -488,7 +494,13 @@ QImage photographed(const QImage& source, const PhotoStyle& s) {
             // A shadow over the lower left, its edge fading over a good part of the photo or
             // over a few pixels.
             if (s.shadow) {
-                const double edge = (x - 0.35 * W) + (0.55 * H - y);
+                double edge = (x - 0.35 * W) + (0.55 * H - y);
+                if (!s.shadowOnPage.isNull()) {
+                    const QPointF along = s.shadowOnPage.p2() - s.shadowOnPage.p1();
+                    const QPointF off = at - s.shadowOnPage.p1();
+                    edge =
+                        -(along.x() * off.y() - along.y() * off.x()) / s.shadowOnPage.length() * k;
+                }
                 light *= 1 - s.shadowDepth / (1 + std::exp(edge / (s.shadowEdge * W)));
             }
             double r = 70, g = 55, b = 45; // the table

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLineF>
 #include <QMargins>
 #include <QString>
 
@@ -128,6 +129,9 @@ struct PhotoStyle {
     bool shadow = true;     // the shadow of the phone or a hand over a part of the page
     double shadowEdge = 0.08;  // share of the photo's width its edge fades over: soft, or sharp
     double shadowDepth = 0.25; // share of the light it takes
+    // When set, the shadow's edge lies along this line of the page (in its pixels) instead, the
+    // shadow on the right of it going from p1 to p2 (below a line drawn left to right).
+    QLineF shadowOnPage;
     int jpegQuality = 80;
 };
 

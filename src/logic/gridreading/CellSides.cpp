@@ -22,7 +22,8 @@ double usualLine(const std::vector<double>& blankSides) {
     for (const double v : blankSides)
         if (v >= 0.35 * strongest)
             lined.push_back(v);
-    return percentile(lined, 0.5);
+    // None when the strongest is no darker than the paper: no line is seen.
+    return lined.empty() ? 0 : percentile(lined, 0.5);
 }
 
 } // namespace

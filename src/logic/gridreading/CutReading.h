@@ -24,6 +24,13 @@ inline const std::optional<GridGeometry>& geometryOf(const GridSearch& search) {
     return search.geometry;
 }
 
+// The cells of the grid cut out, against those of the picture as it is (keepBlocksTold).
+inline void keptAsUncut(const GridReading& uncut, GridReading& cut) {
+    keepBlocksTold(uncut, cut);
+}
+inline void keptAsUncut(const std::optional<GridGeometry>&, std::optional<GridGeometry>&) {}
+inline void keptAsUncut(const GridSearch&, GridSearch&) {}
+
 template <class Reading> struct CutReading {
     QImage picture;        // the picture read last: the one given, or the grid cut out of it
     Reading reading;       // what was read from `picture`
@@ -52,7 +59,8 @@ CutReading<Reading> offeringCut(const QImage& picture, Reading reading, Read rea
         return result;
     }
     result.picture = straightenedGrid(picture, *grid);
-    result.reading = read(result.picture);
+    Reading uncut = std::exchange(result.reading, read(result.picture));
+    keptAsUncut(uncut, result.reading);
     result.cut = true;
     return result;
 }

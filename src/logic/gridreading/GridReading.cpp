@@ -342,7 +342,9 @@ std::optional<GridReading> photoReading(const QImage& image, bool linesRunOn = f
     std::shared_ptr<const PageBend> bend = PageBend::measured(photo->picture, photo->grid);
     if (!bend)
         return std::nullopt;
+    const GridReading straight = std::move(reading);
     reading = readUpright(bend->unbent(photo->picture), Edges::AroundTheGrid);
+    keepBlocksTold(straight, reading);
     // A few cells left unclear (a pencilled letter, a shadow) leave the counts in doubt but when
     // the lines spaced evenly, from frame to frame, count them alike.
     const bool counted =
@@ -419,6 +421,26 @@ std::optional<GridGeometry> findGrid(const QImage& image) {
     return searchGrid(image).geometry;
 }
 
+void keepBlocksTold(const GridReading& wider, GridReading& narrower) {
+    if (!wider.cellsRead() || !narrower.cellsRead() || !wider.geometry || !narrower.geometry ||
+        wider.geometry->counts != narrower.geometry->counts)
+        return;
+    bool left = false;
+    for (int r = 0; r < narrower.cells.down(); ++r) {
+        for (int c = 0; c < narrower.cells.across(); ++c) {
+            CellKind& kind = narrower.cells.kinds.at(c, r);
+            if (kind == CellKind::Block && wider.cells.kinds.at(c, r) != CellKind::Block) {
+                kind = CellKind::Uncertain;
+                left = true;
+            }
+        }
+    }
+    if (left) {
+        narrower.uncertain = uncertainCells(narrower.cells);
+        narrower.error = GridReadError::UncertainCells;
+    }
+}
+
 GridReading readGrid(const QImage& image) {
     return readGridFrom(image, plainReading(image));
 }
@@ -430,8 +452,11 @@ GridReading readGridFrom(const QImage& image, const PlainReading& first) {
         return plain;
     std::optional<GridReading> photo =
         photoReading(image, plain.error == GridReadError::RunsPastPicture);
-    if (photo)
+    if (photo) {
+        // The photo rectified holds only a little of the paper around the grid.
+        keepBlocksTold(plain, *photo);
         return std::move(*photo);
+    }
     if (part || (plain.geometry && partOfOutline(image, *plain.geometry)))
         return GridReading{};
     return plain;

@@ -89,6 +89,12 @@ struct GridReading {
 // The grid and its cells. Only a reading without error may be used to place words.
 GridReading readGrid(const QImage& image);
 
+// `narrower` read from a picture holding less of the paper around the grid than `wider` (the
+// grid cut out, or rectified, or unbent), where a shadow is told from a block by running on over
+// the margin: a cell `wider` read with the same counts as other than a block is not told a block
+// in `narrower`.
+void keepBlocksTold(const GridReading& wider, GridReading& narrower);
+
 // What searchGrid and readGrid both read first: the grid chosen in the picture as it is, before
 // a photo is rectified. Read once, it serves both, so «Разметить» after «Определить» on the same
 // picture does not look for the grid again; the results are those of reading afresh.

@@ -18,9 +18,46 @@ double shareAbove(double darkness, double paper) {
     return (darkness - paper) / (255 - paper);
 }
 
+// The deepest hard step along a band of `paper` (rows `y0`..`y1` across columns `x0`..`x1`, or
+// its transpose), as a share of the way from its lighter side to full ink: the mean of `reach`
+// pixels on either side of each place along it compared.
+double deepestStep(const cv::Mat& paper, cv::Rect band, bool across, int reach) {
+    std::vector<double> profile;
+    std::vector<double> values;
+    const int length = across ? band.width : band.height;
+    const int depth = across ? band.height : band.width;
+    for (int i = 0; i < length; ++i) {
+        values.clear();
+        for (int j = 0; j < depth; ++j)
+            values.push_back(across ? paper.at<std::uint8_t>(band.y + j, band.x + i)
+                                    : paper.at<std::uint8_t>(band.y + i, band.x + j));
+        profile.push_back(percentile(values, 0.5));
+    }
+    double deepest = 0;
+    double before = 0;
+    double after = 0;
+    for (int i = 0; i < std::min(length, 2 * reach); ++i)
+        (i < reach ? before : after) += profile[i];
+    for (int i = reach; i + reach <= length; ++i) {
+        const double a = before / reach;
+        const double b = after / reach;
+        const double lighter = std::min(a, b);
+        const double darker = std::max(a, b);
+        if (darker <= lighter + DeepestShadow * (255 - lighter))
+            deepest = std::max(deepest, shareAbove(darker, lighter));
+        if (i + reach < length) {
+            before += profile[i] - profile[i - reach];
+            after += profile[i + reach] - profile[i];
+        }
+    }
+    return deepest;
+}
+
 } // namespace
 
 bool HardShadow::any() const {
+    if (beyond > 0)
+        return true;
     return std::any_of(split.values().begin(), split.values().end(), [](bool s) { return s; });
 }
 
@@ -37,10 +74,10 @@ HardShadow findHardShadow(const LocatedGrid& g, const PaperLevel& paperLevel) {
     // taken over the grid and as much around it, so that the border is seen whole, with paper
     // beyond the picture's edge.
     const int size = std::max(3, static_cast<int>(0.6 * std::min(columns.cell, rows.cell)) | 1);
-    const int left = d.clampX(columns.start - size);
-    const int top = d.clampY(rows.start - size);
-    const int right = d.clampX(columns.end() + size);
-    const int bottom = d.clampY(rows.end() + size);
+    const int left = d.clampX(columns.start - 2 * size);
+    const int top = d.clampY(rows.start - 2 * size);
+    const int right = d.clampX(columns.end() + 2 * size);
+    const int bottom = d.clampY(rows.end() + 2 * size);
     if (right <= left || bottom <= top)
         return shadow;
     const cv::Mat darkness(d.height, d.width, CV_8U, const_cast<std::uint8_t*>(d.values.data()));
@@ -48,6 +85,36 @@ HardShadow findHardShadow(const LocatedGrid& g, const PaperLevel& paperLevel) {
     cv::morphologyEx(darkness(cv::Rect(left, top, right - left + 1, bottom - top + 1)), paper,
                      cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {size, size}),
                      {-1, -1}, 1, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::Scalar(0));
+    // The paper beyond each side of the border, from a fifth of a cell past its line to a half,
+    // where the picture holds a tenth of a cell of it or more.
+    {
+        const auto at = [&](double x0, double y0, double x1, double y1) {
+            const cv::Rect band(cv::Point(static_cast<int>(x0) - left, static_cast<int>(y0) - top),
+                                cv::Point(static_cast<int>(x1) - left, static_cast<int>(y1) - top));
+            return band & cv::Rect(0, 0, paper.cols, paper.rows);
+        };
+        const double nearU = 0.2 * columns.cell;
+        const double farU = 0.5 * columns.cell;
+        const double nearV = 0.2 * rows.cell;
+        const double farV = 0.5 * rows.cell;
+        const cv::Rect sides[] = {
+            at(columns.start, rows.start - farV, columns.end(), rows.start - nearV),
+            at(columns.start, rows.end() + nearV, columns.end(), rows.end() + farV),
+            at(columns.start - farU, rows.start, columns.start - nearU, rows.end()),
+            at(columns.end() + nearU, rows.start, columns.end() + farU, rows.end())};
+        const int reachU = std::max(2, static_cast<int>(0.3 * columns.cell));
+        const int reachV = std::max(2, static_cast<int>(0.3 * rows.cell));
+        for (int i = 0; i < 4; ++i) {
+            const bool across = i < 2;
+            const cv::Rect& band = sides[i];
+            const int wanted = static_cast<int>((across ? rows.cell : columns.cell) * 0.1);
+            if ((across ? band.height : band.width) < std::max(2, wanted))
+                continue;
+            const double share = deepestStep(paper, band, across, across ? reachU : reachV);
+            if (share >= LightShare)
+                shadow.beyond = std::max(shadow.beyond, share);
+        }
+    }
     // Each cell's paper is looked at clear of the lines' places, and of a line beside a block,
     // which the opening leaves as a part of the block.
     const double clearU = std::min(0.25, 0.12 + 2.5 / columns.cell);
@@ -146,6 +213,25 @@ void judgeHardShadow(const HardShadow& shadow, CellMeasures& m) {
             deepestShare = std::max(deepestShare, shareAbove(shadow.darker.at(c, r), level));
         }
     }
+    // A shadow seen on the margin too may leave the smooth paper level found through the cells
+    // far from the paper's under it or beside it: then only a block as dark as ink is told.
+    if (shadow.beyond > 0)
+        deepestShare = std::max(deepestShare, DeepestShadow);
+    // A block no darker than shaded paper by a block's share: shaded paper that the cells around
+    // do not join to the edge, or a grey block.
+    const auto mayBeShaded = [&](int c, int r) {
+        return fills.at(c, r) == Fill::Filled &&
+               shareAbove(middles.at(c, r), paper.at(c + 0.5, r + 0.5)) <
+                   deepestShare + BlockShare * (1 - deepestShare);
+    };
+    if (shadedSides.empty() && fainter.empty()) {
+        // Seen beyond the border only: its edge runs along the lines, or by the cells' paper.
+        for (int r = 0; r < down; ++r)
+            for (int c = 0; c < across; ++c)
+                if (mayBeShaded(c, r))
+                    fills.at(c, r) = Fill::Unclear;
+        return;
+    }
     const double usual = percentile(shadedSides.empty() ? fainter : shadedSides, 0.5);
     const double shaded = usual + LightShare * (255 - usual);
     // The shaded paper: from the cells the edge crosses through the cells no lighter than the
@@ -219,10 +305,7 @@ void judgeHardShadow(const HardShadow& shadow, CellMeasures& m) {
                 fill = !nearLitPaper(c, r, 1) || side(c, r) > 0 ? Fill::Light : Fill::Unclear;
                 if (fill == Fill::Light)
                     shadedPaper.at(c, r) = middles.at(c, r);
-            } else if (fill == Fill::Filled && shareAbove(middles.at(c, r), level) <
-                                                   deepestShare + BlockShare * (1 - deepestShare)) {
-                // A block no darker than shaded paper by a block's share: shaded paper that the
-                // cells around do not join to the edge, or a grey block.
+            } else if (mayBeShaded(c, r)) {
                 fill = Fill::Unclear;
             }
         }

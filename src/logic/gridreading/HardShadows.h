@@ -15,6 +15,10 @@ struct HardShadow {
     // Where the edge crosses a split cell and which way the shadow lies: the middles of its
     // lighter and of its darker pixels, in cells from the grid's top left corner.
     CellGrid<std::array<double, 4>> towards;
+    // How deep, of the way from the paper to full ink, the deepest hard step in the paper just
+    // beyond the grid's border is: a shadow runs on over the margin, a block ends at its lines.
+    // 0 when the paper there is even.
+    double beyond = 0;
     bool any() const;
 };
 

@@ -205,6 +205,25 @@ WordPlan planAroundUncertain(const QImage& picture, const GridReading& reading,
     return plan;
 }
 
+// `cells` left unclear in `reading` too.
+void leaveUnclear(GridReading& reading, const QList<Cell>& cells) {
+    bool added = false;
+    for (const Cell& c : cells) {
+        CellKind& kind = reading.cells.kinds.at(c.column - 1, c.row - 1);
+        if (kind == CellKind::Uncertain)
+            continue;
+        kind = CellKind::Uncertain;
+        reading.uncertain.append(c);
+        added = true;
+    }
+    if (!added)
+        return;
+    std::sort(reading.uncertain.begin(), reading.uncertain.end(), [](const Cell& a, const Cell& b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
+    reading.error = GridReadError::UncertainCells;
+}
+
 // Whether the reading may still be planned: a few unclear cells, the rest read.
 bool partlyClear(const GridReading& reading) {
     return reading.error == GridReadError::UncertainCells && reading.geometry &&
@@ -248,13 +267,7 @@ Marking markReading(const QImage& picture, GridReading reading, const QList<Clue
         const QList<Cell> unseen = cellsPastTheEdge(marking.reading, *uncut);
         if (!unseen.isEmpty()) {
             GridReading& r = marking.reading;
-            for (const Cell& c : unseen)
-                r.cells.kinds.at(c.column - 1, c.row - 1) = CellKind::Uncertain;
-            r.uncertain.append(unseen);
-            std::sort(r.uncertain.begin(), r.uncertain.end(), [](const Cell& a, const Cell& b) {
-                return std::pair(a.row, a.column) < std::pair(b.row, b.column);
-            });
-            r.error = GridReadError::UncertainCells;
+            leaveUnclear(r, unseen);
             if (!partlyClear(r)) {
                 r.error = GridReadError::PastTheEdge;
                 r.uncertain = unseen;
