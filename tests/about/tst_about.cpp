@@ -85,7 +85,7 @@ TEST_F(AboutBox, OpensFromTheKeyboard) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     // The focus comes back with the activation, which may arrive a moment after the window
     // counts as active again.
-    QTest::qWaitFor([&] { return QApplication::focusWidget() == form->sbAbout; });
+    (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == form->sbAbout; });
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->sbAbout))
         << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                   : QStringLiteral("none"));

@@ -161,12 +161,15 @@ TEST_F(WindowPlaces, EveryButtonOfEveryPageOnTheScreenAndReachable) {
     SCOPED_TRACE(::testing::Message() << "area " << area() << ", main " << windowFrame(form));
     EXPECT_TRUE(area().contains(windowFrame(form)));
     // Its own size where that fits, else as high or as wide as the area allows.
-    if (own.boundedTo(room) == own)
+    if (own.boundedTo(room) == own) {
         EXPECT_EQ(form->size(), own);
-    if (own.height() > room.height())
+    }
+    if (own.height() > room.height()) {
         EXPECT_EQ(form->height(), room.height());
-    if (own.width() > room.width())
+    }
+    if (own.width() > room.width()) {
         EXPECT_EQ(form->width(), room.width());
+    }
     for (int index = 0; index < form->KWizard1->pageCount(); ++index) {
         SCOPED_TRACE(index);
         goToPage(index);

@@ -1148,11 +1148,17 @@ printf ')" + TwoRgbPixels + RedThenBlue +
 TEST_F(PictureLoaderTest, CrashOfTheBuiltHelperReadsAsACrashInEveryBuild) {
     const QString built = QFileInfo(QStringLiteral(VETROSLOV_METAFILE_HELPER)).canonicalFilePath();
     // The real helper, its picture swapped for a pipe nobody writes to, so that it waits
-    // inside its own code until it is hit by a fault from outside.
+    // inside its own code until it is hit by a fault from outside. The fault comes once it
+    // waits on the pipe (a busy machine can hold a sanitized helper in its start for long),
+    // or after three seconds.
     const QString script = QStringLiteral(R"sh(pipe="%2/$1.pipe"
 mkfifo "$pipe" || exit 1
 ( while [ "$(readlink /proc/$$/exe)" != "%1" ]; do sleep 0.01; done
-  sleep 0.3; kill -SEGV $$ ) &
+  i=0
+  while [ $i -lt 300 ] && ! grep -qE 'fifo|partner' /proc/$$/wchan 2>/dev/null; do
+    sleep 0.01; i=$((i + 1))
+  done
+  sleep 0.1; kill -SEGV $$ ) &
 exec "%1" <<EOF
 $1 $pipe $3
 EOF)sh")
