@@ -6,6 +6,7 @@
 // The loader starts it once and keeps it, one picture after another.
 
 #include "metafile/MetafileProtocol.h"
+#include "metafile/PictureMemory.h"
 #include "metafile/Render.h"
 
 #include <QByteArray>
@@ -123,19 +124,9 @@ bool writeAt(int fd, const uchar* bytes, qsizetype length, off_t offset) {
     return true;
 }
 
-// The system keeps the pages a processor took last in a small batch of its own for a while,
-// each held there; sealing waits on every processor to empty its batch when it finds one held.
-// Unmapping anything empties this processor's batch, so a thread that took pages does so last.
-void handPagesOver() {
-    const long page = sysconf(_SC_PAGESIZE);
-    void* at = mmap(nullptr, size_t(page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (at != MAP_FAILED)
-        munmap(at, size_t(page));
-}
-
 // Seals the picture's memory against any change, as the loader would before taking it.
 bool sealed(int fd) {
-    return fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+    return fcntl(fd, F_ADD_SEALS, metafile::PictureSeals) == 0;
 }
 
 // The picture's memory is written, not mapped: the kernel takes its pages as the rows come in
@@ -238,7 +229,7 @@ private:
             changed_.wait(lock, [this] { return written_ < submitted_ || stopping_; });
             if (written_ == submitted_) {
                 lock.unlock();
-                handPagesOver();
+                metafile::handPagesOver();
                 return;
             }
             const Band& band = bands_[written_ % Bands];

@@ -3,6 +3,7 @@
 
 #include "logic/picture/RasterHeaders.h"
 #include "metafile/MetafileProtocol.h"
+#include "metafile/PictureMemory.h"
 
 #include <QCoreApplication>
 
@@ -51,16 +52,6 @@ void unmapPicture(void* info) {
     delete mapping;
 }
 
-// The system keeps the pages a processor took last in a small batch of its own for a while,
-// each held there, and sealing waits on every processor to empty its batch when it finds one
-// held. Unmapping anything empties this processor's batch.
-void handPagesOver() {
-    const long page = sysconf(_SC_PAGESIZE);
-    void* at = mmap(nullptr, size_t(page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (at != MAP_FAILED)
-        munmap(at, size_t(page));
-}
-
 int bitsPerPixel(QImage::Format format) {
     switch (format) {
     case QImage::Format_RGB32:
@@ -81,7 +72,7 @@ QImage takePicture(int output) {
     // it mapped for writing. Mapped privately, the program's own changes stay its own.
     // The real helper seals it itself as it finishes, where sealing is cheap (here it waits
     // on every processor for the pages' bookkeeping); whoever sealed it, seals are for good.
-    constexpr int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+    constexpr int seals = metafile::PictureSeals;
     struct stat info {};
     const auto sealedAlready = [output] {
         const int present = fcntl(output, F_GET_SEALS);
@@ -177,7 +168,7 @@ void HelperProcess::prepareSpare(qint64 length) {
             // Taken without changing the size: the helper's writes give the picture's own.
             // Failing, the helper takes the pages as it writes.
             if (output >= 0 && fallocate(output, FALLOC_FL_KEEP_SIZE, 0, off_t(length)) == 0)
-                handPagesOver();
+                metafile::handPagesOver();
             const std::lock_guard lock(spare->mutex);
             if (spare->abandoned) {
                 if (output >= 0)
