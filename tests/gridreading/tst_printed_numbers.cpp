@@ -89,18 +89,13 @@ int closedInBlanks(const GridCells& cells) {
     return count;
 }
 
-struct DensePicture {
-    GridCells cells;
-    CrosswordStyle style;
-};
-
 // Pages printed at about 150 and 300 dpi: cells of about 47 and 94 pixels, lines of one to three
 // pixels, numbers in the top left or right corner, lossless or through JPEG.
-std::vector<DensePicture> densePictureSet(int count, std::uint32_t seed) {
+std::vector<GeneratedCrossword> densePictureSet(int count, std::uint32_t seed) {
     GridRandom random(seed);
-    std::vector<DensePicture> set;
+    std::vector<GeneratedCrossword> set;
     for (int i = 0; i < count; ++i) {
-        DensePicture p;
+        GeneratedCrossword p;
         p.cells = denseFreeformLayout(random, random.pick(9, 17), random.pick(9, 15));
         CrosswordStyle& s = p.style;
         const bool fine = i % 2 == 1;
@@ -125,14 +120,14 @@ std::set<std::pair<int, int>> startsOf(const GridCells& cells) {
 // --- The marks -----------------------------------------------------------------------------------
 
 TEST(PrintedNumbers, AreReadInDenseFreeformPictures) {
-    const std::vector<DensePicture> set = densePictureSet(24, 20261231);
+    const std::vector<GeneratedCrossword> set = densePictureSet(24, 20261231);
     int wrong = 0;
     int unsure = 0;
     int told = 0;
     int printed = 0;
     int read = 0;
     for (std::size_t i = 0; i < set.size(); ++i) {
-        const DensePicture& p = set[i];
+        const GeneratedCrossword& p = set[i];
         const QImage picture = renderCrossword(p.cells, p.style);
         const CutReading<GridReading> cut = readOfferingCut(
             picture, &readGrid, [](const GridReading& uncut) { return uncut.ok(); });
@@ -178,11 +173,11 @@ TEST(PrintedNumbers, AreReadInDenseFreeformPictures) {
 // A picture drawn without numbers, or with letters written in every cell instead, is one whose
 // marks say nothing: the plan keeps the rules of the grid alone.
 TEST(PrintedNumbers, AreNotSeenWhereNoneArePrinted) {
-    const std::vector<DensePicture> set = densePictureSet(8, 20261229);
+    const std::vector<GeneratedCrossword> set = densePictureSet(8, 20261229);
     for (std::size_t i = 0; i < set.size(); ++i) {
         for (const bool letters : {false, true}) {
             SCOPED_TRACE(testing::Message() << i << (letters ? " letters" : " blank"));
-            DensePicture p = set[i];
+            GeneratedCrossword p = set[i];
             p.style.numbers = false;
             QImage picture = renderCrossword(p.cells, p.style);
             if (letters) {
@@ -265,13 +260,13 @@ struct Tally {
 };
 
 TEST(PrintedNumbers, PlaceNoWordWrongInDenseFreeformPictures) {
-    const std::vector<DensePicture> set = densePictureSet(40, 20261230);
+    const std::vector<GeneratedCrossword> set = densePictureSet(40, 20261230);
     std::vector<QImage> pictures;
-    for (const DensePicture& p : set)
+    for (const GeneratedCrossword& p : set)
         pictures.push_back(renderCrossword(p.cells, p.style));
     // Each picture in four ways: (answers, numbers) = (no, no), (no, yes), (yes, no), (yes, yes).
     const std::vector<Outcome> outcomes = inParallel(set.size() * 4, [&](std::size_t k) {
-        const DensePicture& p = set[k / 4];
+        const GeneratedCrossword& p = set[k / 4];
         return placeFromPicture(pictures[k / 4], p.cells, p.style.numbering, (k & 2) != 0,
                                 (k & 1) != 0);
     });
