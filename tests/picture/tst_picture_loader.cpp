@@ -151,6 +151,16 @@ QByteArray gifBytes(int width, int height, const QList<QRgb>& palette,
     return gif.data();
 }
 
+// quarters() as a GIF of its four colours.
+QByteArray quartersGif(int width, int height) {
+    const QList<QRgb> palette = {Red.rgb(), Green.rgb(), Blue.rgb(), White.rgb()};
+    QByteArray frame;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            frame.append(char((y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)));
+    return gifBytes(width, height, palette, {frame});
+}
+
 // Indices for a frame whose left half has colour `left` and right half colour `right`.
 QByteArray halves(int width, int height, char left, char right) {
     QByteArray frame;
@@ -484,19 +494,13 @@ TEST_F(PictureLoaderTest, RasterKindsLoadAtTheirSizeWithTheirColours) {
         QByteArray bytes;
         int tolerance;
     };
-    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 160, 0), qRgb(0, 0, 255),
-                                 qRgb(255, 255, 255)};
-    QByteArray gifFrame;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 60; ++x)
-            gifFrame.append(char((y < 20 ? 0 : 2) + (x < 30 ? 0 : 1)));
     const QList<Case> cases = {
         {"grid.bmp", encoded(picture, "bmp"), 0},
         {"grid.jpg", encoded(picture, "jpeg"), 40},
         {"grid.jpeg", encoded(picture, "jpeg"), 40},
         {"progressive.jpg", encoded(picture, "jpeg", true), 40}, // several scans
         {"grid.ico", encoded(picture, "ico"), 0},
-        {"grid.gif", gifBytes(60, 40, palette, {gifFrame}), 0},
+        {"grid.gif", quartersGif(60, 40), 0},
         {"grid.png", encoded(picture, "png"), 0},
         {"grid.webp", encoded(picture, "webp"), 40},
         {"grid.tif", encoded(picture, "tiff"), 0},
@@ -506,7 +510,7 @@ TEST_F(PictureLoaderTest, RasterKindsLoadAtTheirSizeWithTheirColours) {
         {"Grid.JPG", encoded(picture, "jpeg"), 40},
         {"grid.JpEg", encoded(picture, "jpeg"), 40},
         {"grid.Ico", encoded(picture, "ico"), 0},
-        {"grid.GIF", gifBytes(60, 40, palette, {gifFrame}), 0},
+        {"grid.GIF", quartersGif(60, 40), 0},
         {"GRID.PNG", encoded(picture, "png"), 0},
         {"grid.WebP", encoded(picture, "webp"), 40},
         {"grid.TIF", encoded(picture, "tiff"), 0},
@@ -1323,12 +1327,6 @@ TEST_F(PictureLoaderTest, CancelledLoadingEndsItsHelper) {
 // the same process, each picture in memory of its own.
 TEST_F(PictureLoaderTest, KeptHelperLoadsPictureAfterPictureOfEveryKind) {
     const QImage picture = quarters(60, 40);
-    const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 160, 0), qRgb(0, 0, 255),
-                                 qRgb(255, 255, 255)};
-    QByteArray gifFrame;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 60; ++x)
-            gifFrame.append(char((y < 20 ? 0 : 2) + (x < 30 ? 0 : 1)));
     const QList<Probe> quarterProbes = {
         {{10, 8}, Red}, {{50, 8}, Green}, {{10, 32}, Blue}, {{50, 32}, White}};
     const QList<Probe> leftHalf = {{{10, 30}, Red}, {{80, 30}, White}};
@@ -1343,7 +1341,7 @@ TEST_F(PictureLoaderTest, KeptHelperLoadsPictureAfterPictureOfEveryKind) {
         {"grid.bmp", encoded(picture, "bmp"), {60, 40}, quarterProbes},
         {"grid.jpg", encoded(picture, "jpeg"), {60, 40}, quarterProbes, 40},
         {"grid.emf", emfBytes(Emf()), {96, 64}, leftHalf},
-        {"grid.gif", gifBytes(60, 40, palette, {gifFrame}), {60, 40}, quarterProbes},
+        {"grid.gif", quartersGif(60, 40), {60, 40}, quarterProbes},
         {"grid.png", encoded(picture, "png"), {60, 40}, quarterProbes},
         {"grid.wmf", wmfBytes(Wmf()), {96, 64}, leftHalf},
         {"grid.ico", encoded(picture, "ico"), {60, 40}, quarterProbes},
